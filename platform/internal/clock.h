@@ -1,0 +1,23 @@
+// The one platform clock. Sleep, GetTickCount, GetSystemTime, timers, the caret
+// and media positions all follow it. Its speed factor is 1 for users; tests
+// raise it so that a 3-second transition takes 150 ms of real time.
+#pragma once
+#include <chrono>
+#include <cstdint>
+
+namespace plat {
+
+void SetClockSpeed(double factor);  // > 0
+double ClockSpeed();
+// Platform time since the process started, in milliseconds / microseconds.
+uint64_t ClockNowMs();
+uint64_t ClockNowUs();
+// Sleeps for a span of platform time.
+void ClockSleepMs(uint64_t platformMs);
+// The real (steady clock) instant at which platform time reaches `platformMs`.
+std::chrono::steady_clock::time_point RealTimeAt(uint64_t platformMs);
+// Wall-clock time in milliseconds since 1970 (UTC), advancing at clock speed
+// from the real time at start-up.
+int64_t ClockWallMs();
+
+}  // namespace plat

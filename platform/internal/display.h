@@ -1,0 +1,38 @@
+// The one display: a framebuffer in the display's pixel format. Every window is
+// a rectangle of it; backends present it, tests read it.
+#pragma once
+#include <pixman.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// Called once by the host before the program starts (default 800 x 600 x 32).
+// bits: 8, 15, 16, 24 or 32. Writes into display-format surfaces at 15 or 16
+// bits lose colour exactly as that hardware would.
+void CreateDisplay(int width, int height, int bits);
+int DisplayWidth();
+int DisplayHeight();
+int DisplayBits();
+// The pixman format of the framebuffer and of compatible bitmaps.
+pixman_format_code_t DisplayFormat();
+// The framebuffer itself; use under WorldLock.
+pixman_image_t *DisplayImage();
+
+// Bumped after every write into the framebuffer; presenters redraw on change.
+uint64_t DisplayGeneration();
+void MarkDisplayChanged();
+
+// The colour a pixel of the display shows, as 0x00RRGGBB (after quantisation,
+// expanded to 8 bits per channel). Out of range reads give 0.
+uint32_t ReadDisplayPixel(int x, int y);
+// The whole display as 0x00RRGGBB rows, top-down.
+std::vector<uint32_t> CopyDisplayRgb();
+// Writes the display as a PNG file; false on failure.
+bool SaveDisplayPng(const std::string &path);
+// Writes any 0x00RRGGBB top-down image as PNG.
+bool SavePng(const std::string &path, int width, int height, const uint32_t *rgb);
+
+}  // namespace plat

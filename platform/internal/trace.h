@@ -1,0 +1,18 @@
+// The host's plain-text trace (--trace FILE): one event a line, "channel: details",
+// of what the program never reports itself (missing content files, message
+// boxes, MCI commands). Safe from any thread.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+bool OpenTrace(const std::string &path);
+void CloseTrace();
+bool TraceEnabled();
+void Trace(std::string_view channel, std::string_view details);
+// Tests may listen to every traced line (also when no file is open).
+void SetTraceListener(std::function<void(std::string_view channel, std::string_view details)> listener);
+
+}  // namespace plat
