@@ -1,0 +1,20 @@
+// The one audio mixer. Every voice (MIDI, wave devices, PlaySoundA, movie
+// sound) mixes into it; the SDL audio device or the headless sink pulls it.
+#pragma once
+#include <string>
+
+namespace plat {
+
+enum class AudioOutput { Sdl, Headless };
+
+struct AudioOptions {
+    AudioOutput output = AudioOutput::Sdl;
+    std::string soundFont;  // empty: the system's default General MIDI SoundFont
+};
+
+// Called once by the host before the program starts. Without a usable audio
+// device the mixer still runs on the headless sink, silently.
+void StartAudio(const AudioOptions &options);
+void StopAudio();
+
+}  // namespace plat
