@@ -9,6 +9,9 @@ char32_t Cp1251ToUnicode(unsigned char c);
 // The code page byte of a character, or -1 when it has none.
 int UnicodeToCp1251(char32_t u);
 std::string Cp1251ToUtf8(std::string_view s);
+// Letter case of a code page byte (ASCII and Cyrillic letters; others unchanged).
+unsigned char Cp1251Lower(unsigned char c);
+unsigned char Cp1251Upper(unsigned char c);
 // Characters without a byte become '?'.
 std::string Utf8ToCp1251(std::string_view s);
 // Decodes one UTF-8 character at s[i], advancing i; U+FFFD for bad bytes.

@@ -1,0 +1,94 @@
+#include "internal/clock.h"
+
+#include <condition_variable>
+#include <mutex>
+
+namespace plat {
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+// Platform time is linear in real time between speed changes: at each change
+// the current platform time becomes the new anchor, so the clock never jumps.
+struct ClockState {
+    std::mutex mutex;
+    std::condition_variable speedChanged;
+    Steady::time_point realAnchor = Steady::now();
+    int64_t platformAnchorUs = 0;
+    double speed = 1.0;
+    int64_t wallAtStartMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+};
+
+ClockState &State() {
+    static ClockState state;
+    return state;
+}
+
+// Starts the clock when the program loads rather than at its first use.
+[[maybe_unused]] const bool kStarted = (State(), true);
+
+int64_t NowUsLocked(const ClockState &s, Steady::time_point real) {
+    const auto elapsedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(real - s.realAnchor).count();
+    return s.platformAnchorUs + int64_t(double(elapsedNs) * s.speed / 1000.0);
+}
+
+Steady::time_point RealTimeAtLocked(const ClockState &s, int64_t platformUs) {
+    const double realNs = double(platformUs - s.platformAnchorUs) * 1000.0 / s.speed;
+    // Far targets (INFINITE waits) must not overflow the time point.
+    constexpr double kMaxNs = 1e17;
+    return s.realAnchor + std::chrono::nanoseconds(int64_t(realNs > kMaxNs ? kMaxNs : realNs));
+}
+
+}  // namespace
+
+void SetClockSpeed(double factor) {
+    if (!(factor > 0)) return;
+    ClockState &s = State();
+    {
+        std::lock_guard lock(s.mutex);
+        const auto now = Steady::now();
+        s.platformAnchorUs = NowUsLocked(s, now);
+        s.realAnchor = now;
+        s.speed = factor;
+    }
+    s.speedChanged.notify_all();
+}
+
+double ClockSpeed() {
+    ClockState &s = State();
+    std::lock_guard lock(s.mutex);
+    return s.speed;
+}
+
+uint64_t ClockNowUs() {
+    ClockState &s = State();
+    std::lock_guard lock(s.mutex);
+    const int64_t us = NowUsLocked(s, Steady::now());
+    return us < 0 ? 0 : uint64_t(us);
+}
+
+uint64_t ClockNowMs() { return ClockNowUs() / 1000; }
+
+void ClockSleepMs(uint64_t platformMs) {
+    ClockState &s = State();
+    std::unique_lock lock(s.mutex);
+    const int64_t target = NowUsLocked(s, Steady::now()) + int64_t(platformMs) * 1000;
+    // A speed change moves the real instant of the target; wake and recompute.
+    while (NowUsLocked(s, Steady::now()) < target) s.speedChanged.wait_until(lock, RealTimeAtLocked(s, target));
+}
+
+std::chrono::steady_clock::time_point RealTimeAt(uint64_t platformMs) {
+    ClockState &s = State();
+    std::lock_guard lock(s.mutex);
+    return RealTimeAtLocked(s, int64_t(platformMs) * 1000);
+}
+
+int64_t ClockWallMs() {
+    ClockState &s = State();
+    const int64_t wallStart = s.wallAtStartMs;
+    return wallStart + int64_t(ClockNowUs() / 1000);
+}
+
+}  // namespace plat
