@@ -1,0 +1,465 @@
+// The desktop presenter: one display thread owns SDL's video side (window,
+// renderer, events, cursors). It polls the display's generation, so any thread
+// that draws is shown without the window thread's help, and presents at most
+// once per monitor refresh.
+#include "display/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "display/sdl/event_translator.h"
+#include "display/sdl/letterbox.h"
+#include "internal/backend.h"
+#include "internal/display.h"
+#include "internal/world_lock.h"
+
+namespace plat {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct SdlWindowDeleter {
+    void operator()(SDL_Window *w) const { SDL_DestroyWindow(w); }
+};
+struct SdlRendererDeleter {
+    void operator()(SDL_Renderer *r) const { SDL_DestroyRenderer(r); }
+};
+struct SdlTextureDeleter {
+    void operator()(SDL_Texture *t) const { SDL_DestroyTexture(t); }
+};
+struct SdlCursorDeleter {
+    void operator()(SDL_Cursor *c) const { SDL_FreeCursor(c); }
+};
+struct SdlSurfaceDeleter {
+    void operator()(SDL_Surface *s) const { SDL_FreeSurface(s); }
+};
+using WindowPtr = std::unique_ptr<SDL_Window, SdlWindowDeleter>;
+using RendererPtr = std::unique_ptr<SDL_Renderer, SdlRendererDeleter>;
+using TexturePtr = std::unique_ptr<SDL_Texture, SdlTextureDeleter>;
+using CursorPtr = std::unique_ptr<SDL_Cursor, SdlCursorDeleter>;
+using SurfacePtr = std::unique_ptr<SDL_Surface, SdlSurfaceDeleter>;
+
+std::string OpenFailure(const std::string &what) {
+    return "rovengal: cannot open a display (SDL: " + what + "); use --headless to run without one";
+}
+
+// Input sink shared between the display thread and whoever replaces it.
+std::mutex g_sinkMutex;
+std::function<void(const InputEvent &)> g_sink;
+
+void Deliver(const InputEvent &ev) {
+    std::lock_guard lock(g_sinkMutex);
+    if (g_sink)
+        g_sink(ev);
+    else
+        PostInput(ev);
+}
+
+// What the display thread has shown, for waiters on other threads.
+struct PresentState {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool running = false;
+    SdlPresentStats stats;
+    // Frame capture requests: the display thread fills these on its next render.
+    bool captureWanted = false;
+    bool captureDone = false;
+    std::vector<uint32_t> capture;
+    int captureW = 0, captureH = 0;
+};
+PresentState g_present;
+
+class DisplayThread {
+public:
+    explicit DisplayThread(const SdlOptions &options) : options_(options) {}
+    ~DisplayThread() { Stop(); }
+
+    bool Start(std::string *error) {
+        std::promise<std::string> opened;
+        auto result = opened.get_future();
+        thread_ = std::thread([this, &opened] { Run(opened); });
+        std::string failure = result.get();
+        if (!failure.empty()) {
+            thread_.join();
+            if (error) *error = failure;
+            return false;
+        }
+        return true;
+    }
+
+    void Stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    void Run(std::promise<std::string> &opened) {
+        std::string failure = Open();
+        if (!failure.empty()) {
+            Close();
+            opened.set_value(failure);
+            return;
+        }
+        {
+            std::lock_guard lock(g_present.mutex);
+            g_present.running = true;
+            g_present.stats = SdlPresentStats{};
+            g_present.stats.refreshMs = refreshMs_;
+            g_present.stats.vsync = vsync_;
+        }
+        opened.set_value({});
+        Loop();
+        {
+            std::lock_guard lock(g_present.mutex);
+            g_present.running = false;
+        }
+        g_present.changed.notify_all();
+        Close();
+    }
+
+    std::string Open() {
+        // The host keeps its own signal handling: Ctrl+C must still end a
+        // program that no longer reads its messages.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // The window manager's close is the program's close path, not SDL's quit.
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        // A full-screen guide should not be minimised when it loses focus.
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return OpenFailure(SDL_GetError());
+        videoInit_ = true;
+
+        displayW_ = DisplayWidth();
+        displayH_ = DisplayHeight();
+        if (displayW_ <= 0 || displayH_ <= 0) return OpenFailure("no display framebuffer was created");
+
+        SDL_Rect usable{0, 0, displayW_, displayH_};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+        scale_ = options_.scale > 0 ? options_.scale : FittingScale(usable.w, usable.h, displayW_, displayH_);
+
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (!options_.window) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_.reset(SDL_CreateWindow("rovengal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, displayW_ * scale_,
+                                       displayH_ * scale_, flags));
+        if (!window_) return OpenFailure(SDL_GetError());
+        SDL_SetWindowMinimumSize(window_.get(), std::min(displayW_, 320), std::min(displayH_, 240));
+
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+        if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+        if (!renderer_) return OpenFailure(SDL_GetError());
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(renderer_.get(), &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+
+        texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                         displayW_, displayH_));
+        if (!texture_) return OpenFailure(SDL_GetError());
+        SDL_SetTextureScaleMode(texture_.get(), options_.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+
+        SDL_DisplayMode mode{};
+        int index = SDL_GetWindowDisplayIndex(window_.get());
+        if (SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &mode) == 0 && mode.refresh_rate > 0)
+            refreshMs_ = 1000.0 / mode.refresh_rate;
+        else
+            refreshMs_ = 1000.0 / 60;
+
+        SDL_StartTextInput();
+        return {};
+    }
+
+    void Close() {
+        cursors_.clear();
+        customCursor_.reset();
+        texture_.reset();
+        renderer_.reset();
+        window_.reset();
+        if (videoInit_) {
+            SDL_StopTextInput();
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            videoInit_ = false;
+        }
+    }
+
+    void Loop() {
+        const auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(refreshMs_));
+        bool redraw = true;
+        uint64_t shownGeneration = 0;
+        bool shownAny = false;
+        uint64_t cursorGeneration = ~uint64_t(0);
+        Clock::time_point lastPresent = Clock::now() - interval;
+        int waitMs = 1;
+
+        while (!stop_) {
+            SDL_Event ev;
+            if (SDL_WaitEventTimeout(&ev, waitMs)) {
+                do {
+                    if (Handle(ev)) redraw = true;
+                } while (SDL_PollEvent(&ev));
+            }
+            waitMs = 1;
+            if (stop_) break;
+
+            if (CursorGeneration() != cursorGeneration) {
+                cursorGeneration = CursorGeneration();
+                ApplyCursor();
+            }
+
+            uint64_t generation = DisplayGeneration();
+            bool changed = !shownAny || generation != shownGeneration;
+            bool capture;
+            {
+                std::lock_guard lock(g_present.mutex);
+                capture = g_present.captureWanted;
+            }
+            if (!changed && !redraw && !capture) continue;
+
+            // Without the renderer's own vsync, pace frames to the refresh
+            // interval ourselves; the frame waits, the events do not.
+            Clock::time_point now = Clock::now();
+            if (!vsync_ && now < lastPresent + interval) {
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(lastPresent + interval - now);
+                waitMs = std::max<int>(1, int(left.count()));
+                continue;
+            }
+            if (changed) {
+                shownGeneration = Upload();
+                shownAny = true;
+            }
+            lastPresent = Clock::now();
+            Render(capture);
+            redraw = false;
+            {
+                std::lock_guard lock(g_present.mutex);
+                g_present.stats.frames++;
+                g_present.stats.generation = shownGeneration;
+                g_present.stats.lastPresent = Clock::now();
+                g_present.stats.fullscreen = IsFullscreen();
+                SDL_GetRendererOutputSize(renderer_.get(), &g_present.stats.outputW, &g_present.stats.outputH);
+            }
+            g_present.changed.notify_all();
+        }
+    }
+
+    // Copies the framebuffer into the texture; returns the generation copied.
+    uint64_t Upload() {
+        void *pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) != 0) return DisplayGeneration();
+        uint64_t generation;
+        {
+            WorldGuard guard(WorldLock());
+            // Read the generation first: a write that lands after the copy
+            // bumps it again and brings another frame.
+            generation = DisplayGeneration();
+            pixman_image_t *image = DisplayImage();
+            pixman_format_code_t format = DisplayFormat();
+            if (image && (format == PIXMAN_x8r8g8b8 || format == PIXMAN_a8r8g8b8)) {
+                const auto *src = reinterpret_cast<const uint8_t *>(pixman_image_get_data(image));
+                int stride = pixman_image_get_stride(image);
+                int rows = std::min(displayH_, pixman_image_get_height(image));
+                size_t bytes = size_t(std::min(displayW_, pixman_image_get_width(image))) * 4;
+                for (int y = 0; y < rows; ++y)
+                    std::memcpy(static_cast<uint8_t *>(pixels) + size_t(y) * pitch, src + size_t(y) * stride, bytes);
+            } else if (image) {
+                // Other depths: the display's own expansion to 8 bits a channel.
+                std::vector<uint32_t> rgb = CopyDisplayRgb();
+                if (rgb.size() >= size_t(displayW_) * displayH_) {
+                    for (int y = 0; y < displayH_; ++y)
+                        std::memcpy(static_cast<uint8_t *>(pixels) + size_t(y) * pitch, rgb.data() + size_t(y) * displayW_,
+                                    size_t(displayW_) * 4);
+                }
+            }
+        }
+        SDL_UnlockTexture(texture_.get());
+        return generation;
+    }
+
+    void Render(bool capture) {
+        SDL_Renderer *r = renderer_.get();
+        int outW = 0, outH = 0;
+        SDL_GetRendererOutputSize(r, &outW, &outH);
+        Letterbox box = ComputeLetterbox(outW, outH, displayW_, displayH_, !options_.smooth);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        SDL_Rect dst{box.x, box.y, box.w, box.h};
+        SDL_RenderCopy(r, texture_.get(), nullptr, &dst);
+        if (capture) {
+            std::vector<uint32_t> pixels(size_t(outW) * outH);
+            bool ok = outW > 0 && outH > 0 &&
+                      SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), outW * 4) == 0;
+            for (auto &p : pixels) p &= 0x00FFFFFF;
+            {
+                std::lock_guard lock(g_present.mutex);
+                g_present.captureWanted = false;
+                g_present.captureDone = true;
+                g_present.capture = ok ? std::move(pixels) : std::vector<uint32_t>{};
+                g_present.captureW = ok ? outW : 0;
+                g_present.captureH = ok ? outH : 0;
+            }
+        }
+        SDL_RenderPresent(r);
+    }
+
+    PointerMap CurrentPointerMap() {
+        PointerMap map;
+        SDL_GetWindowSize(window_.get(), &map.windowW, &map.windowH);
+        SDL_GetRendererOutputSize(renderer_.get(), &map.outputW, &map.outputH);
+        map.box = ComputeLetterbox(map.outputW, map.outputH, displayW_, displayH_, !options_.smooth);
+        map.displayW = displayW_;
+        map.displayH = displayH_;
+        return map;
+    }
+
+    bool IsFullscreen() {
+        return (SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    }
+
+    void ToggleFullscreen() {
+        if (IsFullscreen()) {
+            SDL_SetWindowFullscreen(window_.get(), 0);
+            SDL_SetWindowSize(window_.get(), displayW_ * scale_, displayH_ * scale_);
+            SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        } else {
+            SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+    }
+
+    // Returns true when the window needs the frame drawn again.
+    bool Handle(const SDL_Event &ev) {
+        TranslatedEvent t = TranslateSdlEvent(ev, CurrentPointerMap());
+        for (const InputEvent &input : t.inputs) Deliver(input);
+        if (t.toggleFullscreen) {
+            ToggleFullscreen();
+            return true;
+        }
+        return t.redraw;
+    }
+
+    SDL_Cursor *SystemCursor(SDL_SystemCursor id) {
+        auto it = cursors_.find(id);
+        if (it == cursors_.end()) it = cursors_.emplace(id, CursorPtr(SDL_CreateSystemCursor(id))).first;
+        return it->second.get();
+    }
+
+    void ApplyCursor() {
+        CursorShape shape = CurrentCursorShape();
+        if (shape == CursorShape::Hidden) {
+            SDL_ShowCursor(SDL_DISABLE);
+            return;
+        }
+        SDL_Cursor *cursor = nullptr;
+        if (shape == CursorShape::Custom) {
+            CursorImage image;
+            if (CurrentCursorImage(&image) && image.width > 0 && image.height > 0 &&
+                image.argb.size() >= size_t(image.width) * image.height) {
+                SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(image.argb.data(), image.width, image.height, 32,
+                                                                      image.width * 4, SDL_PIXELFORMAT_ARGB8888));
+                if (surface) {
+                    CursorPtr made(SDL_CreateColorCursor(surface.get(), image.hotX, image.hotY));
+                    if (made) {
+                        SDL_SetCursor(made.get());
+                        // The old custom cursor may go only once it is no longer set.
+                        customCursor_ = std::move(made);
+                        SDL_ShowCursor(SDL_ENABLE);
+                        return;
+                    }
+                }
+            }
+            cursor = SystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+        } else {
+            cursor = SystemCursor(SystemCursorFor(shape));
+        }
+        if (cursor) SDL_SetCursor(cursor);
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+
+    static SDL_SystemCursor SystemCursorFor(CursorShape shape) {
+        switch (shape) {
+        case CursorShape::Wait: return SDL_SYSTEM_CURSOR_WAIT;
+        case CursorShape::IBeam: return SDL_SYSTEM_CURSOR_IBEAM;
+        case CursorShape::Hand: return SDL_SYSTEM_CURSOR_HAND;
+        case CursorShape::Cross: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+        case CursorShape::AppStarting: return SDL_SYSTEM_CURSOR_WAITARROW;
+        case CursorShape::No: return SDL_SYSTEM_CURSOR_NO;
+        case CursorShape::SizeAll: return SDL_SYSTEM_CURSOR_SIZEALL;
+        default: return SDL_SYSTEM_CURSOR_ARROW;  // UpArrow has no system cursor of its own
+        }
+    }
+
+    SdlOptions options_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    bool videoInit_ = false;
+    int displayW_ = 0, displayH_ = 0, scale_ = 1;
+    double refreshMs_ = 1000.0 / 60;
+    bool vsync_ = false;
+    WindowPtr window_;
+    RendererPtr renderer_;
+    TexturePtr texture_;
+    std::map<SDL_SystemCursor, CursorPtr> cursors_;
+    CursorPtr customCursor_;
+};
+
+std::mutex g_backendMutex;
+std::unique_ptr<DisplayThread> g_backend;
+
+}  // namespace
+
+bool StartSdlBackend(const SdlOptions &options, std::string *error) {
+    std::lock_guard lock(g_backendMutex);
+    if (g_backend) return true;
+    auto backend = std::make_unique<DisplayThread>(options);
+    if (!backend->Start(error)) return false;
+    g_backend = std::move(backend);
+    return true;
+}
+
+void StopSdlBackend() {
+    std::unique_ptr<DisplayThread> backend;
+    {
+        std::lock_guard lock(g_backendMutex);
+        backend = std::move(g_backend);
+    }
+    backend.reset();
+}
+
+void SetSdlInputSink(std::function<void(const InputEvent &)> sink) {
+    std::lock_guard lock(g_sinkMutex);
+    g_sink = std::move(sink);
+}
+
+SdlPresentStats CurrentSdlPresentStats() {
+    std::lock_guard lock(g_present.mutex);
+    return g_present.stats;
+}
+
+bool WaitSdlPresented(uint64_t generation, int timeoutMs) {
+    std::unique_lock lock(g_present.mutex);
+    return g_present.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        return !g_present.running || (g_present.stats.frames > 0 && g_present.stats.generation >= generation);
+    }) && g_present.running;
+}
+
+bool CaptureSdlFrame(std::vector<uint32_t> *rgb, int *width, int *height, int timeoutMs) {
+    std::unique_lock lock(g_present.mutex);
+    if (!g_present.running) return false;
+    g_present.captureWanted = true;
+    g_present.captureDone = false;
+    bool done = g_present.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                           [] { return g_present.captureDone || !g_present.running; });
+    g_present.captureWanted = false;
+    if (!done || !g_present.captureDone || g_present.captureW == 0) return false;
+    *rgb = std::move(g_present.capture);
+    *width = g_present.captureW;
+    *height = g_present.captureH;
+    return true;
+}
+
+}  // namespace plat
