@@ -1,0 +1,30 @@
+// The host's command-line options. The program itself takes none: everything
+// here configures the layer around it.
+#pragma once
+#include <string>
+
+namespace plat {
+
+struct HostOptions {
+    std::string disc;  // folder to run from (the disc root); empty: stay
+    int width = 800, height = 600, bits = 32;
+    bool headless = false;
+    bool window = false;  // SDL: start in a window instead of fullscreen
+    int scale = 0;        // SDL window scale; 0 picks the largest that fits
+    bool smooth = false;
+    double speed = 1.0;   // platform clock factor
+    std::string screenshot;
+    std::string soundFont;
+    std::string trace;
+    std::string script;
+    bool help = false;
+};
+
+// Parses argv[1..]. False with a one-line message in *error for an unknown
+// option, a missing value or a value out of range. Both "--opt VALUE" and
+// "--opt=VALUE" are accepted.
+bool ParseHostOptions(int argc, const char *const *argv, HostOptions *out, std::string *error);
+// The --help text.
+std::string HostUsage(const char *program);
+
+}  // namespace plat
