@@ -1,0 +1,64 @@
+// The firm catalogue in memory: firms, services, products and the two link
+// tables, each loaded from its tab-separated text file.
+#pragma once
+#include <windows.h>
+
+#include <cstdio>
+
+struct FirmRecord {
+    LONG id;
+    char name[50];
+    char address[255];
+    char phone[50];
+    char fax[30];
+    char email[50];
+    char info[357];  // '<' separates paragraphs
+};
+
+struct ServiceRecord {
+    LONG id;
+    char name[100];
+    LONG marked;
+};
+
+struct ProductRecord {
+    LONG id;
+    char name[52];
+    LONG marked;
+};
+
+struct FirmLink {
+    LONG number;  // read and not used
+    LONG itemId;  // product or service id
+    LONG firmId;
+};
+
+struct CatalogueData {
+    FirmRecord *firms = nullptr;
+    ServiceRecord *services = nullptr;
+    ProductRecord *products = nullptr;
+    FirmLink *firmProducts = nullptr;
+    FirmLink *firmServices = nullptr;
+    LONG firmCount = 0;
+    LONG serviceCount = 0;
+    LONG productCount = 0;
+    LONG firmProductCount = 0;
+    LONG firmServiceCount = 0;
+};
+
+// Table kinds, in the order the files are named.
+enum CatalogueTable {
+    FirmTable = 0,          // "firma.txt"
+    ServiceTable = 1,       // "service.txt"
+    ProductTable = 2,       // "product.txt"
+    FirmProductTable = 3,   // "firmprod.txt"
+    FirmServiceTable = 4,   // "firmserv.txt"
+};
+
+// Loads one table, replacing what that table held; the number of records
+// (line feeds of the file), 0 when the file cannot be opened.
+int LoadCatalogueTable(CatalogueData *data, const char *fileName, int kind);
+// Reads one text column up to a tab, a line feed or the end of the file into
+// a field of width bytes (cut at width - 1, always terminated).
+void ReadTextField(FILE *file, char *field, size_t width);
+void FreeCatalogueData(CatalogueData *data);

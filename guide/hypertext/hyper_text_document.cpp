@@ -1,0 +1,209 @@
+#include "hypertext/hyper_text_document.h"
+
+#include <io.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "shell/cp1251_literal.h"
+
+namespace {
+
+bool IsWordByte(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A keyword ending in a letter must not run on into a longer word.
+bool MatchWord(const char *p, const char *end, const char *word) {
+    size_t n = strlen(word);
+    if (static_cast<size_t>(end - p) < n || memcmp(p, word, n) != 0) return false;
+    return p + n == end || !IsWordByte(static_cast<unsigned char>(p[n]));
+}
+
+bool MatchPrefix(const char *p, const char *end, const char *prefix) {
+    size_t n = strlen(prefix);
+    return static_cast<size_t>(end - p) >= n && memcmp(p, prefix, n) == 0;
+}
+
+const char *SkipPastTagEnd(const char *p, const char *end) {
+    while (p < end && *p != '>') ++p;
+    return p < end ? p + 1 : p;
+}
+
+// Reads a name (ends at a blank, tab or '>') or a link target (ends at '>')
+// into value, cut at kMaxTagValue bytes; a directly following '>' is consumed.
+const char *ReadTagValue(const char *p, const char *end, bool isName, char *value) {
+    while (p < end && IsBlank(*p)) ++p;
+    size_t n = 0;
+    while (p < end && *p != '>' && !(isName && IsBlank(*p))) {
+        if (n < static_cast<size_t>(kMaxTagValue)) value[n++] = *p;
+        ++p;
+    }
+    value[n] = 0;
+    if (p < end && *p == '>') ++p;
+    return p;
+}
+
+void AddTag(TextParagraph *paragraph, int number, int kind, const char *value) {
+    TextTag *tag = static_cast<TextTag *>(calloc(1, sizeof(TextTag)));
+    if (!tag) return;
+    tag->value = strdup(value);
+    if (!tag->value) {
+        free(tag);
+        return;
+    }
+    tag->number = number;
+    tag->kind = kind;
+    TextTag **tail = &paragraph->tags;
+    while (*tail) tail = &(*tail)->next;
+    *tail = tag;
+}
+
+void AppendParagraph(HyperTextView *view, TextParagraph *paragraph) {
+    if (!view->paragraphs) {
+        view->paragraphs = paragraph;
+        view->cursorParagraph = paragraph;
+        view->cursorIndex = 0;
+    } else {
+        // The loader walks in order, so the remembered position is the tail.
+        TextParagraph *tail = ParagraphAt(view, view->paragraphCount - 1);
+        tail->next = paragraph;
+        paragraph->previous = tail;
+    }
+    ++view->paragraphCount;
+}
+
+}  // namespace
+
+TextParagraph *BuildTextParagraph(const char *line, size_t length) {
+    TextParagraph *paragraph = static_cast<TextParagraph *>(calloc(1, sizeof(TextParagraph)));
+    if (!paragraph) return nullptr;
+    paragraph->capacity = static_cast<DWORD>(length);
+    if (length > 0) {
+        paragraph->cells = static_cast<TextCell *>(calloc(length, sizeof(TextCell)));
+        if (!paragraph->cells) {
+            free(paragraph);
+            return nullptr;
+        }
+    }
+    char value[kMaxTagValue + 1];
+    int state = 0;  // 0 plain, 1 inside a name anchor, 2 inside a link
+    int tagCount = 0;
+    LONG cellCount = 0;
+    const char *p = line;
+    const char *end = line + length;
+    while (p < end) {
+        if (*p != '<') {
+            TextCell &cell = paragraph->cells[cellCount++];
+            cell.ch = *p++;
+            cell.rowEnd = 0;
+            // Past the 63rd tag a number no longer fits the cell: such text
+            // stays plain rather than pointing at another tag.
+            cell.tagNumber = (state != 0 && tagCount <= kMaxParagraphTags) ? tagCount : 0;
+            continue;
+        }
+        ++p;
+        if (MatchWord(p, end, "a")) {
+            ++p;
+            while (p < end && IsBlank(*p)) ++p;
+            int kind = 0;
+            if (MatchPrefix(p, end, "name=")) {
+                kind = NameAnchor;
+            } else if (MatchPrefix(p, end, "href=")) {
+                kind = LinkTag;
+            }
+            if (kind == 0) {
+                p = SkipPastTagEnd(p, end);
+                continue;
+            }
+            p += 5;
+            state = kind;
+            ++tagCount;
+            p = ReadTagValue(p, end, kind == NameAnchor, value);
+            if (tagCount <= kMaxParagraphTags) AddTag(paragraph, tagCount, kind, value);
+        } else if (MatchWord(p, end, "/a")) {
+            state = 0;
+            p = SkipPastTagEnd(p + 2, end);
+        } else {
+            p = SkipPastTagEnd(p, end);
+        }
+    }
+    paragraph->cellCount = cellCount;
+    return paragraph;
+}
+
+void FreeTextParagraph(TextParagraph *paragraph) {
+    if (!paragraph) return;
+    TextTag *tag = paragraph->tags;
+    while (tag) {
+        TextTag *next = tag->next;
+        free(tag->value);
+        free(tag);
+        tag = next;
+    }
+    free(paragraph->cells);
+    free(paragraph->rowStarts);
+    free(paragraph);
+}
+
+void ClearHyperText(HyperTextView *view) {
+    if (!view) return;
+    TextParagraph *paragraph = view->paragraphs;
+    while (paragraph) {
+        TextParagraph *next = paragraph->next;
+        FreeTextParagraph(paragraph);
+        paragraph = next;
+    }
+    view->paragraphs = nullptr;
+    view->paragraphCount = 0;
+    view->cursorParagraph = nullptr;
+    view->cursorIndex = -1;
+}
+
+TextParagraph *ParagraphAt(HyperTextView *view, LONG index) {
+    if (!view || index < 0 || index >= view->paragraphCount) return nullptr;
+    if (view->cursorIndex < 0 || !view->cursorParagraph) {
+        view->cursorParagraph = view->paragraphs;
+        view->cursorIndex = 0;
+    }
+    while (view->cursorIndex < index && view->cursorParagraph->next) {
+        view->cursorParagraph = view->cursorParagraph->next;
+        ++view->cursorIndex;
+    }
+    while (view->cursorIndex > index && view->cursorParagraph->previous) {
+        view->cursorParagraph = view->cursorParagraph->previous;
+        --view->cursorIndex;
+    }
+    return view->cursorIndex == index ? view->cursorParagraph : nullptr;
+}
+
+TextCell CellAt(const TextParagraph *paragraph, LONG index) {
+    TextCell empty{};
+    if (!paragraph || !paragraph->cells || index < 0 || index >= paragraph->cellCount) return empty;
+    return paragraph->cells[index];
+}
+
+void LoadHyperText(HyperTextView *view, const char *fileName) {
+    if (!view || !fileName) return;
+    ClearHyperText(view);
+    FILE *file = _fsopen(fileName, "rt", _SH_DENYNO);
+    if (!file) {
+        char message[1100];
+        snprintf(message, sizeof message, "Не найден текст %s\n"_cp1251, fileName);
+        MessageBoxA(nullptr, message, "Загрузка текстового файла"_cp1251, MB_OK | MB_ICONERROR);
+        return;
+    }
+    static char line[kMaxLinePiece + 1];
+    while (fgets(line, sizeof line, file)) {
+        // A zero byte ends the line's text.
+        size_t length = strlen(line);
+        if (length > 0 && static_cast<unsigned char>(line[length - 1]) < 32) line[--length] = 0;
+        TextParagraph *paragraph = BuildTextParagraph(line, length);
+        if (!paragraph) break;
+        AppendParagraph(view, paragraph);
+    }
+    fclose(file);
+}

@@ -1,0 +1,30 @@
+// The slide-show scenario language: frames (picture, effect, speech, page,
+// time) and layout settings (background, title, music, text, colour, control
+// pictures), parsed once while a slide show is built.
+#pragma once
+#include <windows.h>
+
+#include "slideshow/slide_frame.h"
+
+// Raised at the first error of a scenario; carries one of three fixed texts.
+struct ScenarioError {
+    const char *message;
+};
+
+inline constexpr const char kScenarioSyntaxError[] = "Syntax error";
+inline constexpr const char kScenarioUnknownEffect[] = "Unknown effect";
+inline constexpr const char kScenarioNoMemory[] = "Not enough memory";
+
+// Line of the scenario the parser stands on, from 1; one parse runs at a time.
+extern LONG scenarioLine;
+
+// Longest string the language carries; longer contents are cut.
+constexpr int kMaxScenarioString = 1023;
+
+// Reads the file and parses it into the player; an error is shown in a
+// message box and everything parsed before it stays. A show without a
+// background item gets a black back buffer.
+void ParseScenarioFile(SlidePlayer *player, const char *fileName);
+// Parses a zero-terminated scenario; throws ScenarioError. Does not reset
+// scenarioLine.
+void ParseScenario(SlidePlayer *player, const char *text);
