@@ -1,0 +1,130 @@
+// The driver of end-to-end tests: runs a program entry (WinMain, or any
+// function of its signature) on a window thread of its own over the headless
+// display, and lets a GoogleTest test act as the user and look at the result.
+//
+//   plat::testing::Driver app(&WinMain, {.speed = 20});
+//   ASSERT_TRUE(app.WaitIdle());
+//   app.Click(400, 300);
+//   ASSERT_TRUE(app.WaitUntil([&] { return app.Pixel(400, 300) == 0xFF0000; }));
+//
+// When the test has failed by the time the driver is destroyed, the display is
+// saved as "<Suite>.<Test>-failure.png" in the output folder.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "internal/host.h"
+#include "internal/input.h"
+
+namespace plat::testing {
+
+struct DriverOptions {
+    int width = 800, height = 600, bits = 32;
+    double speed = 1.0;    // platform clock factor
+    std::string disc;      // run from this folder (the disc root); empty: stay
+    // Where snapshots go. Empty: $ROVENGAL_TEST_OUTPUT, else "test-output" in
+    // the working folder the test started in.
+    std::string outputDir;
+};
+
+class Driver {
+  public:
+    static constexpr int kDefaultTimeoutMs = 10000;  // real time
+
+    // Sets up the display, clock and (headless) audio and starts the entry.
+    // Throws std::runtime_error when the disc folder cannot be entered.
+    explicit Driver(ProgramEntry entry, DriverOptions options = {});
+    ~Driver() {
+        if (::testing::Test::HasFailure()) {
+            const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
+            std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "driver";
+            for (char &c : name)
+                if (c == '/') c = '_';
+            std::string path = Snapshot(name + "-failure.png");
+            if (!path.empty()) std::fprintf(stderr, "display saved to %s\n", path.c_str());
+        }
+        if (!Shutdown()) ADD_FAILURE() << "the program did not end when asked to quit";
+    }
+    Driver(const Driver &) = delete;
+    Driver &operator=(const Driver &) = delete;
+
+    // --- input, in display coordinates (left button)
+    void Move(int x, int y);
+    void Down(int x, int y);
+    void Up(int x, int y);
+    void Click(int x, int y);
+    // "Esc", "alt+F4", "shift+Tab", ...; throws std::invalid_argument for an
+    // unknown name.
+    void Key(std::string_view chord);
+    // UTF-8 text; throws std::invalid_argument for characters code page 1251
+    // lacks.
+    void Type(std::string_view utf8);
+    // The window manager's close button.
+    void RequestClose();
+    void Post(const InputEvent &event);
+
+    // --- waiting (real milliseconds; false on timeout)
+    // Until the window thread waits with nothing to deliver. False at once
+    // when the program has ended.
+    bool WaitIdle(int timeoutMs = kDefaultTimeoutMs);
+    bool WaitUntil(const std::function<bool()> &condition, int timeoutMs = kDefaultTimeoutMs);
+
+    // --- the display
+    uint32_t Pixel(int x, int y) const;  // 0x00RRGGBB
+    // Writes the display as PNG into the output folder; the full path, or
+    // empty on failure.
+    std::string Snapshot(const std::string &fileName) const;
+    const std::string &OutputDir() const { return outputDir_; }
+
+    // --- message boxes (every box is recorded, answered or not)
+    bool MessageBoxOpen() const;
+    bool WaitMessageBox(int timeoutMs = kDefaultTimeoutMs);
+    // Presses a button of the open box; false when none is open.
+    bool AnswerMessageBox(int result = IDOK);
+    std::vector<MessageBoxRecord> MessageBoxes() const;
+
+    // --- the trace: "channel: details" lines since the driver started
+    std::vector<std::string> TraceLines() const;
+    // The details of one channel's lines ("missing", "msgbox", "mci", ...).
+    std::vector<std::string> TraceLines(std::string_view channel) const;
+    bool WaitTrace(std::string_view channel, std::string_view containing, int timeoutMs = kDefaultTimeoutMs);
+
+    // --- audio
+    // The mixer's level per voice will be read here (through the mixer's
+    // internal header) once the mixer exposes it.
+
+    // --- the clock
+    void SetSpeed(double factor);
+
+    // --- the program's end
+    bool Running() const;
+    bool WaitExit(int timeoutMs = kDefaultTimeoutMs);
+    std::optional<int> ExitCode() const;
+    // Ends a program still running: answers an open message box and posts
+    // WM_QUIT once a second (each nested loop takes one) until the entry
+    // returns. False when it never did; the thread is then left behind.
+    bool Shutdown(int timeoutMs = kDefaultTimeoutMs);
+
+  private:
+    void RunEntry(ProgramEntry entry);
+
+    std::string outputDir_;
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool ended_ = false;
+    int exitCode_ = 0;
+    std::vector<std::string> trace_;
+};
+
+}  // namespace plat::testing
