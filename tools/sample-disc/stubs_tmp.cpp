@@ -1,0 +1,11 @@
+#include "generators.h"
+namespace disc {
+void WriteSmallWindows(Context &) {}
+void WriteSlideShows(Context &) {}
+void WriteCatalogue(Context &) {}
+void WriteGlossary(Context &) {}
+void WritePuzzle(Context &) {}
+void WriteConstructor(Context &) {}
+void WriteMovies(Context &) {}
+void WriteMusic(Context &) {}
+}
