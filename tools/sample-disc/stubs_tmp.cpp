@@ -1,6 +1,5 @@
 #include "generators.h"
 namespace disc {
-void WriteSmallWindows(Context &) {}
 void WriteSlideShows(Context &) {}
 void WriteCatalogue(Context &) {}
 void WriteGlossary(Context &) {}
