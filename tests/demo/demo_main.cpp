@@ -1,0 +1,5 @@
+#include "layer_demo.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand) {
+    return demo::DemoMain(instance, previous, commandLine, showCommand);
+}
