@@ -1,0 +1,52 @@
+// The inside of the one audio mixer: voices pulled block by block by the audio
+// device or the headless sink, with a level meter per named voice.
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+constexpr int kMixRate = 44100;  // frames per second of the mixed stream
+constexpr int kMixChannels = 2;  // interleaved stereo, 32-bit float
+
+// Takes note of what a voice contributed to a block, for its meter.
+class MeterSink {
+  public:
+    virtual ~MeterSink() = default;
+    virtual void Measure(const std::string &name, const float *samples, size_t frames) = 0;
+};
+
+// A source of sound. Mix runs on the mixing thread and adds `frames` stereo
+// frames into out. `rate` is how many frames of content pass per output frame:
+// the platform clock's speed, so media keep pace with the clock (at speed 20 a
+// song ends 20 times sooner). A voice meters what it adds under its own name(s).
+class MixVoice {
+  public:
+    virtual ~MixVoice() = default;
+    virtual void Mix(float *out, size_t frames, double rate, MeterSink &meter) = 0;
+};
+
+// Voices join and leave at any time. Once RemoveVoice returns, the voice is not
+// being mixed and never will be again. Adding the first voice starts the
+// headless sink when no output was started.
+void AddVoice(std::shared_ptr<MixVoice> voice);
+void RemoveVoice(const MixVoice *voice);
+
+// The RMS level (1.0 is full scale) that the named voice contributed over the
+// last `ms` milliseconds of mixed output; 0 for a voice that is silent, stopped
+// or unknown.
+float VoiceLevel(const std::string &name, int ms = 100);
+// Names metered during the last second.
+std::vector<std::string> MeteredVoices();
+
+// Tests: takes the mixer off its sink (SDL or the headless thread), so the
+// stream advances only by RenderAudio on the caller's thread.
+void SetAudioManual(bool manual);
+// Mixes `frames` frames and returns them interleaved.
+std::vector<float> RenderAudio(size_t frames);
+// Frames mixed since the process started.
+uint64_t MixedFrames();
+
+}  // namespace plat

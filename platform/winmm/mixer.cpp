@@ -1,0 +1,272 @@
+// The one mixer. The SDL audio callback, the headless sink's thread or a test
+// pulls blocks; each block mixes every voice under one mutex that only voice
+// changes compete for, so producers (decoders, MCI commands) never wait long.
+#include "internal/mixer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "internal/audio.h"
+#include "internal/clock.h"
+#include "winmm/synth_hub.h"
+
+namespace plat {
+namespace {
+
+constexpr size_t kHeadlessBlock = kMixRate / 100;  // 10 ms
+constexpr size_t kMeterKeepFrames = kMixRate;      // one second of history
+
+struct MeterHistory {
+    std::deque<std::pair<size_t, double>> blocks;  // frames, sum of squares
+    size_t frames = 0;
+    size_t silentFrames = 0;  // since the voice last measured anything
+};
+
+class BlockMeter : public MeterSink {
+  public:
+    void Measure(const std::string &name, const float *samples, size_t frames) override {
+        double sum = 0;
+        for (size_t i = 0; i < frames * kMixChannels; ++i) sum += double(samples[i]) * samples[i];
+        sums_[name] += sum;
+    }
+    std::map<std::string, double> sums_;
+};
+
+enum class Sink { None, Sdl, Headless, Manual };
+
+struct MixerState {
+    std::mutex mixMutex;  // one block at a time; guards voices and scratch
+    std::vector<std::shared_ptr<MixVoice>> voices;
+    std::vector<float> scratch;
+
+    std::mutex meterMutex;
+    std::map<std::string, MeterHistory> meters;
+
+    std::mutex controlMutex;  // sink changes
+    Sink sink = Sink::None;
+    bool manual = false;
+    SDL_AudioDeviceID device = 0;
+    std::thread headless;
+    std::mutex headlessMutex;
+    std::condition_variable headlessWake;
+    bool headlessStop = false;
+
+    std::atomic<uint64_t> mixedFrames{0};
+
+    ~MixerState() {
+        StopSinkLocked();
+        std::lock_guard lock(mixMutex);
+        voices.clear();
+    }
+
+    void StopSinkLocked() {
+        if (sink == Sink::Sdl && device) {
+            SDL_CloseAudioDevice(device);
+            device = 0;
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+        if (headless.joinable()) {
+            {
+                std::lock_guard lock(headlessMutex);
+                headlessStop = true;
+            }
+            headlessWake.notify_all();
+            headless.join();
+            headlessStop = false;
+        }
+        sink = Sink::None;
+    }
+};
+
+MixerState &State() {
+    static MixerState state;
+    return state;
+}
+
+void CommitMeters(MixerState &s, const BlockMeter &meter, size_t frames) {
+    std::lock_guard lock(s.meterMutex);
+    for (const auto &entry : meter.sums_) s.meters[entry.first].silentFrames = 0;
+    for (auto it = s.meters.begin(); it != s.meters.end();) {
+        MeterHistory &h = it->second;
+        const auto found = meter.sums_.find(it->first);
+        const double sum = found == meter.sums_.end() ? 0.0 : found->second;
+        if (found == meter.sums_.end()) h.silentFrames += frames;
+        h.blocks.emplace_back(frames, sum);
+        h.frames += frames;
+        while (h.frames > kMeterKeepFrames + frames && !h.blocks.empty()) {
+            h.frames -= h.blocks.front().first;
+            h.blocks.pop_front();
+        }
+        if (h.silentFrames > kMeterKeepFrames)
+            it = s.meters.erase(it);
+        else
+            ++it;
+    }
+}
+
+void MixBlock(float *out, size_t frames) {
+    MixerState &s = State();
+    BlockMeter meter;
+    {
+        std::lock_guard lock(s.mixMutex);
+        std::fill(out, out + frames * kMixChannels, 0.0f);
+        s.scratch.resize(frames * kMixChannels);
+        const double rate = ClockSpeed();
+        for (const auto &voice : s.voices) {
+            std::fill(s.scratch.begin(), s.scratch.end(), 0.0f);
+            voice->Mix(s.scratch.data(), frames, rate, meter);
+            for (size_t i = 0; i < s.scratch.size(); ++i) out[i] += s.scratch[i];
+        }
+        for (size_t i = 0; i < frames * kMixChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    }
+    CommitMeters(s, meter, frames);
+    s.mixedFrames.fetch_add(frames, std::memory_order_relaxed);
+}
+
+void SdlCallback(void *, Uint8 *stream, int len) {
+    MixBlock(reinterpret_cast<float *>(stream), size_t(len) / (sizeof(float) * kMixChannels));
+}
+
+void HeadlessLoop(MixerState *s) {
+    using Steady = std::chrono::steady_clock;
+    std::vector<float> block(kHeadlessBlock * kMixChannels);
+    auto next = Steady::now();
+    std::unique_lock lock(s->headlessMutex);
+    while (!s->headlessStop) {
+        lock.unlock();
+        MixBlock(block.data(), kHeadlessBlock);
+        lock.lock();
+        next += std::chrono::milliseconds(10);
+        const auto now = Steady::now();
+        // After a stall (a suspended process, a loaded machine) keep real time
+        // instead of catching up in a burst.
+        if (now > next + std::chrono::milliseconds(200)) next = now;
+        s->headlessWake.wait_until(lock, next, [s] { return s->headlessStop; });
+    }
+}
+
+void StartHeadlessLocked(MixerState &s) {
+    s.sink = Sink::Headless;
+    s.headless = std::thread(HeadlessLoop, &s);
+}
+
+bool StartSdlLocked(MixerState &s) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{};
+    want.freq = kMixRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = kMixChannels;
+    want.samples = 1024;
+    want.callback = SdlCallback;
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts to whatever the device really takes.
+    s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!s.device) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    s.sink = Sink::Sdl;
+    SDL_PauseAudioDevice(s.device, 0);
+    return true;
+}
+
+void EnsureSink() {
+    MixerState &s = State();
+    std::lock_guard lock(s.controlMutex);
+    if (s.sink == Sink::None && !s.manual) StartHeadlessLocked(s);
+}
+
+}  // namespace
+
+void StartAudio(const AudioOptions &options) {
+    SetSoundFontPath(options.soundFont);
+    MixerState &s = State();
+    std::lock_guard lock(s.controlMutex);
+    if (s.manual) return;
+    s.StopSinkLocked();
+    if (options.output == AudioOutput::Sdl && StartSdlLocked(s)) return;
+    StartHeadlessLocked(s);
+}
+
+void StopAudio() {
+    MixerState &s = State();
+    std::lock_guard lock(s.controlMutex);
+    s.StopSinkLocked();
+}
+
+void AddVoice(std::shared_ptr<MixVoice> voice) {
+    if (!voice) return;
+    MixerState &s = State();
+    {
+        std::lock_guard lock(s.mixMutex);
+        s.voices.push_back(std::move(voice));
+    }
+    EnsureSink();
+}
+
+void RemoveVoice(const MixVoice *voice) {
+    MixerState &s = State();
+    std::shared_ptr<MixVoice> keep;  // destroyed outside the lock
+    std::lock_guard lock(s.mixMutex);
+    auto it = std::find_if(s.voices.begin(), s.voices.end(), [voice](const auto &v) { return v.get() == voice; });
+    if (it == s.voices.end()) return;
+    keep = std::move(*it);
+    s.voices.erase(it);
+}
+
+float VoiceLevel(const std::string &name, int ms) {
+    MixerState &s = State();
+    std::lock_guard lock(s.meterMutex);
+    auto it = s.meters.find(name);
+    if (it == s.meters.end() || ms <= 0) return 0.0f;
+    const size_t want = size_t(int64_t(ms) * kMixRate / 1000);
+    size_t frames = 0;
+    double sum = 0;
+    for (auto b = it->second.blocks.rbegin(); b != it->second.blocks.rend() && frames < want; ++b) {
+        frames += b->first;
+        sum += b->second;
+    }
+    return frames ? float(std::sqrt(sum / double(frames * kMixChannels))) : 0.0f;
+}
+
+std::vector<std::string> MeteredVoices() {
+    MixerState &s = State();
+    std::lock_guard lock(s.meterMutex);
+    std::vector<std::string> names;
+    for (const auto &[name, h] : s.meters) names.push_back(name);
+    return names;
+}
+
+void SetAudioManual(bool manual) {
+    MixerState &s = State();
+    std::lock_guard lock(s.controlMutex);
+    s.manual = manual;
+    if (manual)
+        s.StopSinkLocked();
+    else if (s.sink == Sink::None)
+        StartHeadlessLocked(s);
+}
+
+std::vector<float> RenderAudio(size_t frames) {
+    std::vector<float> out(frames * kMixChannels);
+    // Blocks like a sound card's, so meters and event timing see the same grain.
+    for (size_t done = 0; done < frames;) {
+        const size_t n = std::min(kHeadlessBlock, frames - done);
+        MixBlock(out.data() + done * kMixChannels, n);
+        done += n;
+    }
+    return out;
+}
+
+uint64_t MixedFrames() { return State().mixedFrames.load(std::memory_order_relaxed); }
+
+}  // namespace plat

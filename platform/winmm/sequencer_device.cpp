@@ -1,0 +1,75 @@
+// The sequencer device: a MIDI file played on the shared synthesizer.
+#include <mmsystem.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "winmm/mci_devices.h"
+#include "winmm/synth_hub.h"
+
+namespace plat::mci {
+namespace {
+
+constexpr std::streamoff kMaxMidiBytes = 16 << 20;
+
+class SequencerDevice : public Device {
+  public:
+    SequencerDevice(int slot, int64_t lengthUs) : slot_(slot), lengthUs_(lengthUs) {}
+
+    uint32_t Play(bool hasFrom, int64_t from, bool hasTo, int64_t to, bool repeat) override {
+        if (hasFrom && from > LengthMs()) return MCIERR_OUTOFRANGE;
+        synth::Play(slot_, hasFrom ? from * 1000 : -1, hasTo ? to * 1000 : -1, repeat);
+        return 0;
+    }
+    uint32_t Stop() override {
+        synth::Stop(slot_, Mode::Stopped);
+        return 0;
+    }
+    uint32_t Pause() override {
+        synth::Stop(slot_, Mode::Paused);
+        return 0;
+    }
+    uint32_t Resume() override {
+        if (synth::GetMode(slot_) == Mode::Paused) synth::Play(slot_, -1, -1, false);
+        return 0;
+    }
+    uint32_t Seek(SeekTarget target, int64_t ms) override {
+        if (target == SeekTarget::Position && ms > LengthMs()) return MCIERR_OUTOFRANGE;
+        synth::Seek(slot_, target == SeekTarget::Start ? 0 : target == SeekTarget::End ? lengthUs_ : ms * 1000);
+        return 0;
+    }
+    Mode GetMode() override { return synth::GetMode(slot_); }
+    int64_t LengthMs() override { return lengthUs_ / 1000; }
+    int64_t PositionMs() override { return synth::PositionUs(slot_) / 1000; }
+    void WaitWhilePlaying() override { synth::WaitWhilePlaying(slot_); }
+    void Close() override {
+        synth::Close(slot_);
+        slot_ = -1;
+    }
+
+  private:
+    int slot_;
+    const int64_t lengthUs_;
+};
+
+}  // namespace
+
+uint32_t OpenSequencerDevice(const OpenArgs &args, std::unique_ptr<Device> *out) {
+    std::ifstream in(args.path, std::ios::binary);
+    if (!in) return MCIERR_FILE_NOT_FOUND;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size <= 0 || size > kMaxMidiBytes) return MCIERR_INVALID_FILE;
+    in.seekg(0);
+    std::vector<uint8_t> data(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char *>(data.data()), size)) return MCIERR_INVALID_FILE;
+    auto song = ParseMidiFile(data.data(), data.size());
+    if (!song) return MCIERR_INVALID_FILE;
+    const int64_t length = int64_t(song->lengthUs);
+    const int slot = synth::Open(std::make_shared<const MidiSong>(std::move(*song)), args.alias);
+    if (slot < 0) return MCIERR_DEVICE_NOT_READY;
+    *out = std::make_unique<SequencerDevice>(slot, length);
+    return 0;
+}
+
+}  // namespace plat::mci

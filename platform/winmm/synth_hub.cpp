@@ -1,0 +1,354 @@
+#include "winmm/synth_hub.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+
+#include "internal/mixer.h"
+#include "internal/trace.h"
+
+namespace plat {
+namespace {
+
+constexpr int kChannels = 16;
+constexpr int kBlock = 64;  // the synth's own block: events land between blocks
+constexpr size_t kTailFrames = size_t(kMixRate) * 3;  // released notes ring this long after a stop
+
+std::mutex gFontMutex;
+std::string gFontPath;
+
+int SynthChannel(int slot, int channel) { return channel * synth::kMaxSongs + slot; }
+
+void LogToTrace(int level, const char *message, void *) {
+    if (level <= FLUID_ERR) Trace("fluidsynth", message ? message : "");
+}
+
+uint64_t gNextSongId = 1;  // under the hub's mutex
+
+struct Slot {
+    bool open = false;
+    uint64_t id = 0;  // tells a reused slot from the song a waiter waits for
+    std::string name;
+    std::shared_ptr<const MidiSong> song;
+    mci::Mode mode = mci::Mode::Stopped;
+    double posUs = 0;
+    size_t next = 0;  // the first event not yet sent
+    double endUs = 0;
+    double loopUs = 0;
+    bool repeat = false;
+    size_t quietFrames = kTailFrames;  // frames since it last played
+    std::vector<float> out;           // this block, interleaved
+};
+
+class Hub : public MixVoice {
+  public:
+    Hub() {
+        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+            fluid_set_log_function(level, level <= FLUID_ERR ? LogToTrace : nullptr, nullptr);
+        settings_ = new_fluid_settings();
+        if (!settings_) return;
+        fluid_settings_setnum(settings_, "synth.sample-rate", kMixRate);
+        fluid_settings_setint(settings_, "synth.midi-channels", kChannels * synth::kMaxSongs);
+        fluid_settings_setint(settings_, "synth.audio-groups", synth::kMaxSongs);
+        fluid_settings_setint(settings_, "synth.audio-channels", synth::kMaxSongs);
+        fluid_settings_setint(settings_, "synth.reverb.active", 0);
+        fluid_settings_setint(settings_, "synth.chorus.active", 0);
+        fluid_settings_setint(settings_, "synth.threadsafe-api", 0);  // our mutex serialises every call
+        synth_ = new_fluid_synth(settings_);
+        if (!synth_) return;
+        const std::string font = FindSoundFont();
+        if (!font.empty() && fluid_synth_sfload(synth_, font.c_str(), 1) != FLUID_FAILED) hasFont_ = true;
+        if (!hasFont_) Trace("fluidsynth", "no SoundFont: MIDI plays silently");
+        for (int s = 0; s < synth::kMaxSongs; ++s) ResetChannels(s);
+    }
+    ~Hub() override {
+        if (synth_) delete_fluid_synth(synth_);
+        if (settings_) delete_fluid_settings(settings_);
+    }
+
+    std::string FindSoundFont() {
+        std::vector<std::string> candidates;
+        {
+            std::lock_guard lock(gFontMutex);
+            if (!gFontPath.empty()) candidates.push_back(gFontPath);
+        }
+        char *def = nullptr;
+        if (fluid_settings_dupstr(settings_, "synth.default-soundfont", &def) == FLUID_OK && def) {
+            candidates.emplace_back(def);
+            fluid_free(def);
+        }
+        candidates.emplace_back("/usr/share/sounds/sf2/default-GM.sf2");
+        candidates.emplace_back("/usr/share/sounds/sf2/FluidR3_GM.sf2");
+        for (const auto &c : candidates) {
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(c, ec)) return c;
+        }
+        return {};
+    }
+
+    void Send(int slot, const MidiEvent &e) {
+        if (!synth_) return;
+        const int ch = SynthChannel(slot, e.status & 0x0F);
+        switch (e.status & 0xF0) {
+            case 0x80: fluid_synth_noteoff(synth_, ch, e.data1); break;
+            case 0x90:
+                if (e.data2)
+                    fluid_synth_noteon(synth_, ch, e.data1, e.data2);
+                else
+                    fluid_synth_noteoff(synth_, ch, e.data1);
+                break;
+            case 0xA0: fluid_synth_key_pressure(synth_, ch, e.data1, e.data2); break;
+            case 0xB0: fluid_synth_cc(synth_, ch, e.data1, e.data2); break;
+            case 0xC0: fluid_synth_program_change(synth_, ch, e.data1); break;
+            case 0xD0: fluid_synth_channel_pressure(synth_, ch, e.data1); break;
+            case 0xE0: fluid_synth_pitch_bend(synth_, ch, e.data1 | (e.data2 << 7)); break;
+        }
+    }
+
+    // Silences the slot's notes at once and puts its channels back to their
+    // power-on state, so nothing hangs and the next song starts clean.
+    void ResetChannels(int slot) {
+        if (!synth_) return;
+        for (int c = 0; c < kChannels; ++c) {
+            const int ch = SynthChannel(slot, c);
+            fluid_synth_all_sounds_off(synth_, ch);
+            fluid_synth_set_channel_type(synth_, ch, c == 9 ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC);
+            fluid_synth_cc(synth_, ch, 121, 0);  // reset all controllers
+            fluid_synth_cc(synth_, ch, 7, 100);
+            fluid_synth_cc(synth_, ch, 10, 64);
+            fluid_synth_cc(synth_, ch, 11, 127);
+            fluid_synth_pitch_bend(synth_, ch, 8192);
+            fluid_synth_bank_select(synth_, ch, c == 9 ? 128 : 0);
+            fluid_synth_program_change(synth_, ch, 0);
+        }
+    }
+
+    void NotesOff(int slot) {
+        if (!synth_) return;
+        for (int c = 0; c < kChannels; ++c) fluid_synth_all_notes_off(synth_, SynthChannel(slot, c));
+    }
+
+    // Resets the channels, then replays the song's settings (programs,
+    // controllers, bends) up to `us`, so playing from the middle sounds right.
+    void StartAt(int slot, double us) {
+        Slot &s = slots_[slot];
+        ResetChannels(slot);
+        const auto &ev = s.song->events;
+        size_t i = 0;
+        for (; i < ev.size() && double(ev[i].us) < us; ++i) {
+            const uint8_t kind = ev[i].status & 0xF0;
+            if (kind != 0x80 && kind != 0x90 && kind != 0xA0) Send(slot, ev[i]);
+        }
+        s.next = i;
+        s.posUs = us;
+    }
+
+    void Mix(float *out, size_t frames, double rate, MeterSink &meter) override {
+        bool ended = false;
+        {
+            std::lock_guard lock(mutex_);
+            bool render = false;
+            for (Slot &s : slots_)
+                if (s.open && (s.mode == mci::Mode::Playing || s.quietFrames < kTailFrames)) render = true;
+            if (!render) return;
+            for (Slot &s : slots_) s.out.assign(s.open ? frames * kMixChannels : 0, 0.0f);
+            const double usPerFrame = rate * 1e6 / kMixRate;
+            for (size_t off = 0; off < frames;) {
+                const size_t n = std::min<size_t>(kBlock, frames - off);
+                for (int k = 0; k < synth::kMaxSongs; ++k) {
+                    Slot &s = slots_[k];
+                    if (!s.open || s.mode != mci::Mode::Playing) continue;
+                    const auto &ev = s.song->events;
+                    while (s.next < ev.size() && double(ev[s.next].us) <= s.posUs && double(ev[s.next].us) < s.endUs)
+                        Send(k, ev[s.next++]);
+                    if (s.posUs >= s.endUs) {
+                        if (s.repeat && s.endUs > s.loopUs) {
+                            NotesOff(k);
+                            const double over = std::min(s.posUs - s.endUs, s.endUs - s.loopUs);
+                            s.posUs = s.loopUs + over;
+                            s.next = size_t(std::lower_bound(ev.begin(), ev.end(), s.loopUs,
+                                                             [](const MidiEvent &e, double us) {
+                                                                 return double(e.us) < us;
+                                                             }) -
+                                            ev.begin());
+                        } else {
+                            s.posUs = s.endUs;
+                            s.mode = mci::Mode::Stopped;
+                            NotesOff(k);  // the file's own note-offs came already; this catches hung ones
+                            ended = true;
+                        }
+                    }
+                }
+                if (synth_) {
+                    for (auto &b : groups_) std::fill(b, b + n, 0.0f);
+                    float *ptrs[2 * synth::kMaxSongs];
+                    for (int g = 0; g < 2 * synth::kMaxSongs; ++g) ptrs[g] = groups_[g];
+                    fluid_synth_process(synth_, int(n), 0, nullptr, 2 * synth::kMaxSongs, ptrs);
+                    for (int k = 0; k < synth::kMaxSongs; ++k) {
+                        Slot &s = slots_[k];
+                        if (!s.open) continue;
+                        float *dst = s.out.data() + off * kMixChannels;
+                        for (size_t i = 0; i < n; ++i) {
+                            dst[2 * i] = groups_[2 * k][i];
+                            dst[2 * i + 1] = groups_[2 * k + 1][i];
+                        }
+                    }
+                }
+                for (Slot &s : slots_) {
+                    if (!s.open) continue;
+                    if (s.mode == mci::Mode::Playing) {
+                        s.posUs += double(n) * usPerFrame;
+                        s.quietFrames = 0;
+                    } else {
+                        s.quietFrames += n;
+                    }
+                }
+                off += n;
+            }
+            for (Slot &s : slots_) {
+                if (!s.open) continue;
+                for (size_t i = 0; i < frames * kMixChannels; ++i) out[i] += s.out[i];
+                meter.Measure(s.name, s.out.data(), frames);
+            }
+        }
+        if (ended) changed_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    Slot slots_[synth::kMaxSongs];
+    fluid_settings_t *settings_ = nullptr;
+    fluid_synth_t *synth_ = nullptr;
+    bool hasFont_ = false;
+    float groups_[2 * synth::kMaxSongs][kBlock] = {};
+};
+
+std::shared_ptr<Hub> TheHub() {
+    static std::mutex m;
+    static std::shared_ptr<Hub> hub;
+    std::lock_guard lock(m);
+    if (!hub) {
+        hub = std::make_shared<Hub>();
+        AddVoice(hub);
+    }
+    return hub;
+}
+
+bool Valid(int slot) { return slot >= 0 && slot < synth::kMaxSongs; }
+
+}  // namespace
+
+void SetSoundFontPath(const std::string &path) {
+    std::lock_guard lock(gFontMutex);
+    gFontPath = path;
+}
+
+namespace synth {
+
+int Open(std::shared_ptr<const MidiSong> song, const std::string &name) {
+    auto hub = TheHub();
+    std::lock_guard lock(hub->mutex_);
+    for (int k = 0; k < kMaxSongs; ++k) {
+        Slot &s = hub->slots_[k];
+        if (s.open) continue;
+        s = Slot();
+        s.open = true;
+        s.id = gNextSongId++;
+        s.name = name;
+        s.song = std::move(song);
+        s.endUs = double(s.song->lengthUs);
+        hub->ResetChannels(k);
+        return k;
+    }
+    return -1;
+}
+
+void Close(int slot) {
+    if (!Valid(slot)) return;
+    auto hub = TheHub();
+    {
+        std::lock_guard lock(hub->mutex_);
+        hub->ResetChannels(slot);
+        hub->slots_[slot] = Slot();
+    }
+    hub->changed_.notify_all();
+}
+
+void Play(int slot, int64_t fromUs, int64_t toUs, bool repeat) {
+    if (!Valid(slot)) return;
+    auto hub = TheHub();
+    {
+        std::lock_guard lock(hub->mutex_);
+        Slot &s = hub->slots_[slot];
+        if (!s.open) return;
+        const double length = double(s.song->lengthUs);
+        s.endUs = toUs >= 0 ? std::min(double(toUs), length) : length;
+        const double start = fromUs >= 0 ? std::min(double(fromUs), length) : s.posUs;
+        s.loopUs = fromUs >= 0 ? start : 0;
+        s.repeat = repeat;
+        hub->StartAt(slot, start);
+        // At the end nothing is left to play: the device stays stopped.
+        s.mode = start < s.endUs ? mci::Mode::Playing : mci::Mode::Stopped;
+    }
+    hub->changed_.notify_all();
+}
+
+void Stop(int slot, mci::Mode mode) {
+    if (!Valid(slot)) return;
+    auto hub = TheHub();
+    {
+        std::lock_guard lock(hub->mutex_);
+        Slot &s = hub->slots_[slot];
+        if (!s.open) return;
+        if (s.mode == mci::Mode::Playing || mode == mci::Mode::Stopped) s.mode = mode;
+        hub->ResetChannels(slot);
+    }
+    hub->changed_.notify_all();
+}
+
+void Seek(int slot, int64_t us) {
+    if (!Valid(slot)) return;
+    auto hub = TheHub();
+    {
+        std::lock_guard lock(hub->mutex_);
+        Slot &s = hub->slots_[slot];
+        if (!s.open) return;
+        hub->ResetChannels(slot);
+        s.mode = mci::Mode::Stopped;
+        s.posUs = std::clamp(double(us), 0.0, double(s.song->lengthUs));
+    }
+    hub->changed_.notify_all();
+}
+
+mci::Mode GetMode(int slot) {
+    if (!Valid(slot)) return mci::Mode::NotReady;
+    auto hub = TheHub();
+    std::lock_guard lock(hub->mutex_);
+    return hub->slots_[slot].open ? hub->slots_[slot].mode : mci::Mode::NotReady;
+}
+
+int64_t PositionUs(int slot) {
+    if (!Valid(slot)) return 0;
+    auto hub = TheHub();
+    std::lock_guard lock(hub->mutex_);
+    return int64_t(hub->slots_[slot].posUs);
+}
+
+void WaitWhilePlaying(int slot) {
+    if (!Valid(slot)) return;
+    auto hub = TheHub();
+    std::unique_lock lock(hub->mutex_);
+    const uint64_t id = hub->slots_[slot].id;
+    hub->changed_.wait(lock, [&] {
+        const Slot &s = hub->slots_[slot];
+        return !s.open || s.id != id || s.mode != mci::Mode::Playing;
+    });
+}
+
+bool HasSoundFont() { return TheHub()->hasFont_; }
+
+}  // namespace synth
+}  // namespace plat
