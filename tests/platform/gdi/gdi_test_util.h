@@ -1,0 +1,55 @@
+// Small helpers shared by the GDI layer tests.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace gditest {
+
+// A 24-bit bottom-up (or top-down) DIB section; bits receives its memory.
+inline HBITMAP MakeDib(int w, int h, int bits = 24, void **mem = nullptr, bool topDown = false) {
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = w;
+    bmi.bmiHeader.biHeight = topDown ? -h : h;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = WORD(bits);
+    bmi.bmiHeader.biCompression = BI_RGB;
+    void *p = nullptr;
+    HBITMAP bm = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &p, nullptr, 0);
+    if (mem) *mem = p;
+    return bm;
+}
+
+inline int RowBytes(int w, int bits) { return ((w * bits + 31) / 32) * 4; }
+
+// Expands a channel truncated to n bits back to 8, replicating the high bits.
+inline int Quantise(int v, int n) {
+    if (n >= 8) return v;
+    int q = v >> (8 - n);
+    return (q << (8 - n)) | (q >> (2 * n - 8));
+}
+
+inline COLORREF QuantiseColor(COLORREF c, int displayBits) {
+    int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+    if (displayBits == 16) return RGB(Quantise(r, 5), Quantise(g, 6), Quantise(b, 5));
+    if (displayBits == 15) return RGB(Quantise(r, 5), Quantise(g, 5), Quantise(b, 5));
+    return c;
+}
+
+// A memory DC holding bm; deletes both on scope exit.
+struct MemDc {
+    HDC dc;
+    HGDIOBJ old;
+    explicit MemDc(HBITMAP bm) : dc(CreateCompatibleDC(nullptr)), old(SelectObject(dc, bm)) {}
+    ~MemDc() {
+        HGDIOBJ bm = SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(bm);
+    }
+    operator HDC() const { return dc; }
+};
+
+}  // namespace gditest
