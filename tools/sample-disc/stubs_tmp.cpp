@@ -1,8 +1,6 @@
 #include "generators.h"
 namespace disc {
 void WriteSlideShows(Context &) {}
-void WriteCatalogue(Context &) {}
-void WriteGlossary(Context &) {}
 void WritePuzzle(Context &) {}
 void WriteConstructor(Context &) {}
 void WriteMovies(Context &) {}
