@@ -1,0 +1,82 @@
+#include "jpeg/jpeg_decoder.h"
+
+#include <turbojpeg.h>
+
+#include <memory>
+
+namespace plat {
+namespace {
+
+constexpr int kMaxSide = 16384;
+constexpr uint64_t kMaxPixels = uint64_t(1) << 25;
+
+// One decompressor per thread: TurboJPEG handles are not shared between
+// threads, and making one per call would cost every small picture.
+tjhandle ThreadDecompressor() {
+    struct Handle {
+        tjhandle h = tjInitDecompress();
+        ~Handle() {
+            if (h) tjDestroy(h);
+        }
+    };
+    thread_local Handle handle;
+    return handle.h;
+}
+
+// True when the data holds an end-of-image marker after the first scan's
+// header. Entropy-coded data never contains FF D9, so a marker there is the
+// real end; an embedded thumbnail's end lies before the first scan.
+bool HasEndAfterFirstScan(const uint8_t *p, size_t n) {
+    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return false;
+    size_t i = 2;
+    while (i + 1 < n) {
+        if (p[i] != 0xFF) return false;
+        const uint8_t marker = p[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        i += 2;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+        if (marker == 0xD9) return false;                                    // ended before any scan
+        if (i + 1 >= n) return false;
+        const size_t length = size_t(p[i] << 8 | p[i + 1]);
+        if (length < 2) return false;
+        if (marker == 0xDA) {
+            for (size_t k = i + length; k + 1 < n; ++k)
+                if (p[k] == 0xFF && p[k + 1] == 0xD9) return true;
+            return false;
+        }
+        i += length;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<JpegSize> ReadJpegSize(const uint8_t *data, size_t size) {
+    tjhandle tj = ThreadDecompressor();
+    if (!tj || !data || size == 0 || size > 0xFFFFFFFFul) return std::nullopt;
+    int w = 0, h = 0, subsampling = 0, colourspace = 0;
+    if (tjDecompressHeader3(tj, data, static_cast<unsigned long>(size), &w, &h, &subsampling, &colourspace) != 0)
+        return std::nullopt;
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || uint64_t(w) * uint64_t(h) > kMaxPixels)
+        return std::nullopt;
+    return JpegSize{w, h};
+}
+
+bool DecodeJpegBgrBottomUp(const uint8_t *data, size_t size, uint8_t *pixels, int width, int height, int pitch) {
+    tjhandle tj = ThreadDecompressor();
+    if (!tj || !data || !pixels || pitch < width * 3) return false;
+    const std::optional<JpegSize> real = ReadJpegSize(data, size);
+    if (!real || real->width != width || real->height != height) return false;
+    // Progressive files with absurd scan counts are refused rather than decoded
+    // for minutes.
+    const int flags = TJFLAG_BOTTOMUP | TJFLAG_LIMITSCANS;
+    if (tjDecompress2(tj, data, static_cast<unsigned long>(size), pixels, width, pitch, height, TJPF_BGR, flags) == 0)
+        return true;
+    if (tjGetErrorCode(tj) != TJERR_WARNING) return false;
+    return HasEndAfterFirstScan(data, size);
+}
+
+}  // namespace plat
