@@ -222,9 +222,7 @@ Region RoundRectRegion(int left, int top, int right, int bottom, int w, int h);
 Region PolygonRegion(const POINT *pts, int n, int mode);
 
 // --- text
-struct RealFont;
 std::shared_ptr<RealFont> Realize(Font &f);
-RealFont &CurrentFont(Dc &dc);
 
 // --- icons, for USER
 bool IconPixels(HICON h, DecodedImage *out);
