@@ -11,16 +11,25 @@ constexpr int kMaxSide = 16384;
 constexpr uint64_t kMaxPixels = uint64_t(1) << 25;
 
 // One decompressor per thread: TurboJPEG handles are not shared between
-// threads, and making one per call would cost every small picture.
-tjhandle ThreadDecompressor() {
-    struct Handle {
-        tjhandle h = tjInitDecompress();
-        ~Handle() {
-            if (h) tjDestroy(h);
-        }
-    };
-    thread_local Handle handle;
-    return handle.h;
+// threads, and making one per call would cost every small picture. A handle
+// that failed on bad data can keep stale state into the next file, so it is
+// replaced after every failure.
+struct Decompressor {
+    tjhandle h = nullptr;
+    ~Decompressor() { Reset(); }
+    tjhandle Get() {
+        if (!h) h = tjInitDecompress();
+        return h;
+    }
+    void Reset() {
+        if (h) tjDestroy(h);
+        h = nullptr;
+    }
+};
+
+Decompressor &ThreadDecompressor() {
+    thread_local Decompressor handle;
+    return handle;
 }
 
 // True when the data holds an end-of-image marker after the first scan's
@@ -55,28 +64,34 @@ bool HasEndAfterFirstScan(const uint8_t *p, size_t n) {
 }  // namespace
 
 std::optional<JpegSize> ReadJpegSize(const uint8_t *data, size_t size) {
-    tjhandle tj = ThreadDecompressor();
+    Decompressor &d = ThreadDecompressor();
+    tjhandle tj = d.Get();
     if (!tj || !data || size == 0 || size > 0xFFFFFFFFul) return std::nullopt;
     int w = 0, h = 0, subsampling = 0, colourspace = 0;
-    if (tjDecompressHeader3(tj, data, static_cast<unsigned long>(size), &w, &h, &subsampling, &colourspace) != 0)
+    if (tjDecompressHeader3(tj, data, static_cast<unsigned long>(size), &w, &h, &subsampling, &colourspace) != 0) {
+        d.Reset();
         return std::nullopt;
+    }
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || uint64_t(w) * uint64_t(h) > kMaxPixels)
         return std::nullopt;
     return JpegSize{w, h};
 }
 
 bool DecodeJpegBgrBottomUp(const uint8_t *data, size_t size, uint8_t *pixels, int width, int height, int pitch) {
-    tjhandle tj = ThreadDecompressor();
-    if (!tj || !data || !pixels || pitch < width * 3) return false;
+    if (!data || !pixels || pitch < width * 3) return false;
     const std::optional<JpegSize> real = ReadJpegSize(data, size);
     if (!real || real->width != width || real->height != height) return false;
+    Decompressor &d = ThreadDecompressor();
+    tjhandle tj = d.Get();
+    if (!tj) return false;
     // Progressive files with absurd scan counts are refused rather than decoded
     // for minutes.
     const int flags = TJFLAG_BOTTOMUP | TJFLAG_LIMITSCANS;
     if (tjDecompress2(tj, data, static_cast<unsigned long>(size), pixels, width, pitch, height, TJPF_BGR, flags) == 0)
         return true;
-    if (tjGetErrorCode(tj) != TJERR_WARNING) return false;
-    return HasEndAfterFirstScan(data, size);
+    const bool warning = tjGetErrorCode(tj) == TJERR_WARNING;
+    d.Reset();
+    return warning && HasEndAfterFirstScan(data, size);
 }
 
 }  // namespace plat

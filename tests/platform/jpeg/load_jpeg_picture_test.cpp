@@ -1,0 +1,104 @@
+#include <Jpeg.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "../kernel/temp_disc.h"
+#include "internal/trace.h"
+#include "jpeg_fixture.h"
+
+using namespace jpegtest;
+
+namespace {
+
+std::string AsString(const std::vector<uint8_t> &b) { return std::string(b.begin(), b.end()); }
+
+TEST(LoadJpegPicture, GivesABottomUpBgrDibSection) {
+    TempDisc disc;
+    disc.Write("Main_Window/Back.jpg", AsString(QuadrantJpeg(37, 20)));
+    int size[2] = {0, 0};
+    void *bits = nullptr;
+    HBITMAP bmp = Load_JPEG_Picture("main_window\\BACK.JPG", size, &bits);
+    ASSERT_NE(bmp, nullptr);
+    EXPECT_EQ(size[0], 37);
+    EXPECT_EQ(size[1], 20);
+    ASSERT_NE(bits, nullptr);
+
+    DIBSECTION ds{};
+    ASSERT_NE(GetObjectA(bmp, sizeof ds, &ds), 0);
+    EXPECT_EQ(ds.dsBm.bmBits, bits);
+    EXPECT_EQ(ds.dsBmih.biBitCount, 24);
+    EXPECT_EQ(ds.dsBmih.biWidth, 37);
+    EXPECT_EQ(ds.dsBmih.biHeight, 20);  // positive: bottom-up
+
+    // Rows padded to 4 bytes, the bottom row first, blue-green-red.
+    const int pitch = (37 * 3 + 3) & ~3;
+    const auto *px = static_cast<const uint8_t *>(bits);
+    struct Probe {
+        int x, y;
+    };
+    for (const Probe &p : {Probe{5, 3}, Probe{30, 3}, Probe{5, 16}, Probe{30, 16}}) {
+        const Rgb want = QuadrantColour(p.x, p.y, 37, 20);
+        const uint8_t *q = px + (20 - 1 - p.y) * pitch + p.x * 3;
+        EXPECT_NEAR(q[0], want.b, 12) << p.x << "," << p.y;
+        EXPECT_NEAR(q[1], want.g, 12) << p.x << "," << p.y;
+        EXPECT_NEAR(q[2], want.r, 12) << p.x << "," << p.y;
+    }
+    // The memory is the caller's to change.
+    static_cast<uint8_t *>(bits)[0] = 1;
+    EXPECT_TRUE(DeleteObject(bmp));
+
+    // Without out-arguments.
+    bmp = Load_JPEG_Picture("Main_Window\\Back.jpg", nullptr, nullptr);
+    ASSERT_NE(bmp, nullptr);
+    DeleteObject(bmp);
+}
+
+TEST(LoadJpegPicture, MissingOrUndecodableFilesGiveNull) {
+    TempDisc disc;
+    std::vector<std::string> traced;
+    plat::SetTraceListener([&](std::string_view ch, std::string_view d) {
+        traced.push_back(std::string(ch) + ": " + std::string(d));
+    });
+    std::vector<uint8_t> jpeg = QuadrantJpeg(32, 32);
+    disc.Write("cut.jpg", AsString(std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + long(jpeg.size() / 2))));
+    disc.Write("text.jpg", "not a picture");
+    disc.Write("empty.jpg", "");
+    disc.Write("folder.jpg/x", "");
+
+    for (const char *name : {"Slides\\None.jpg", "cut.jpg", "text.jpg", "empty.jpg", "folder.jpg"}) {
+        int size[2] = {-1, -1};
+        void *bits = reinterpret_cast<void *>(uintptr_t(0x1));
+        EXPECT_EQ(Load_JPEG_Picture(name, size, &bits), nullptr) << name;
+        // Out-arguments are left alone on failure.
+        EXPECT_EQ(size[0], -1) << name;
+        EXPECT_EQ(bits, reinterpret_cast<void *>(uintptr_t(0x1))) << name;
+    }
+    EXPECT_EQ(Load_JPEG_Picture(nullptr, nullptr, nullptr), nullptr);
+    plat::SetTraceListener(nullptr);
+    ASSERT_FALSE(traced.empty());
+    EXPECT_EQ(traced[0], "missing: Slides\\None.jpg");
+}
+
+TEST(LoadJpegPicture, CallableFromTwoThreadsAtOnce) {
+    TempDisc disc;
+    disc.Write("a.jpg", AsString(QuadrantJpeg(64, 48)));
+    disc.Write("b.jpg", AsString(QuadrantJpeg(40, 30, 80, TJSAMP_420)));
+    auto worker = [](const char *name, int w, bool *ok) {
+        for (int i = 0; i < 100; ++i) {
+            int size[2] = {0, 0};
+            void *bits = nullptr;
+            HBITMAP bmp = Load_JPEG_Picture(name, size, &bits);
+            if (!bmp || size[0] != w || !bits) *ok = false;
+            if (bmp) DeleteObject(bmp);
+        }
+    };
+    bool okA = true, okB = true;
+    std::thread t1(worker, "a.jpg", 64, &okA), t2(worker, "B.JPG", 40, &okB);
+    t1.join();
+    t2.join();
+    EXPECT_TRUE(okA);
+    EXPECT_TRUE(okB);
+}
+
+}  // namespace
