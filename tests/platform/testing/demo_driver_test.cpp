@@ -91,7 +91,8 @@ TEST(DemoDriver, TypingShowsTextAndMovesTheCaret) {
     const RECT &box = demo::kTextBoxRect;
     app.Click(box.left + 100, box.top + 10);
     ASSERT_TRUE(app.WaitUntil([&] { return status.caretX == 6; }));
-    EXPECT_EQ(DarkPixels(app, box.left + 3, box.top + 3, box.left + 200, box.bottom - 3), 0);
+    // Nothing but the caret, which blinks at the left margin.
+    EXPECT_EQ(DarkPixels(app, box.left + 10, box.top + 3, box.left + 200, box.bottom - 3), 0);
 
     app.Type("Дом 7w");
     ASSERT_TRUE(app.WaitUntil([] { return demo::TypedText() == "Дом 7w"; })) << demo::TypedText();
@@ -100,6 +101,10 @@ TEST(DemoDriver, TypingShowsTextAndMovesTheCaret) {
     EXPECT_GT(afterTyping, 40);
     EXPECT_GT(DarkPixels(app, box.left + 3, box.top + 3, box.left + afterTyping, box.bottom - 3), 30);
     EXPECT_EQ(DarkPixels(app, box.left + afterTyping + 4, box.top + 3, box.right - 3, box.bottom - 3), 0);
+    // The caret shows (between blinks) at the end of the text.
+    EXPECT_TRUE(app.WaitUntil([&] {
+        return DarkPixels(app, box.left + afterTyping, box.top + 3, box.left + afterTyping + 2, box.bottom - 3) >= 40;
+    }));
 
     app.Key("Backspace");
     ASSERT_TRUE(app.WaitUntil([] { return demo::TypedText() == "Дом 7"; })) << demo::TypedText();
@@ -177,6 +182,8 @@ struct Ending {
     const char *name;
     void (*act)(Driver &);
 };
+
+void PrintTo(const Ending &e, std::ostream *os) { *os << e.name; }
 
 class DemoEnding : public ::testing::TestWithParam<Ending> {};
 
