@@ -134,7 +134,16 @@ TEST(HyperTextMarkup, LongTagValueIsCut) {
 
 class HyperTextFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { plat::SetMessageBoxAutoAnswer(IDOK); }
+    void SetUp() override {
+        plat::SetMessageBoxAutoAnswer(IDOK);
+        earlier = plat::MessageBoxLog().size();
+    }
+    // Message boxes shown by this test (the log is process-wide).
+    std::vector<plat::MessageBoxRecord> Shown() const {
+        std::vector<plat::MessageBoxRecord> log = plat::MessageBoxLog();
+        return {log.begin() + static_cast<std::ptrdiff_t>(earlier), log.end()};
+    }
+    size_t earlier = 0;
     void TearDown() override { ClearHyperText(&view); }
     std::vector<std::string> Texts() {
         std::vector<std::string> texts;
@@ -155,7 +164,7 @@ TEST_F(HyperTextFileTest, EveryLineIsAParagraph) {
     LoadHyperText(&view, "CRLF.TXT");
     EXPECT_EQ(Texts(), expected);
     EXPECT_EQ(TagDigits(ParagraphAt(&view, 1)), "0000001");
-    EXPECT_TRUE(plat::MessageBoxLog().empty());
+    EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(HyperTextFileTest, OnlyTheLastControlByteIsRemoved) {
@@ -194,7 +203,7 @@ TEST_F(HyperTextFileTest, SecondLoadReplacesAndMissingFileIsReported) {
     EXPECT_EQ(view.paragraphCount, 0);
     EXPECT_EQ(view.paragraphs, nullptr);
     EXPECT_EQ(view.cursorIndex, -1);
-    std::vector<plat::MessageBoxRecord> log = plat::MessageBoxLog();
+    std::vector<plat::MessageBoxRecord> log = Shown();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].caption, "Загрузка текстового файла");
     EXPECT_EQ(log[0].text, "Не найден текст Texts\\missing.txt\n");
@@ -202,7 +211,7 @@ TEST_F(HyperTextFileTest, SecondLoadReplacesAndMissingFileIsReported) {
 
     LoadHyperText(nullptr, "a.txt");
     LoadHyperText(&view, nullptr);
-    EXPECT_EQ(plat::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(Shown().size(), 1u);
 }
 
 TEST_F(HyperTextFileTest, ParagraphAtWalksFromTheLastPosition) {

@@ -257,7 +257,16 @@ TEST(ScenarioParser, FixedFieldsAreCutAtTheirWidth) {
 
 class ScenarioFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { plat::SetMessageBoxAutoAnswer(IDOK); }
+    void SetUp() override {
+        plat::SetMessageBoxAutoAnswer(IDOK);
+        earlier = plat::MessageBoxLog().size();
+    }
+    // Message boxes shown by this test (the log is process-wide).
+    std::vector<plat::MessageBoxRecord> Shown() const {
+        std::vector<plat::MessageBoxRecord> log = plat::MessageBoxLog();
+        return {log.begin() + static_cast<std::ptrdiff_t>(earlier), log.end()};
+    }
+    size_t earlier = 0;
     ContentFolder disc;
 };
 
@@ -269,7 +278,7 @@ TEST_F(ScenarioFileTest, ErrorShownWithItsLine) {
                         "};\n"));
     Player player;
     ParseScenarioFile(&player, "Traditions_Window\\Shale.Slide.Show.Txt");
-    std::vector<plat::MessageBoxRecord> log = plat::MessageBoxLog();
+    std::vector<plat::MessageBoxRecord> log = Shown();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].caption, "Slide-Show Scenario Parser");
     EXPECT_EQ(log[0].text, "Syntax error in line 4");
@@ -280,7 +289,7 @@ TEST_F(ScenarioFileTest, ErrorShownWithItsLine) {
     disc.Write("second.txt", "\n\nlayout { title \"x\" };");
     Player other;
     ParseScenarioFile(&other, "second.txt");
-    log = plat::MessageBoxLog();
+    log = Shown();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[1].text, "Syntax error in line 3");
     EXPECT_STREQ(other.titleText, "x ");
@@ -293,7 +302,7 @@ TEST_F(ScenarioFileTest, CompleteFileShowsNothingAndLoadsItsText) {
     Player player;
     player.textView = &view;
     ParseScenarioFile(&player, "show.txt");
-    EXPECT_TRUE(plat::MessageBoxLog().empty());
+    EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(player.frameCount, 1);
     EXPECT_EQ(view.paragraphCount, 2);
     ClearHyperText(&view);
@@ -302,7 +311,7 @@ TEST_F(ScenarioFileTest, CompleteFileShowsNothingAndLoadsItsText) {
 TEST_F(ScenarioFileTest, MissingFileReturnsQuietly) {
     Player player;
     ParseScenarioFile(&player, "none.Slide.Show.Txt");
-    EXPECT_TRUE(plat::MessageBoxLog().empty());
+    EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(player.frameCount, 0);
 }
 
