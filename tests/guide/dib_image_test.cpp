@@ -2,7 +2,6 @@
 
 #include <Jpeg.h>
 #include <gtest/gtest.h>
-#include <turbojpeg.h>
 
 #include <cstring>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "content_folder.h"
 #include "internal/display.h"
+#include "picture_files.h"
 #include "shell/shared_random.h"
 
 namespace {
@@ -46,24 +46,12 @@ TEST(DibImageRecord, HeaderAndSection) {
     EXPECT_FALSE(AddDitherNoise(nullptr));
 }
 
-// A small JPEG written at run time: a gradient with bytes near 255 so that
-// the clamp is exercised.
+// A gradient with bytes near 255 so that the clamp is exercised.
 void WriteJpeg(const std::string &name, int width, int height) {
-    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            unsigned char *p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-            p[0] = static_cast<unsigned char>(x < width / 2 ? 255 : x * 4);
-            p[1] = static_cast<unsigned char>(y * 8);
-            p[2] = static_cast<unsigned char>(250);
-        }
-    tjhandle handle = tjInitCompress();
-    unsigned char *jpeg = nullptr;
-    unsigned long size = 0;
-    ASSERT_EQ(tjCompress2(handle, rgb.data(), width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_444, 100, 0), 0);
-    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char *>(jpeg), static_cast<std::streamsize>(size));
-    tjFree(jpeg);
-    tjDestroy(handle);
+    ASSERT_TRUE(WriteTestJpeg(name, width, height, [width](int x, int y) {
+        return TestRgb{static_cast<unsigned char>(x < width / 2 ? 255 : x * 4), static_cast<unsigned char>(y * 8),
+                       250};
+    }));
 }
 
 std::vector<BYTE> Decoded(const char *name, int *width = nullptr, int *height = nullptr) {

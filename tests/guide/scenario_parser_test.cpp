@@ -9,6 +9,7 @@
 
 #include "content_folder.h"
 #include "internal/input.h"
+#include "picture_files.h"
 
 namespace {
 
@@ -255,6 +256,20 @@ TEST(ScenarioParser, FixedFieldsAreCutAtTheirWidth) {
     EXPECT_STREQ(shortTitle.buttonsPath, "Slide\\");
 }
 
+COLORREF BackBufferPixel(HBITMAP buffer, int x, int y) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, buffer);
+    COLORREF colour = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return colour;
+}
+
+bool Near(COLORREF a, COLORREF b) {
+    auto close = [](int u, int v) { return u - v <= 6 && v - u <= 6; };
+    return close(GetRValue(a), GetRValue(b)) && close(GetGValue(a), GetGValue(b)) && close(GetBValue(a), GetBValue(b));
+}
+
 class ScenarioFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -329,12 +344,36 @@ TEST_F(ScenarioFileTest, BackBufferAlwaysExists) {
         ASSERT_NE(GetObjectA(player.backBuffer, sizeof info, &info), 0);
         EXPECT_EQ(info.bmWidth, 800);
         EXPECT_EQ(info.bmHeight, 600);
-        HDC dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, player.backBuffer);
-        EXPECT_EQ(GetPixel(dc, 400, 300), RGB(0, 0, 0));
-        SelectObject(dc, old);
-        DeleteDC(dc);
+        EXPECT_EQ(BackBufferPixel(player.backBuffer, 400, 300), RGB(0, 0, 0));
     }
+}
+
+// The background picture fills the back buffer and the bottom bar's strip
+// covers its last 21 rows; a second background replaces the first.
+TEST_F(ScenarioFileTest, BackgroundWithBottomBar) {
+    ASSERT_TRUE(WriteTestJpeg("first.jpg", 800, 600, [](int x, int) {
+        return x < 400 ? TestRgb{200, 40, 40} : TestRgb{40, 40, 200};
+    }));
+    ASSERT_TRUE(WriteTestJpeg("second.jpg", 800, 600, [](int, int) { return TestRgb{40, 160, 40}; }));
+    std::filesystem::create_directories(disc.Root() / "Main_Window");
+    WriteTestBmp((disc.Root() / "Main_Window" / "Bottom_Bar.bmp").string(), 800, 30,
+                 [](int, int y) { return y < 21 ? TestRgb{250, 250, 0} : TestRgb{0, 250, 250}; });
+    disc.Write("one.txt", "layout { background { file \"first.jpg\"; }; };");
+    disc.Write("two.txt", "layout { background { file \"first.jpg\"; file \"second.jpg\"; }; };");
+
+    Player one;
+    ParseScenarioFile(&one, "one.txt");
+    ASSERT_NE(one.backBuffer, nullptr);
+    EXPECT_TRUE(Near(BackBufferPixel(one.backBuffer, 100, 300), RGB(200, 40, 40)));
+    EXPECT_TRUE(Near(BackBufferPixel(one.backBuffer, 700, 578), RGB(40, 40, 200)));
+    EXPECT_EQ(BackBufferPixel(one.backBuffer, 0, 579), RGB(250, 250, 0));
+    EXPECT_EQ(BackBufferPixel(one.backBuffer, 799, 599), RGB(250, 250, 0));
+
+    Player two;
+    ParseScenarioFile(&two, "two.txt");
+    EXPECT_TRUE(Near(BackBufferPixel(two.backBuffer, 100, 300), RGB(40, 160, 40)));
+    EXPECT_EQ(BackBufferPixel(two.backBuffer, 400, 590), RGB(250, 250, 0));
+    EXPECT_TRUE(Shown().empty());
 }
 
 }  // namespace
