@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "internal/clock.h"
+#include "internal/mixer.h"
+#include "media_files.h"
+#include "mci_test_util.h"
+#include "winmm/midi_file.h"
+#include "winmm/synth_hub.h"
+
+namespace {
+
+using namespace media_test;
+
+constexpr float kAudible = 1e-3f;  // -60 dB: quiet piano notes measure about 0.02
+constexpr float kSilent = 1e-5f;
+
+class Sequencer : public ::testing::Test {
+  protected:
+    void SetUp() override { plat::SetAudioManual(true); }
+    void TearDown() override { Mci("close all"); }
+    TempDir dir;
+};
+
+TEST_F(Sequencer, StatesMeterAndRestart) {
+    const std::string file = dir.Write("song.mid", MelodyMidi(4, 250));  // one second
+    ASSERT_EQ(Mci("open " + file + " alias Music"), 0u);
+    EXPECT_EQ(Status("Music"), "stopped");
+    EXPECT_EQ(Status("Music", "length"), "1000");
+    ASSERT_EQ(Mci("play Music"), 0u);
+    EXPECT_EQ(Status("Music"), "playing");
+    RenderMs(200);
+    if (plat::synth::HasSoundFont()) {
+        EXPECT_GT(plat::VoiceLevel("Music"), kAudible);
+    }
+    EXPECT_NEAR(std::stoi(Status("Music", "position")), 200, 5);
+
+    // Stop silences the notes at once and keeps the position.
+    ASSERT_EQ(Mci("stop Music"), 0u);
+    EXPECT_EQ(Status("Music"), "stopped");
+    RenderMs(100);
+    EXPECT_LT(plat::VoiceLevel("Music", 50), kSilent);  // after the synth's short release
+    EXPECT_NEAR(std::stoi(Status("Music", "position")), 200, 5);
+
+    ASSERT_EQ(Mci("play Music"), 0u);
+    RenderMs(900);
+    EXPECT_EQ(Status("Music"), "stopped");
+    EXPECT_EQ(Status("Music", "position"), "1000");
+    // The puzzle's loop: at the end, play from 0 starts the song again.
+    ASSERT_EQ(Mci("play Music from 0"), 0u);
+    EXPECT_EQ(Status("Music"), "playing");
+    RenderMs(100);
+    if (plat::synth::HasSoundFont()) {
+        EXPECT_GT(plat::VoiceLevel("Music"), kAudible);
+    }
+    ASSERT_EQ(Mci("close Music"), 0u);
+    RenderMs(100);
+    EXPECT_EQ(plat::VoiceLevel("Music"), 0.0f);
+    // The alias is free again at once.
+    EXPECT_EQ(Mci("open " + file + " alias Music"), 0u);
+}
+
+TEST_F(Sequencer, RepeatLoopsAndTwoSongsMeterApart) {
+    const std::string a = dir.Write("a.mid", MelodyMidi(2, 250));
+    const std::string b = dir.Write("b.mid", MelodyMidi(8, 250, 9));  // drums
+    ASSERT_EQ(Mci("open " + a + " alias A"), 0u);
+    ASSERT_EQ(Mci("open " + b + " alias B"), 0u);
+    ASSERT_EQ(Mci("play A repeat"), 0u);
+    RenderMs(1200);
+    EXPECT_EQ(Status("A"), "playing");
+    EXPECT_NEAR(std::stoi(Status("A", "position")), 200, 5);
+    EXPECT_EQ(Status("B"), "stopped");
+    EXPECT_LT(plat::VoiceLevel("B"), kSilent);
+    if (plat::synth::HasSoundFont()) {
+        EXPECT_GT(plat::VoiceLevel("A"), kAudible);
+        Mci("stop A");
+        Mci("play B");
+        RenderMs(200);
+        EXPECT_GT(plat::VoiceLevel("B", 200), kAudible);
+        EXPECT_LT(plat::VoiceLevel("A", 50), kSilent);
+    }
+}
+
+TEST_F(Sequencer, TimingFollowsTheClockSpeed) {
+    plat::SetClockSpeed(20);
+    const std::string file = dir.Write("song.mid", MelodyMidi(4, 500));  // two seconds
+    ASSERT_EQ(Mci("open " + file + " alias Music"), 0u);
+    ASSERT_EQ(Mci("play Music"), 0u);
+    RenderMs(110);  // a little over a twentieth of the song's two seconds
+    EXPECT_EQ(Status("Music"), "stopped");
+}
+
+TEST_F(Sequencer, PlayWaitReturnsAtTheEnd) {
+    plat::SetAudioManual(false);
+    plat::SetClockSpeed(20);
+    const std::string file = dir.Write("song.mid", MelodyMidi(8, 500));  // four seconds
+    ASSERT_EQ(Mci("open " + file + " alias Music"), 0u);
+    std::atomic<bool> done{false};
+    std::thread t([&] {
+        EXPECT_EQ(Mci("play Music wait"), 0u);
+        done = true;
+    });
+    EXPECT_TRUE(WaitFor([&] { return done.load(); }));
+    t.join();
+    EXPECT_EQ(Status("Music"), "stopped");
+    EXPECT_EQ(Status("Music", "position"), "4000");
+}
+
+TEST_F(Sequencer, BadFilesFailCleanly) {
+    const std::vector<uint8_t> good = MelodyMidi(4, 250);
+    std::vector<uint8_t> badRunning = good;
+    badRunning[22 + 8] = 0x40;  // a data byte where the first status belongs
+    std::vector<uint8_t> longTrack = good;
+    longTrack[21] = 0xFF;  // the track claims more bytes than the file has
+    std::vector<uint8_t> noTracks = good;
+    noTracks[11] = 0;
+    const struct {
+        const char *name;
+        std::vector<uint8_t> bytes;
+    } files[] = {
+        {"empty.mid", {}},
+        {"header.mid", std::vector<uint8_t>(good.begin(), good.begin() + 10)},
+        {"cut.mid", std::vector<uint8_t>(good.begin(), good.end() - 6)},
+        {"running.mid", badRunning},
+        {"long.mid", longTrack},
+        {"notracks.mid", noTracks},
+        {"riff.mid", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'R', 'M', 'I', 'D'}},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        const std::string path = dir.Write(f.name, f.bytes);
+        EXPECT_EQ(Mci("open " + path + " alias bad"), MCIERROR(MCIERR_INVALID_FILE));
+        EXPECT_EQ(Mci("play bad"), MCIERROR(MCIERR_INVALID_DEVICE_NAME));
+        EXPECT_EQ(Status("bad"), "error");
+    }
+    EXPECT_EQ(Mci("open " + dir.Path("none.mid") + " alias bad"), MCIERROR(MCIERR_FILE_NOT_FOUND));
+}
+
+TEST(MidiFile, ReadsTempoRunningStatusAndRmid) {
+    // Two beats at 120, then a tempo change to 60: the second note lasts a second.
+    std::vector<uint8_t> t = {0x00, 0x90, 60, 100, 0x83, 0x60, 60, 0,  // running status, 480 ticks
+                              0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40,  // 1000000 us a beat
+                              0x00, 0x90, 62, 100, 0x83, 0x60, 0x80, 62, 0, 0x00, 0xFF, 0x2F, 0x00};
+    std::vector<uint8_t> smf = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0,
+                                uint8_t(t.size())};
+    smf.insert(smf.end(), t.begin(), t.end());
+    auto song = plat::ParseMidiFile(smf.data(), smf.size());
+    ASSERT_TRUE(song);
+    ASSERT_EQ(song->events.size(), 4u);
+    EXPECT_EQ(song->events[1].us, 500000u);
+    EXPECT_EQ(song->events[1].status, 0x90);  // running status kept
+    EXPECT_EQ(song->events[3].us, 1500000u);
+    EXPECT_EQ(song->lengthUs, 1500000u);
+
+    std::vector<uint8_t> rmid = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'd', 'a', 't', 'a'};
+    Put32(rmid, uint32_t(smf.size()));
+    rmid.insert(rmid.end(), smf.begin(), smf.end());
+    auto wrapped = plat::ParseMidiFile(rmid.data(), rmid.size());
+    ASSERT_TRUE(wrapped);
+    EXPECT_EQ(wrapped->lengthUs, 1500000u);
+}
+
+}  // namespace
