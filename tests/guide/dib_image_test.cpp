@@ -75,6 +75,7 @@ std::vector<BYTE> Plain(const char *name) {
 struct DepthCase {
     int bits;
     bool dithers;
+    friend void PrintTo(const DepthCase &c, std::ostream *os) { *os << c.bits << " bits"; }
 };
 
 class DecodeForDisplayTest : public ::testing::TestWithParam<DepthCase> {
