@@ -1,5 +1,0 @@
-#include "generators.h"
-namespace disc {
-void WriteMovies(Context &) {}
-void WriteMusic(Context &) {}
-}
