@@ -1,0 +1,206 @@
+// Paint and invalidation: update regions, the background erase, what becomes
+// visible when windows hide or move, scrolling.
+#include <thread>
+
+#include "user_test_util.h"
+
+using namespace usertest;
+
+namespace {
+
+constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00;
+
+class PaintTest : public UserTest {
+  protected:
+    void SetUp() override {
+        UserTest::SetUp();
+        red = CreateSolidBrush(RGB(255, 0, 0));
+        blue = CreateSolidBrush(RGB(0, 0, 255));
+        RegisterRecording("Red", red);
+        RegisterRecording("Blue", blue);
+    }
+    void TearDown() override {
+        DeleteObject(red);
+        DeleteObject(blue);
+    }
+    bool PaintPending() {
+        MSG m;
+        return PeekMessageA(&m, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE) != FALSE;
+    }
+    HBRUSH red = nullptr, blue = nullptr;
+};
+
+TEST_F(PaintTest, PaintErasesWithTheClassBrushAndValidates) {
+    HWND h = Popup(10, 10, 100, 100, nullptr, WS_VISIBLE, "Red");
+    EXPECT_TRUE(PaintPending());
+    Pump();
+    EXPECT_FALSE(PaintPending());
+    EXPECT_EQ(plat::ReadDisplayPixel(10, 10), kRed);
+    EXPECT_EQ(plat::ReadDisplayPixel(109, 109), kRed);
+    EXPECT_NE(plat::ReadDisplayPixel(110, 110), kRed);
+    EXPECT_EQ(MessagesOf(h, {WM_PAINT, WM_ERASEBKGND}), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
+    // Without the erase flag no WM_ERASEBKGND.
+    Log().clear();
+    InvalidateRect(h, nullptr, FALSE);
+    Pump();
+    EXPECT_EQ(MessagesOf(h, {WM_PAINT, WM_ERASEBKGND}), (std::vector<UINT>{WM_PAINT}));
+    InvalidateRect(h, nullptr, TRUE);
+    ValidateRect(h, nullptr);
+    EXPECT_FALSE(PaintPending());
+}
+
+// Paints its whole client area green, whatever the update region.
+LRESULT CALLBACK GreenPainter(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        Log().push_back({h, m, WPARAM(ps.rcPaint.left), MAKELPARAM(ps.rcPaint.right, ps.rcPaint.bottom)});
+        HBRUSH g = CreateSolidBrush(RGB(0, 255, 0));
+        RECT all{0, 0, 1000, 1000};
+        FillRect(dc, &all, g);
+        DeleteObject(g);
+        EndPaint(h, &ps);
+        return 0;
+    }
+    return RecordingProc(h, m, w, l);
+}
+
+TEST_F(PaintTest, BeginPaintLimitsDrawingToTheUpdateRegion) {
+    RegisterRecording("Green", red, GreenPainter);
+    HWND h = Popup(0, 0, 200, 200, nullptr, WS_VISIBLE, "Green");
+    Pump();
+    HDC dc = GetDC(h);
+    RECT all{0, 0, 200, 200};
+    FillRect(dc, &all, blue);
+    ReleaseDC(h, dc);
+    Log().clear();
+    RECT part{10, 20, 30, 40};
+    InvalidateRect(h, &part, FALSE);
+    Pump();
+    auto paints = Only(WM_PAINT);
+    ASSERT_EQ(paints.size(), 1u);
+    EXPECT_EQ(paints[0].wParam, WPARAM(10));
+    EXPECT_EQ(paints[0].lParam, MAKELPARAM(30, 40));
+    EXPECT_EQ(plat::ReadDisplayPixel(10, 20), kGreen);
+    EXPECT_EQ(plat::ReadDisplayPixel(29, 39), kGreen);
+    EXPECT_EQ(plat::ReadDisplayPixel(30, 39), kBlue);
+    EXPECT_EQ(plat::ReadDisplayPixel(9, 20), kBlue);
+    // A WM_PAINT posted with nothing invalid paints nothing.
+    Log().clear();
+    dc = GetDC(h);
+    FillRect(dc, &all, blue);
+    ReleaseDC(h, dc);
+    PostMessageA(h, WM_PAINT, 0, 0);
+    Pump();
+    EXPECT_EQ(Only(WM_PAINT).size(), 1u);
+    EXPECT_EQ(plat::ReadDisplayPixel(15, 25), kBlue);
+}
+
+TEST_F(PaintTest, HidingOrMovingAPopupRepaintsWhatItUncovers) {
+    HWND back = Popup(0, 0, 400, 400, nullptr, WS_VISIBLE, "Blue");
+    HWND pop = Popup(100, 100, 50, 50, nullptr, WS_VISIBLE, "Red");
+    Pump();
+    EXPECT_EQ(plat::ReadDisplayPixel(120, 120), kRed);
+    ShowWindow(pop, SW_HIDE);
+    RECT upd;
+    ASSERT_TRUE(GetUpdateRect(back, &upd, FALSE));
+    EXPECT_EQ(upd.left, 100);
+    EXPECT_EQ(upd.bottom, 150);
+    Pump();
+    EXPECT_EQ(plat::ReadDisplayPixel(120, 120), kBlue);
+    ShowWindow(pop, SW_SHOWNA);
+    Pump();
+    EXPECT_EQ(plat::ReadDisplayPixel(120, 120), kRed);
+    MoveWindow(pop, 200, 100, 50, 50, TRUE);
+    Pump();
+    EXPECT_EQ(plat::ReadDisplayPixel(120, 120), kBlue);
+    EXPECT_EQ(plat::ReadDisplayPixel(220, 120), kRed);
+    // Destroying uncovers too.
+    DestroyWindow(pop);
+    Pump();
+    EXPECT_EQ(plat::ReadDisplayPixel(220, 120), kBlue);
+}
+
+TEST_F(PaintTest, ParentInvalidationReachesChildrenUnlessItClipsThem) {
+    for (DWORD clip : {DWORD(0), DWORD(WS_CLIPCHILDREN)}) {
+        SCOPED_TRACE(clip ? "clip children" : "no clip");
+        HWND parent = Popup(0, 0, 100, 100, nullptr, WS_VISIBLE | clip);
+        HWND child = Child(parent, 10, 10, 20, 20);
+        Pump();
+        Log().clear();
+        InvalidateRect(parent, nullptr, FALSE);
+        Pump();
+        // The parent paints first, then its children.
+        std::vector<HWND> order;
+        for (const Seen &s : Only(WM_PAINT)) order.push_back(s.hwnd);
+        if (clip)
+            EXPECT_EQ(order, (std::vector<HWND>{parent}));
+        else
+            EXPECT_EQ(order, (std::vector<HWND>{parent, child}));
+        DestroyWindow(parent);
+    }
+}
+
+TEST_F(PaintTest, UpdateWindowPaintsAtOnceAndRedrawWindowFlags) {
+    HWND h = Popup(0, 0, 50, 50);
+    Pump();
+    Log().clear();
+    InvalidateRect(h, nullptr, TRUE);
+    UpdateWindow(h);
+    EXPECT_EQ(MessagesOf(h, {WM_PAINT}).size(), 1u);
+    EXPECT_FALSE(PaintPending());
+    UpdateWindow(h);  // nothing to paint: nothing sent
+    EXPECT_EQ(MessagesOf(h, {WM_PAINT}).size(), 1u);
+    RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(MessagesOf(h, {WM_PAINT}).size(), 2u);
+    RedrawWindow(h, nullptr, nullptr, RDW_INTERNALPAINT);
+    EXPECT_TRUE(PaintPending());
+    RedrawWindow(h, nullptr, nullptr, RDW_VALIDATE);
+    EXPECT_FALSE(PaintPending());
+    HRGN rgn = CreateRectRgn(5, 5, 15, 25);
+    InvalidateRgn(h, rgn, FALSE);
+    DeleteObject(rgn);
+    RECT upd;
+    ASSERT_TRUE(GetUpdateRect(h, &upd, FALSE));
+    EXPECT_EQ(upd.right, 15);
+    EXPECT_EQ(upd.bottom, 25);
+}
+
+TEST_F(PaintTest, InvalidateFromAnotherThreadWakesTheLoop) {
+    HWND h = Popup(0, 0, 50, 50);
+    Pump();
+    Log().clear();
+    std::thread other([&] {
+        plat::WaitIdle(5000);
+        InvalidateRect(h, nullptr, FALSE);
+        plat::WaitIdle(5000);
+        PostQuitMessage(0);
+    });
+    MSG m;
+    while (GetMessageA(&m, nullptr, 0, 0)) DispatchMessageA(&m);
+    other.join();
+    EXPECT_EQ(MessagesOf(h, {WM_PAINT}).size(), 1u);
+}
+
+TEST_F(PaintTest, ScrollWindowMovesPixelsAndInvalidatesTheUncoveredStrip) {
+    RegisterRecording("Plain", nullptr);
+    HWND h = Popup(0, 0, 100, 40, nullptr, WS_VISIBLE, "Plain");
+    Pump();
+    HDC dc = GetDC(h);
+    RECT left{0, 0, 50, 40}, right{50, 0, 100, 40};
+    FillRect(dc, &left, red);
+    FillRect(dc, &right, blue);
+    ReleaseDC(h, dc);
+    ASSERT_TRUE(ScrollWindow(h, -30, 0, nullptr, nullptr));
+    EXPECT_EQ(plat::ReadDisplayPixel(19, 10), kRed);
+    EXPECT_EQ(plat::ReadDisplayPixel(20, 10), kBlue);
+    EXPECT_EQ(plat::ReadDisplayPixel(69, 10), kBlue);
+    RECT upd;
+    ASSERT_TRUE(GetUpdateRect(h, &upd, FALSE));
+    EXPECT_EQ(upd.left, 70);
+    EXPECT_EQ(upd.right, 100);
+    EXPECT_EQ(upd.top, 0);
+    EXPECT_EQ(upd.bottom, 40);
+}
+
+}  // namespace
