@@ -59,12 +59,23 @@ void ReadNamed(FILE *file, LONG &id, char *name, size_t width) {
 
 void ClearTable(CatalogueData *data, int kind) {
     switch (kind) {
-        case FirmTable: Release(data->firms, data->firmCount); break;
-        case ServiceTable: Release(data->services, data->serviceCount); break;
-        case ProductTable: Release(data->products, data->productCount); break;
-        case FirmProductTable: Release(data->firmProducts, data->firmProductCount); break;
-        case FirmServiceTable: Release(data->firmServices, data->firmServiceCount); break;
-        default: break;
+        case FirmTable:
+            Release(data->firms, data->firmCount);
+            break;
+        case ServiceTable:
+            Release(data->services, data->serviceCount);
+            break;
+        case ProductTable:
+            Release(data->products, data->productCount);
+            break;
+        case FirmProductTable:
+            Release(data->firmProducts, data->firmProductCount);
+            break;
+        case FirmServiceTable:
+            Release(data->firmServices, data->firmServiceCount);
+            break;
+        default:
+            break;
     }
 }
 
@@ -99,7 +110,9 @@ int LoadCatalogueTable(CatalogueData *data, const char *fileName, int kind) {
         }
     }
     switch (kind) {
-        case FirmTable: Fill(file, data->firms, data->firmCount, n, ReadFirm); break;
+        case FirmTable:
+            Fill(file, data->firms, data->firmCount, n, ReadFirm);
+            break;
         case ServiceTable:
             Fill(file, data->services, data->serviceCount, n,
                  [](FILE *f, ServiceRecord *r) { ReadNamed(f, r->id, r->name, sizeof r->name); });
@@ -108,8 +121,12 @@ int LoadCatalogueTable(CatalogueData *data, const char *fileName, int kind) {
             Fill(file, data->products, data->productCount, n,
                  [](FILE *f, ProductRecord *r) { ReadNamed(f, r->id, r->name, sizeof r->name); });
             break;
-        case FirmProductTable: Fill(file, data->firmProducts, data->firmProductCount, n, ReadLink); break;
-        case FirmServiceTable: Fill(file, data->firmServices, data->firmServiceCount, n, ReadLink); break;
+        case FirmProductTable:
+            Fill(file, data->firmProducts, data->firmProductCount, n, ReadLink);
+            break;
+        case FirmServiceTable:
+            Fill(file, data->firmServices, data->firmServiceCount, n, ReadLink);
+            break;
     }
     fclose(file);
     LONG counts[] = {data->firmCount, data->serviceCount, data->productCount, data->firmProductCount,

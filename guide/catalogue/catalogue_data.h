@@ -48,11 +48,11 @@ struct CatalogueData {
 
 // Table kinds, in the order the files are named.
 enum CatalogueTable {
-    FirmTable = 0,          // "firma.txt"
-    ServiceTable = 1,       // "service.txt"
-    ProductTable = 2,       // "product.txt"
-    FirmProductTable = 3,   // "firmprod.txt"
-    FirmServiceTable = 4,   // "firmserv.txt"
+    FirmTable = 0,         // "firma.txt"
+    ServiceTable = 1,      // "service.txt"
+    ProductTable = 2,      // "product.txt"
+    FirmProductTable = 3,  // "firmprod.txt"
+    FirmServiceTable = 4,  // "firmserv.txt"
 };
 
 // Loads one table, replacing what that table held; the number of records

@@ -106,8 +106,8 @@ int LoadGlossary() {
         file = _fsopen("glossary.txt", "rt", _SH_DENYNO);
         if (!file) return 0;
     }
-    glossaryEntries = n > 0 ? static_cast<GlossaryEntry *>(calloc(static_cast<size_t>(n), sizeof(GlossaryEntry)))
-                            : nullptr;
+    glossaryEntries =
+        n > 0 ? static_cast<GlossaryEntry *>(calloc(static_cast<size_t>(n), sizeof(GlossaryEntry))) : nullptr;
     if (!glossaryEntries) n = 0;
     for (int k = 0; k < n; ++k) ReadEntry(file, &glossaryEntries[k]);
     glossaryEntryCount = n;

@@ -8,9 +8,9 @@
 constexpr int kGlossaryLetters = 28;
 
 struct GlossaryEntry {
-    LONG number;          // first column; not shown
-    char letter;          // initial letter, a byte of glossaryAlphabet
-    char term[50];        // trailing blanks removed
+    LONG number;    // first column; not shown
+    char letter;    // initial letter, a byte of glossaryAlphabet
+    char term[50];  // trailing blanks removed
     char definition[257];
 };
 

@@ -27,9 +27,9 @@ static_assert(sizeof(TextCell) == 8, "a cell is a character and a 32-bit flags w
 enum TextTagKind { NameAnchor = 1, LinkTag = 2 };
 
 struct TextTag {
-    LONG number;    // 1 for the paragraph's first tag, then 2, ...
-    LONG kind;      // NameAnchor or LinkTag
-    char *value;    // page name or link target, owned (malloc)
+    LONG number;  // 1 for the paragraph's first tag, then 2, ...
+    LONG kind;    // NameAnchor or LinkTag
+    char *value;  // page name or link target, owned (malloc)
     TextTag *next;
 };
 
@@ -37,12 +37,12 @@ struct TextTag {
 struct TextParagraph {
     TextParagraph *previous;
     TextParagraph *next;
-    TextCell *cells;    // owned (malloc), capacity cells
-    DWORD capacity;     // byte length of the raw line, tags included
-    LONG cellCount;     // visible characters
-    LONG *rowStarts;    // first cell of each row; owned (malloc), filled by wrapping
+    TextCell *cells;  // owned (malloc), capacity cells
+    DWORD capacity;   // byte length of the raw line, tags included
+    LONG cellCount;   // visible characters
+    LONG *rowStarts;  // first cell of each row; owned (malloc), filled by wrapping
     LONG rowCount;
-    TextTag *tags;      // owned
+    TextTag *tags;  // owned
 };
 
 // Most tags a paragraph numbers: the cell's signed 7-bit tag number holds 1 to 63.

@@ -26,7 +26,6 @@ inline constexpr char32_t kUpperHalf[64] = {
     0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
 };
 
-
 // A throw in these consteval functions makes the literal ill-formed: the
 // build stops at the offending text.
 consteval char32_t NextCodePoint(const char *s, std::size_t &i) {

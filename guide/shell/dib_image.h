@@ -22,7 +22,7 @@ struct DibImage {
     void Adopt(HBITMAP decoded, const int *size, void *pixels);
     HBITMAP Bitmap() const { return bitmap; }
 
-private:
+  private:
     void FillInfo();
 };
 

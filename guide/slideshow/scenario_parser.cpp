@@ -110,9 +110,15 @@ struct EffectName {
     TransitionEffect value;
 };
 constexpr EffectName kEffectNames[] = {
-    {"Falling_lines", FallingLines}, {"Side_lines_in", SideLinesIn},   {"Vertical_collapse", VerticalCollapse},
-    {"Vertical_explode", VerticalExplode}, {"Random_blocks", RandomBlocks}, {"Rect_iris_in", RectIrisIn},
-    {"Radial_iris_in", RadialIrisIn}, {"No_effect", NoEffect},         {"Push_left", PushLeft},
+    {"Falling_lines", FallingLines},
+    {"Side_lines_in", SideLinesIn},
+    {"Vertical_collapse", VerticalCollapse},
+    {"Vertical_explode", VerticalExplode},
+    {"Random_blocks", RandomBlocks},
+    {"Rect_iris_in", RectIrisIn},
+    {"Radial_iris_in", RadialIrisIn},
+    {"No_effect", NoEffect},
+    {"Push_left", PushLeft},
     {"Push_right", PushRight},
 };
 
@@ -264,8 +270,8 @@ void BuildBackground(SlidePlayer *player, const char *fileName) {
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, buffer);
     CopyPicture(dc, picture.Bitmap(), 0, 0, kScreenWidth, kScreenHeight);
-    HBITMAP bar = static_cast<HBITMAP>(
-        LoadImageA(nullptr, "Main_Window\\Bottom_Bar.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    HBITMAP bar =
+        static_cast<HBITMAP>(LoadImageA(nullptr, "Main_Window\\Bottom_Bar.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
     CopyPicture(dc, bar, 0, kBottomBarTop, kScreenWidth, kBottomBarHeight);
     if (bar) DeleteObject(bar);
     SelectObject(dc, old);
@@ -345,8 +351,8 @@ void ParseScenario(SlidePlayer *player, const char *text) {
 
 void ParseScenarioFile(SlidePlayer *player, const char *fileName) {
     if (!player || !fileName) return;
-    HANDLE file = CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         DWORD size = GetFileSize(file, nullptr);
         char *text = size != 0xFFFFFFFFu ? static_cast<char *>(malloc(static_cast<size_t>(size) + 1)) : nullptr;

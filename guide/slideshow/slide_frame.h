@@ -30,10 +30,10 @@ struct SlideFrame {
     char *soundFile = nullptr;    // owned (malloc) or null
     char *pictureFile = nullptr;  // owned (malloc) or null
     LONG effect = NoEffect;
-    char *pageLabel = nullptr;    // owned (malloc) or null
+    char *pageLabel = nullptr;              // owned (malloc) or null
     LONG duration = kDefaultFrameDuration;  // seconds
-    TextArea textRect;            // set whenever pageLabel is
-    LONG index = 0;               // position in the scenario, from 0
+    TextArea textRect;                      // set whenever pageLabel is
+    LONG index = 0;                         // position in the scenario, from 0
 };
 
 // Frames with their strings.

@@ -9,14 +9,15 @@
 namespace {
 
 class CatalogueTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { FreeCatalogueData(&data); }
     ContentFolder disc;
     CatalogueData data;
 };
 
-const std::string kFirms = Cp("1\tРовенгал\tМосква, ул. Лесная, 5\t123-45-67\t123-45-68\tmail@firm.ru\tО нас<Работаем\n"
-                              "7\t  Сруб-Мастер\tТверь\t\t\t\tБрёвна\n");
+const std::string kFirms =
+    Cp("1\tРовенгал\tМосква, ул. Лесная, 5\t123-45-67\t123-45-68\tmail@firm.ru\tО нас<Работаем\n"
+       "7\t  Сруб-Мастер\tТверь\t\t\t\tБрёвна\n");
 
 TEST_F(CatalogueTest, FirmsWithLfAndCrLfReadTheSame) {
     for (const std::string &bytes : {kFirms, WithCrLf(kFirms)}) {
@@ -126,7 +127,8 @@ TEST_F(CatalogueTest, MissingServiceFileLeavesTheOtherTables) {
 
     FreeCatalogueData(&data);
     EXPECT_EQ(data.firms, nullptr);
-    EXPECT_EQ(data.firmCount + data.serviceCount + data.productCount + data.firmProductCount + data.firmServiceCount, 0);
+    EXPECT_EQ(data.firmCount + data.serviceCount + data.productCount + data.firmProductCount + data.firmServiceCount,
+              0);
 }
 
 TEST_F(CatalogueTest, ReloadReplacesTheTable) {

@@ -14,7 +14,7 @@
 #include "internal/cp1251.h"
 
 class ContentFolder {
-public:
+  public:
     ContentFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "guide-content-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
@@ -38,7 +38,7 @@ public:
     }
     const std::filesystem::path &Root() const { return root_; }
 
-private:
+  private:
     std::filesystem::path root_;
     std::filesystem::path previous_;
 };

@@ -49,8 +49,7 @@ TEST(DibImageRecord, HeaderAndSection) {
 // A gradient with bytes near 255 so that the clamp is exercised.
 void WriteJpeg(const std::string &name, int width, int height) {
     ASSERT_TRUE(WriteTestJpeg(name, width, height, [width](int x, int y) {
-        return TestRgb{static_cast<unsigned char>(x < width / 2 ? 255 : x * 4), static_cast<unsigned char>(y * 8),
-                       250};
+        return TestRgb{static_cast<unsigned char>(x < width / 2 ? 255 : x * 4), static_cast<unsigned char>(y * 8), 250};
     }));
 }
 
@@ -79,7 +78,7 @@ struct DepthCase {
 };
 
 class DecodeForDisplayTest : public ::testing::TestWithParam<DepthCase> {
-protected:
+  protected:
     ContentFolder disc;
 };
 

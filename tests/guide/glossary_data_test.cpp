@@ -11,7 +11,7 @@
 namespace {
 
 class GlossaryTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { FreeGlossary(); }
     ContentFolder disc;
 };
@@ -62,7 +62,8 @@ TEST_F(GlossaryTest, LetterSlots) {
     } cases[] = {
         {"gap in the alphabet", {"а", "а", "в"}, {"а:2", "б:0", "в:1"}},
         {"single entry", {"а"}, {"а:1"}},
-        {"last letter of the alphabet", {"а", "я", "я"},
+        {"last letter of the alphabet",
+         {"а", "я", "я"},
          {"а:1", "б:0", "в:0", "г:0", "д:0", "е:0", "ж:0", "з:0", "и:0", "к:0", "л:0", "м:0", "н:0", "о:0",
           "п:0", "р:0", "с:0", "т:0", "у:0", "ф:0", "х:0", "ц:0", "ч:0", "ш:0", "щ:0", "э:0", "ю:0", "я:2"}},
         // Letters that cannot open a later slot join the run before them.
@@ -90,9 +91,11 @@ TEST_F(GlossaryTest, BlankLinesAtTheEndStayInsideTheSlots) {
 }
 
 TEST_F(GlossaryTest, ColumnsAndTrimming) {
-    const std::string body = Cp("1\tа\tАрхитрав   \tБалка над проёмом\n"
-                                "2   \tабв\tАнтресоль\tВерхний этаж\n"
-                                "3\tб\t" + std::string(80, 'T') + "\t" + std::string(300, 'D') + "\n");
+    const std::string body =
+        Cp("1\tа\tАрхитрав   \tБалка над проёмом\n"
+           "2   \tабв\tАнтресоль\tВерхний этаж\n"
+           "3\tб\t" +
+           std::string(80, 'T') + "\t" + std::string(300, 'D') + "\n");
     for (const std::string &bytes : {body, WithCrLf(body)}) {
         disc.Write("glossary.txt", bytes);
         ASSERT_EQ(LoadGlossary(), 3);

@@ -64,17 +64,23 @@ TEST(HyperTextMarkup, LinesToCellsAndTags) {
         {"longer word starting with a", "<a href=t>1<ab>2</a>3", "123", "110", {"1:2:t"}},
         {"a followed by a digit", "<a1 href=x>y", "y", "0", {}},
         {"a without name or href", "<a title=x>y</a>", "y", "0", {}},
-        {"target with blanks", "<a href=vocabulary:two words>t</a>",
-         "t", "1", {"1:2:vocabulary:two words"}},
+        {"target with blanks", "<a href=vocabulary:two words>t</a>", "t", "1", {"1:2:vocabulary:two words"}},
         {"blanks and tabs around the value", "<a \t name= \tn1>x", "x", "1", {"1:1:n1"}},
         {"greater-than outside a tag", "a>b", "a>b", "000", {}},
         {"other tags are dropped", "<b>bold</b> <i>x", "bold x", "000000", {}},
         {"tag unclosed at the line end", "x<a href=abc", "x", "0", {"1:2:abc"}},
         {"closing tag with text", "<a href=l>x</a junk>y", "xy", "10", {"1:2:l"}},
         {"no nesting: the later tag wins", "<a href=1>x<a name=n>y</a>z", "xyz", "120", {"1:2:1", "2:1:n"}},
-        {"anchor text then a link", "<a name=p>Title</a> see <a href=base:Firm>firm</a>.",
-         "Title see firm.", "111110000022220", {"1:1:p", "2:2:base:Firm"}},
-        {"cp1251 text", Cp("Дом из <a href=vocabulary:брус>бруса</a>"), Cp("Дом из бруса"), "000000011111", {"1:2:" + Cp("vocabulary:брус")}},
+        {"anchor text then a link",
+         "<a name=p>Title</a> see <a href=base:Firm>firm</a>.",
+         "Title see firm.",
+         "111110000022220",
+         {"1:1:p", "2:2:base:Firm"}},
+        {"cp1251 text",
+         Cp("Дом из <a href=vocabulary:брус>бруса</a>"),
+         Cp("Дом из бруса"),
+         "000000011111",
+         {"1:2:" + Cp("vocabulary:брус")}},
     };
     for (const MarkupCase &c : cases) {
         SCOPED_TRACE(c.label);
@@ -105,7 +111,8 @@ TEST(HyperTextMarkup, CellFlagsWordLayout) {
 // another tag.
 TEST(HyperTextMarkup, MoreThan63TagsNeverResolveToAnotherTag) {
     std::string line;
-    for (int k = 1; k <= 140; ++k) line += "<a href=t" + std::to_string(k) + ">" + static_cast<char>('A' + k % 26) + "</a>";
+    for (int k = 1; k <= 140; ++k)
+        line += "<a href=t" + std::to_string(k) + ">" + static_cast<char>('A' + k % 26) + "</a>";
     Paragraph para(line);
     ASSERT_EQ(para.p->cellCount, 140);
     for (LONG i = 0; i < 140; ++i) {
@@ -133,7 +140,7 @@ TEST(HyperTextMarkup, LongTagValueIsCut) {
 }
 
 class HyperTextFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         plat::SetMessageBoxAutoAnswer(IDOK);
         earlier = plat::MessageBoxLog().size();

@@ -29,8 +29,11 @@ inline bool WriteTestJpeg(const std::string &name, int width, int height, const 
     tjhandle handle = tjInitCompress();
     unsigned char *jpeg = nullptr;
     unsigned long size = 0;
-    bool ok = handle && tjCompress2(handle, rgb.data(), width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_444, 100, 0) == 0;
-    if (ok) std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char *>(jpeg), static_cast<std::streamsize>(size));
+    bool ok =
+        handle && tjCompress2(handle, rgb.data(), width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_444, 100, 0) == 0;
+    if (ok)
+        std::ofstream(name, std::ios::binary)
+            .write(reinterpret_cast<const char *>(jpeg), static_cast<std::streamsize>(size));
     tjFree(jpeg);
     if (handle) tjDestroy(handle);
     return ok;

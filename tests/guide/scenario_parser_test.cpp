@@ -62,8 +62,8 @@ const ErrorCase kErrorCases[] = {
     {"unknown frame item", "frame {\n  picture { };\n};", "Syntax error", 2, 0},
     {"effect keyword with a tail", "frame {\n slide {\n  effect No_effect_x;\n };\n};", "Syntax error", 3, 0},
     {"unknown effect", "frame {\n slide {\n  effect\n   Fade_out;\n };\n};", "Unknown effect", 4, 0},
-    {"missing semicolon reported at the next token",
-     "frame {\n slide { file \"a.jpg\"\n\n };\n};", "Syntax error", 4, 0},
+    {"missing semicolon reported at the next token", "frame {\n slide { file \"a.jpg\"\n\n };\n};", "Syntax error", 4,
+     0},
     {"unclosed frame block", "frame {\n slide { };\n", "Syntax error", 3, 0},
     {"unclosed string", "frame { slide { file \"a.jpg;\n};\n};\n", "Syntax error", 4, 0},
     {"line feeds inside a string are counted", "frame { slide { file \"a\n\nb\"; }; };\nx", "Syntax error", 4, 1},
@@ -100,8 +100,8 @@ TEST(ScenarioParser, Durations) {
         const char *value;
         LONG seconds;
     } cases[] = {
-        {"0:0:12", 12},    {"::5", 5},         {"0:90:0", 5400}, {"1:2:3", 3723},
-        {"  \r\n 0:0:7 \r\n", 7}, {"::", 0},    {"2::", 7200},
+        {"0:0:12", 12},           {"::5", 5}, {"0:90:0", 5400}, {"1:2:3", 3723},
+        {"  \r\n 0:0:7 \r\n", 7}, {"::", 0},  {"2::", 7200},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);
@@ -182,10 +182,16 @@ TEST(ScenarioParser, FramesInFileOrder) {
 
 TEST(ScenarioParser, EveryEffectKeyword) {
     const std::pair<const char *, TransitionEffect> effects[] = {
-        {"No_effect", NoEffect},         {"Falling_lines", FallingLines},   {"Side_lines_in", SideLinesIn},
-        {"Vertical_collapse", VerticalCollapse}, {"Vertical_explode", VerticalExplode},
-        {"Random_blocks", RandomBlocks}, {"Rect_iris_in", RectIrisIn},     {"Radial_iris_in", RadialIrisIn},
-        {"Push_left", PushLeft},         {"Push_right", PushRight},
+        {"No_effect", NoEffect},
+        {"Falling_lines", FallingLines},
+        {"Side_lines_in", SideLinesIn},
+        {"Vertical_collapse", VerticalCollapse},
+        {"Vertical_explode", VerticalExplode},
+        {"Random_blocks", RandomBlocks},
+        {"Rect_iris_in", RectIrisIn},
+        {"Radial_iris_in", RadialIrisIn},
+        {"Push_left", PushLeft},
+        {"Push_right", PushRight},
     };
     for (const auto &[keyword, value] : effects) {
         SCOPED_TRACE(keyword);
@@ -251,7 +257,8 @@ TEST(ScenarioParser, FixedFieldsAreCutAtTheirWidth) {
     EXPECT_EQ(std::string(player.musicFile), std::string(255, 'p'));
 
     Player shortTitle;
-    ASSERT_FALSE(Parse(shortTitle, "layout { title \"Shale\"; title \"Brick\"; buttons { path \"Slide\\\"; }; };").error);
+    ASSERT_FALSE(
+        Parse(shortTitle, "layout { title \"Shale\"; title \"Brick\"; buttons { path \"Slide\\\"; }; };").error);
     EXPECT_STREQ(shortTitle.titleText, "Brick ");
     EXPECT_STREQ(shortTitle.buttonsPath, "Slide\\");
 }
@@ -271,7 +278,7 @@ bool Near(COLORREF a, COLORREF b) {
 }
 
 class ScenarioFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         plat::SetMessageBoxAutoAnswer(IDOK);
         earlier = plat::MessageBoxLog().size();
@@ -286,11 +293,10 @@ protected:
 };
 
 TEST_F(ScenarioFileTest, ErrorShownWithItsLine) {
-    disc.Write("Traditions_Window/Shale.Slide.Show.Txt",
-               WithCrLf("frame { slide { file \"1.jpg\"; }; };\n"
-                        "frame {\n"
-                        "  duration { 0:0:5; }\n"
-                        "};\n"));
+    disc.Write("Traditions_Window/Shale.Slide.Show.Txt", WithCrLf("frame { slide { file \"1.jpg\"; }; };\n"
+                                                                  "frame {\n"
+                                                                  "  duration { 0:0:5; }\n"
+                                                                  "};\n"));
     Player player;
     ParseScenarioFile(&player, "Traditions_Window\\Shale.Slide.Show.Txt");
     std::vector<plat::MessageBoxRecord> log = Shown();
@@ -356,8 +362,9 @@ TEST_F(ScenarioFileTest, BackgroundWithBottomBar) {
     }));
     ASSERT_TRUE(WriteTestJpeg("second.jpg", 800, 600, [](int, int) { return TestRgb{40, 160, 40}; }));
     std::filesystem::create_directories(disc.Root() / "Main_Window");
-    WriteTestBmp((disc.Root() / "Main_Window" / "Bottom_Bar.bmp").string(), 800, 30,
-                 [](int, int y) { return y < 21 ? TestRgb{250, 250, 0} : TestRgb{0, 250, 250}; });
+    WriteTestBmp((disc.Root() / "Main_Window" / "Bottom_Bar.bmp").string(), 800, 30, [](int, int y) {
+        return y < 21 ? TestRgb{250, 250, 0} : TestRgb{0, 250, 250};
+    });
     disc.Write("one.txt", "layout { background { file \"first.jpg\"; }; };");
     disc.Write("two.txt", "layout { background { file \"first.jpg\"; file \"second.jpg\"; }; };");
 
