@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "shell/cp1251_literal.h"
 
@@ -196,8 +197,9 @@ void LoadHyperText(HyperTextView *view, const char *fileName) {
         MessageBoxA(nullptr, message, "Загрузка текстового файла"_cp1251, MB_OK | MB_ICONERROR);
         return;
     }
-    static char line[kMaxLinePiece + 1];
-    while (fgets(line, sizeof line, file)) {
+    std::vector<char> buffer(kMaxLinePiece + 1);
+    char *line = buffer.data();
+    while (fgets(line, static_cast<int>(buffer.size()), file)) {
         // A zero byte ends the line's text.
         size_t length = strlen(line);
         if (length > 0 && static_cast<unsigned char>(line[length - 1]) < 32) line[--length] = 0;
