@@ -13,13 +13,15 @@ using Steady = std::chrono::steady_clock;
 namespace {
 
 int64_t Us(Steady::duration d) { return std::chrono::duration_cast<std::chrono::microseconds>(d).count(); }
+double ExactUs(Steady::duration d) { return double(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()) / 1000; }
 
 // Platform time elapsed across a real interval, bracketed by steady-clock
 // readings taken just outside and just inside the two clock reads. Whatever
 // the scheduler does, platform time must lie between speed x inner and speed
 // x outer interval.
 struct Bracket {
-    int64_t platformUs, innerUs, outerUs;
+    int64_t platformUs;
+    double innerUs, outerUs;
 };
 
 Bracket MeasureAcross(std::chrono::milliseconds realSpan) {
@@ -30,7 +32,7 @@ Bracket MeasureAcross(std::chrono::milliseconds realSpan) {
     const auto c = Steady::now();
     const uint64_t p1 = ClockNowUs();
     const auto d = Steady::now();
-    return {int64_t(p1 - p0), Us(c - b), Us(d - a)};
+    return {int64_t(p1 - p0), ExactUs(c - b), ExactUs(d - a)};
 }
 
 }  // namespace
@@ -41,8 +43,9 @@ TEST(Clock, PlatformTimeRunsAtTheSpeedFactor) {
         SetClockSpeed(speed);
         EXPECT_EQ(ClockSpeed(), speed);
         const Bracket m = MeasureAcross(std::chrono::milliseconds(20));
-        EXPECT_GE(m.platformUs, int64_t(speed * double(m.innerUs)) - 1);
-        EXPECT_LE(m.platformUs, int64_t(speed * double(m.outerUs)) + 1);
+        // Each clock read truncates to whole microseconds.
+        EXPECT_GE(double(m.platformUs), speed * m.innerUs - 2);
+        EXPECT_LE(double(m.platformUs), speed * m.outerUs + 1);
     }
 }
 
@@ -56,7 +59,7 @@ TEST(Clock, ChangingTheSpeedNeitherJumpsNorGoesBack) {
     const uint64_t after = ClockNowUs();
     const auto b = Steady::now();
     EXPECT_GE(after, before);
-    EXPECT_LE(int64_t(after - before), 1000 * Us(b - a) + 1);
+    EXPECT_LE(double(after - before), 1000 * ExactUs(b - a) + 2);
 
     // Readers see a monotonic clock while another thread keeps changing speed.
     std::atomic<bool> stop{false};
