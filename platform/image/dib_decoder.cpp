@@ -82,15 +82,18 @@ std::optional<Header> ParseHeader(const uint8_t *data, size_t size, size_t at, D
         case 1:
         case 4:
         case 8:
-        case 24: break;
+        case 24:
+            break;
         case 16:
         case 32:
             if (hd.core) return std::nullopt;
             break;
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
     switch (hd.compression) {
-        case kBiRgb: break;
+        case kBiRgb:
+            break;
         case kBiRle8:
             if (hd.bitCount != 8) return std::nullopt;
             break;
@@ -100,7 +103,8 @@ std::optional<Header> ParseHeader(const uint8_t *data, size_t size, size_t at, D
         case kBiBitfields:
             if (hd.bitCount != 16 && hd.bitCount != 32) return std::nullopt;
             break;
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
     if (hd.compression == kBiBitfields && use == DibUse::Bitmap && headerSize < 56) hd.masks[3] = 0;
     if (hd.compression != kBiBitfields) {
@@ -114,7 +118,8 @@ std::optional<Header> ParseHeader(const uint8_t *data, size_t size, size_t at, D
     }
 
     const int64_t absHeight = hd.height < 0 ? -int64_t(hd.height) : hd.height;
-    if (hd.width <= 0 || absHeight == 0 || hd.width > kMaxSide || absHeight > 2 * int64_t(kMaxSide)) return std::nullopt;
+    if (hd.width <= 0 || absHeight == 0 || hd.width > kMaxSide || absHeight > 2 * int64_t(kMaxSide))
+        return std::nullopt;
     const bool rle = hd.compression == kBiRle4 || hd.compression == kBiRle8;
     if (rle && (hd.height < 0 || use == DibUse::Icon)) return std::nullopt;
 
@@ -232,12 +237,18 @@ std::optional<DecodedImage> DecodeDib(const uint8_t *data, size_t size, size_t h
         uint32_t *out = img.argb.data() + row * w;
         for (size_t x = 0; x < w; ++x) {
             switch (hd.bitCount) {
-                case 1: out[x] = colour((line[x >> 3] >> (7 - (x & 7))) & 1); break;
-                case 4: out[x] = colour((line[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF); break;
-                case 8: out[x] = colour(line[x]); break;
+                case 1:
+                    out[x] = colour((line[x >> 3] >> (7 - (x & 7))) & 1);
+                    break;
+                case 4:
+                    out[x] = colour((line[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF);
+                    break;
+                case 8:
+                    out[x] = colour(line[x]);
+                    break;
                 case 24:
-                    out[x] = kOpaque | (uint32_t(line[3 * x + 2]) << 16) | (uint32_t(line[3 * x + 1]) << 8) |
-                             line[3 * x];
+                    out[x] =
+                        kOpaque | (uint32_t(line[3 * x + 2]) << 16) | (uint32_t(line[3 * x + 1]) << 8) | line[3 * x];
                     break;
                 case 16:
                 case 32: {

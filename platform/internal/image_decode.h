@@ -11,14 +11,14 @@ namespace plat {
 
 struct DecodedImage {
     int width = 0, height = 0;
-    int bitCount = 0;             // of the file (1, 4, 8, 16, 24, 32)
-    bool hasAlpha = false;        // 32-bit icons with alpha, PNG icons
+    int bitCount = 0;       // of the file (1, 4, 8, 16, 24, 32)
+    bool hasAlpha = false;  // 32-bit icons with alpha, PNG icons
     // Top-down rows, 0xAARRGGBB (A = 255 when opaque). Icons without alpha have
     // A = 0 where their mask is 1; the colour there is kept (a mask bit over a
     // non-black colour inverts the screen).
     std::vector<uint32_t> argb;
-    std::vector<uint8_t> mask;    // icons: 1 = transparent (AND mask), top-down; else empty
-    int hotX = 0, hotY = 0;       // cursors
+    std::vector<uint8_t> mask;  // icons: 1 = transparent (AND mask), top-down; else empty
+    int hotX = 0, hotY = 0;     // cursors
 };
 
 // A .bmp file: BITMAPFILEHEADER then a core (OS/2 1.x), OS/2 2.x, info, v4 or v5

@@ -72,8 +72,7 @@ std::optional<JpegSize> ReadJpegSize(const uint8_t *data, size_t size) {
         d.Reset();
         return std::nullopt;
     }
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || uint64_t(w) * uint64_t(h) > kMaxPixels)
-        return std::nullopt;
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || uint64_t(w) * uint64_t(h) > kMaxPixels) return std::nullopt;
     return JpegSize{w, h};
 }
 

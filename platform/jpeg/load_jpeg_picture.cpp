@@ -60,8 +60,8 @@ extern "C" HBITMAP WINAPI Load_JPEG_Picture(LPCSTR fileName, int *size, void **b
         return nullptr;
     }
     const int pitch = (dim->width * 3 + 3) & ~3;
-    if (!plat::DecodeJpegBgrBottomUp(data.data(), data.size(), static_cast<uint8_t *>(pixels), dim->width,
-                                     dim->height, pitch)) {
+    if (!plat::DecodeJpegBgrBottomUp(data.data(), data.size(), static_cast<uint8_t *>(pixels), dim->width, dim->height,
+                                     pitch)) {
         DeleteObject(bitmap);
         return nullptr;
     }

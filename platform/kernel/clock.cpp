@@ -16,9 +16,9 @@ struct ClockState {
     Steady::time_point realAnchor = Steady::now();
     int64_t platformAnchorUs = 0;
     double speed = 1.0;
-    int64_t wallAtStartMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::system_clock::now().time_since_epoch())
-                                .count();
+    int64_t wallAtStartMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
 };
 
 ClockState &State() {

@@ -3,6 +3,7 @@
 // the first Ctrl+Z; binary mode passes bytes through. Only reading is
 // supported: the disc is read-only.
 #include <fcntl.h>
+#include <io.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +16,6 @@
 #include <unordered_map>
 
 #include "internal/content_path.h"
-#include <io.h>
 
 namespace plat {
 namespace {

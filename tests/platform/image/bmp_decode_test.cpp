@@ -150,8 +150,8 @@ TEST(BmpDecode, RunLengthStreamsWithDeltaAndEndOfBitmap) {
         0x00, 0x01,
     };
     const Bytes rle4 = {
-        0x02, 0x32, 0x00, 0x03, 0x10, 0x10, 0x00, 0x00,  // 3 2 | 1 0 1
-        0x02, 0x11, 0x02, 0x33, 0x01, 0x20, 0x00, 0x00,  // 1 1 3 3 2
+        0x02, 0x32, 0x00, 0x03, 0x10, 0x10, 0x00, 0x00,                          // 3 2 | 1 0 1
+        0x02, 0x11, 0x02, 0x33, 0x01, 0x20, 0x00, 0x00,                          // 1 1 3 3 2
         0x01, 0x00, 0x00, 0x02, 0x01, 0x00, 0x02, 0x23, 0x01, 0x00, 0x00, 0x01,  // 0 _ 2 3 0
     };
     for (const auto &[name, compression, bits, stream] :
@@ -273,8 +273,8 @@ TEST(BmpDecode, TruncatedFilesGiveNothing) {
     Dib core = indexed;
     core.headerSize = 12;
     core.palette.resize(16, 0);
-    for (const Case &c : {Case{"24 bits", Valid24()}, Case{"4 bits", indexed}, Case{"bit fields", fields},
-                          Case{"core", core}}) {
+    for (const Case &c :
+         {Case{"24 bits", Valid24()}, Case{"4 bits", indexed}, Case{"bit fields", fields}, Case{"core", core}}) {
         SCOPED_TRACE(c.name);
         const Bytes file = BmpFile(c.dib);
         ASSERT_TRUE(plat::DecodeBmp(file.data(), file.size()).has_value());
@@ -304,7 +304,11 @@ TEST(BmpDecode, InconsistentHeadersGiveNothing) {
         {"RLE top-down", [](Dib &d) { d.bits = 8, d.compression = 1, d.height = -2, d.palette = {0}; }, nullptr},
         {"bit fields on 24 bits", [](Dib &d) { d.compression = 3; }, nullptr},
         {"JPEG inside", [](Dib &d) { d.compression = 4; }, nullptr},
-        {"OS/2 Huffman", [](Dib &d) { d.headerSize = 64, d.bits = 1, d.compression = 3, d.palette = {0, 0}; }, nullptr},
+        {"OS/2 Huffman",
+         [](Dib &d) {
+             d.headerSize = 64, d.bits = 1, d.compression = 3, d.palette = {0, 0};
+         },
+         nullptr},
         {"non-contiguous mask",
          [](Dib &d) {
              d.bits = 16, d.compression = 3, d.masks[0] = 0xF00F, d.masks[1] = 0x0FF0;

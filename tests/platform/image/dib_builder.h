@@ -22,7 +22,7 @@ inline void Put32(Bytes &b, uint32_t v) {
 }
 
 struct Dib {
-    int headerSize = 40;  // 12 core, 16..64 OS/2 2.x, 40 info, 108 v4, 124 v5
+    int headerSize = 40;        // 12 core, 16..64 OS/2 2.x, 40 info, 108 v4, 124 v5
     int width = 0, height = 0;  // height as stored: negative for top-down
     int bits = 24;
     uint32_t compression = 0;
@@ -92,13 +92,21 @@ inline Bytes PackRows(int width, int height, int bits, bool topDown, const std::
         for (int x = 0; x < width; ++x) {
             const uint32_t v = value(x, y);
             switch (bits) {
-                case 1: row[size_t(x) / 8] |= uint8_t((v & 1) << (7 - x % 8)); break;
-                case 4: row[size_t(x) / 2] |= uint8_t((v & 0xF) << (x % 2 ? 0 : 4)); break;
-                case 8: row[size_t(x)] = uint8_t(v); break;
-                case 16: row[2 * size_t(x)] = uint8_t(v), row[2 * size_t(x) + 1] = uint8_t(v >> 8); break;
+                case 1:
+                    row[size_t(x) / 8] |= uint8_t((v & 1) << (7 - x % 8));
+                    break;
+                case 4:
+                    row[size_t(x) / 2] |= uint8_t((v & 0xF) << (x % 2 ? 0 : 4));
+                    break;
+                case 8:
+                    row[size_t(x)] = uint8_t(v);
+                    break;
+                case 16:
+                    row[2 * size_t(x)] = uint8_t(v), row[2 * size_t(x) + 1] = uint8_t(v >> 8);
+                    break;
                 case 24:
                     row[3 * size_t(x)] = uint8_t(v), row[3 * size_t(x) + 1] = uint8_t(v >> 8),
-                                row[3 * size_t(x) + 2] = uint8_t(v >> 16);
+                            row[3 * size_t(x) + 2] = uint8_t(v >> 16);
                     break;
                 case 32:
                     for (int k = 0; k < 4; ++k) row[4 * size_t(x) + size_t(k)] = uint8_t(v >> (8 * k));

@@ -47,9 +47,8 @@ std::vector<uint32_t> PngPixels() {
 }
 
 Bytes ThreeImageIcon() {
-    return IcoFile({{3, 2, 24, 0, 0, SmallIcon()},
-                    {6, 4, 32, 0, 0, AlphaIcon()},
-                    {8, 8, 32, 0, 0, PngFile(8, 8, PngPixels())}});
+    return IcoFile(
+        {{3, 2, 24, 0, 0, SmallIcon()}, {6, 4, 32, 0, 0, AlphaIcon()}, {8, 8, 32, 0, 0, PngFile(8, 8, PngPixels())}});
 }
 
 TEST(IcoDecode, PicksTheEntryBySize) {
@@ -72,8 +71,8 @@ TEST(IcoDecode, MaskedIconKeepsItsMask) {
     EXPECT_FALSE(img->hasAlpha);
     EXPECT_EQ(img->mask, (std::vector<uint8_t>{0, 0, 0, 1, 0, 1}));
     // Transparent pixels have alpha 0; the colour under the mask is kept.
-    EXPECT_EQ(img->argb, (std::vector<uint32_t>{0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0x00000000, 0xFFFF0000,
-                                                0x00000000}));
+    EXPECT_EQ(img->argb,
+              (std::vector<uint32_t>{0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0x00000000, 0xFFFF0000, 0x00000000}));
 }
 
 TEST(IcoDecode, AlphaAndPngEntries) {
@@ -81,10 +80,10 @@ TEST(IcoDecode, AlphaAndPngEntries) {
     auto img = plat::DecodeIco(ico.data(), ico.size(), 6, 4);
     ASSERT_TRUE(img.has_value());
     EXPECT_TRUE(img->hasAlpha);
-    EXPECT_EQ(img->argb[0], 0x00102030u);             // top row, x 0: alpha 0
-    EXPECT_EQ(img->argb[5], 0xFF102030u);             // x 5: alpha 255
-    EXPECT_EQ(img->argb[3 * 6 + 2], 0x66102033u);     // bottom row
-    EXPECT_EQ(img->mask[0], 1);                       // fully transparent pixels count as masked
+    EXPECT_EQ(img->argb[0], 0x00102030u);          // top row, x 0: alpha 0
+    EXPECT_EQ(img->argb[5], 0xFF102030u);          // x 5: alpha 255
+    EXPECT_EQ(img->argb[3 * 6 + 2], 0x66102033u);  // bottom row
+    EXPECT_EQ(img->mask[0], 1);                    // fully transparent pixels count as masked
     EXPECT_EQ(img->mask[1], 0);
 
     img = plat::DecodeIco(ico.data(), ico.size(), 0, 0);
@@ -116,8 +115,8 @@ TEST(IcoDecode, IndexedCursorWithHotspot) {
     EXPECT_EQ(img->hotX, 1);
     EXPECT_EQ(img->hotY, 1);
     EXPECT_EQ(img->bitCount, 4);
-    EXPECT_EQ(img->argb, (std::vector<uint32_t>{0x00000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000,
-                                                0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF}));
+    EXPECT_EQ(img->argb, (std::vector<uint32_t>{0x00000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF,
+                                                0xFF000000, 0xFFFFFFFF}));
 }
 
 TEST(IcoDecode, BrokenEntryFallsBackToTheNext) {
@@ -130,8 +129,8 @@ TEST(IcoDecode, BrokenEntryFallsBackToTheNext) {
 }
 
 TEST(IcoDecode, TruncatedOrInconsistentFilesGiveNothing) {
-    for (const Bytes &ico : {IcoFile({{3, 2, 24, 0, 0, SmallIcon()}}),
-                             IcoFile({{8, 8, 32, 0, 0, PngFile(8, 8, PngPixels())}})}) {
+    for (const Bytes &ico :
+         {IcoFile({{3, 2, 24, 0, 0, SmallIcon()}}), IcoFile({{8, 8, 32, 0, 0, PngFile(8, 8, PngPixels())}})}) {
         ASSERT_TRUE(plat::DecodeIco(ico.data(), ico.size(), 0, 0).has_value());
         for (size_t n = 0; n < ico.size(); ++n) {
             const Bytes cut(ico.begin(), ico.begin() + long(n));
@@ -141,8 +140,7 @@ TEST(IcoDecode, TruncatedOrInconsistentFilesGiveNothing) {
     // A colour icon without its AND mask.
     const Bytes noMask = IcoFile({{3, 2, 24, 0, 0,
                                    IconDib(
-                                       3, 2, 24, {}, [](int, int) { return 0u; }, [](int, int) { return 0; },
-                                       false)}});
+                                       3, 2, 24, {}, [](int, int) { return 0u; }, [](int, int) { return 0; }, false)}});
     EXPECT_FALSE(plat::DecodeIco(noMask.data(), noMask.size(), 0, 0).has_value());
 
     Bytes ico = IcoFile({{3, 2, 24, 0, 0, SmallIcon()}});

@@ -110,8 +110,9 @@ TEST(JpegDecoder, TwoThreadsDecodeAtOnce) {
     const std::vector<uint8_t> a = QuadrantJpeg(64, 48), b = QuadrantJpeg(37, 21, 70, TJSAMP_420);
     auto decode = [](const std::vector<uint8_t> &jpeg, int w, int h) {
         std::vector<uint8_t> px(size_t(Pitch(w)) * size_t(h));
-        return plat::DecodeJpegBgrBottomUp(jpeg.data(), jpeg.size(), px.data(), w, h, Pitch(w)) ? px
-                                                                                                : std::vector<uint8_t>();
+        return plat::DecodeJpegBgrBottomUp(jpeg.data(), jpeg.size(), px.data(), w, h, Pitch(w))
+                   ? px
+                   : std::vector<uint8_t>();
     };
     const std::vector<uint8_t> refA = decode(a, 64, 48), refB = decode(b, 37, 21);
     ASSERT_FALSE(refA.empty());

@@ -57,9 +57,8 @@ TEST(LoadJpegPicture, GivesABottomUpBgrDibSection) {
 TEST(LoadJpegPicture, MissingOrUndecodableFilesGiveNull) {
     TempDisc disc;
     std::vector<std::string> traced;
-    plat::SetTraceListener([&](std::string_view ch, std::string_view d) {
-        traced.push_back(std::string(ch) + ": " + std::string(d));
-    });
+    plat::SetTraceListener(
+        [&](std::string_view ch, std::string_view d) { traced.push_back(std::string(ch) + ": " + std::string(d)); });
     std::vector<uint8_t> jpeg = QuadrantJpeg(32, 32);
     disc.Write("cut.jpg", AsString(std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + long(jpeg.size() / 2))));
     disc.Write("text.jpg", "not a picture");

@@ -13,7 +13,9 @@ using Steady = std::chrono::steady_clock;
 namespace {
 
 int64_t Us(Steady::duration d) { return std::chrono::duration_cast<std::chrono::microseconds>(d).count(); }
-double ExactUs(Steady::duration d) { return double(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()) / 1000; }
+double ExactUs(Steady::duration d) {
+    return double(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()) / 1000;
+}
 
 // Platform time elapsed across a real interval, bracketed by steady-clock
 // readings taken just outside and just inside the two clock reads. Whatever

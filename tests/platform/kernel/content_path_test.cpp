@@ -19,8 +19,8 @@ class ContentPath : public ::testing::Test {
         disc_.Write("Music/Ralv27m1.MID", "x");
         disc_.Write("Case/A.txt", "upper");
         disc_.Write("Case/a.txt", "lower");
-        disc_.Write("Кир/Файл.txt", "utf-8 name");                    // a copy with UTF-8 names
-        disc_.Write("\xB8\xEB\xEA\xE0.txt", "cp1251 name");           // "ёлка.txt" in code page 1251
+        disc_.Write("Кир/Файл.txt", "utf-8 name");           // a copy with UTF-8 names
+        disc_.Write("\xB8\xEB\xEA\xE0.txt", "cp1251 name");  // "ёлка.txt" in code page 1251
         SetTraceListener([this](std::string_view ch, std::string_view d) {
             traced_.push_back(std::string(ch) + ": " + std::string(d));
         });
@@ -50,7 +50,7 @@ TEST_F(ContentPath, ResolvesNamesOfAnyCaseAndSeparator) {
         {"CASE\\a.TXT", "Case/A.txt"},
         // Cyrillic letters fold too, against names stored as UTF-8 or code page 1251.
         {"\xEA\xE8\xF0\\\xD4\xC0\xC9\xCB.TXT", "Кир/Файл.txt"},  // "кир\ФАЙЛ.TXT"
-        {"\xA8\xCB\xCA\xC0.TXT", "\xB8\xEB\xEA\xE0.txt"},          // "ЁЛКА.TXT"
+        {"\xA8\xCB\xCA\xC0.TXT", "\xB8\xEB\xEA\xE0.txt"},        // "ЁЛКА.TXT"
         {"Main_Window\\Nope.bmp", nullptr},
         {"Nope\\Options.2.bmp", nullptr},
         {"Main_Window\\Options.2.bmp\\x", nullptr},

@@ -35,7 +35,7 @@ TEST(Cp1251, TableMatchesTheSystemConverterBothWays) {
         EXPECT_EQ(UnicodeToCp1251(Cp1251ToUnicode(static_cast<unsigned char>(b))), b);
         EXPECT_EQ(Utf8ToCp1251(ours), std::string(1, char(b)));
     }
-    EXPECT_EQ(UnicodeToCp1251(U'\u00E9'), -1);  // é has no byte
+    EXPECT_EQ(UnicodeToCp1251(U'\u00E9'), -1);                         // é has no byte
     EXPECT_EQ(Utf8ToCp1251("caf\xC3\xA9 \xE2\x84\x96"), "caf? \xB9");  // é, №
 }
 
@@ -47,11 +47,13 @@ TEST(Cp1251, Utf8DecoderRejectsMalformedBytes) {
     const Case cases[] = {
         {"A\xD0\x96", U"A\u0416"},
         {"\xF0\x9F\x98\x80", U"\U0001F600"},
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},          // overlong '/'
-        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},                      // overlong '/'
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},            // surrogate
         {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
-        {"\xD0", U"\uFFFD"},                    // truncated
-        {"\xD0" "A", U"\uFFFDA"},
+        {"\xD0", U"\uFFFD"},                                // truncated
+        {"\xD0"
+         "A",
+         U"\uFFFDA"},
         {"\x80\xFF", U"\uFFFD\uFFFD"},
     };
     for (const Case &c : cases) {

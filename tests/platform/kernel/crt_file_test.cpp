@@ -19,8 +19,16 @@ const TextCase kTextCases[] = {
     {"cr at end", "ab\r", "ab\r"},
     {"cr before crlf", "a\r\r\nb", "a\r\nb"},
     {"blank lines", "\r\n\r\n", "\n\n"},
-    {"ctrl-z ends", std::string("ab\r\n\x1A" "cd\r\n", 9), "ab\n"},
-    {"ctrl-z first", std::string("\x1A" "abc", 4), ""},
+    {"ctrl-z ends",
+     std::string("ab\r\n\x1A"
+                 "cd\r\n",
+                 9),
+     "ab\n"},
+    {"ctrl-z first",
+     std::string("\x1A"
+                 "abc",
+                 4),
+     ""},
     {"nul kept", std::string("a\0b", 3), std::string("a\0b", 3)},
     {"high bytes", "\xCF\xF0\xE8\r\n", "\xCF\xF0\xE8\n"},
 };
@@ -83,7 +91,9 @@ TEST(CrtFile, TextDescriptorsTranslateWhateverTheReadSize) {
 
 TEST(CrtFile, DescriptorPositionsAreRawOffsets) {
     TempDisc disc;
-    disc.Write("f.txt", "ab\r\ncd\x1A" "ef");
+    disc.Write("f.txt",
+               "ab\r\ncd\x1A"
+               "ef");
     const int fd = _open("F.TXT", _O_RDONLY);
     ASSERT_GE(fd, 0);
     char buf[16];
@@ -121,7 +131,7 @@ TEST(CrtFile, OpensFailForMissingFilesWritesAndFolders) {
 TEST(CrtString, CaseInsensitiveCompareFoldsAsciiOnly) {
     EXPECT_EQ(_stricmp("Main_Window", "MAIN_WINDOW"), 0);
     EXPECT_LT(_stricmp("abc", "ABD"), 0);
-    EXPECT_GT(_stricmp("a", "_"), 0);  // letters compare as lower case
+    EXPECT_GT(_stricmp("a", "_"), 0);        // letters compare as lower case
     EXPECT_NE(_stricmp("\xC0", "\xE0"), 0);  // no code page folding in the "C" locale
     EXPECT_LT(_stricmp("ab", "abc"), 0);
     EXPECT_EQ(_strnicmp("Slide.Show.Txt", "SLIDE.show.doc", 11), 0);
@@ -136,8 +146,14 @@ TEST(CrtString, IntegerFormatting) {
         const char *text;
     };
     const Case cases[] = {
-        {0, 10, "0"},        {-255, 10, "-255"}, {2147483647, 10, "2147483647"}, {-2147483647 - 1, 10, "-2147483648"},
-        {-1, 16, "ffffffff"}, {255, 2, "11111111"}, {35, 36, "z"},              {-8, 8, "37777777770"},
+        {0, 10, "0"},
+        {-255, 10, "-255"},
+        {2147483647, 10, "2147483647"},
+        {-2147483647 - 1, 10, "-2147483648"},
+        {-1, 16, "ffffffff"},
+        {255, 2, "11111111"},
+        {35, 36, "z"},
+        {-8, 8, "37777777770"},
     };
     for (const Case &c : cases) {
         char buf[40];

@@ -48,9 +48,11 @@ TEST(KernelStrings, MulDivRoundsHalfAwayFromZero) {
         int n, num, den, expected;
     };
     const Case cases[] = {
-        {5, 3, 2, 8},   {-5, 3, 2, -8},     {5, -3, 2, -8},      {5, 3, -2, -8},         {-5, -3, -2, -8},
-        {7, 1, 2, 4},   {7, 1, 3, 2},       {8, 1, 3, 3},        {0, 5, 7, 0},           {1, 1, 0, -1},
-        {0, 0, 0, -1},  {INT_MAX, 2, 2, INT_MAX}, {INT_MAX, 2, 1, -1}, {800, 600, 1024, 469}, {-800, 600, 1024, -469},
+        {5, 3, 2, 8},        {-5, 3, 2, -8},        {5, -3, 2, -8},
+        {5, 3, -2, -8},      {-5, -3, -2, -8},      {7, 1, 2, 4},
+        {7, 1, 3, 2},        {8, 1, 3, 3},          {0, 5, 7, 0},
+        {1, 1, 0, -1},       {0, 0, 0, -1},         {INT_MAX, 2, 2, INT_MAX},
+        {INT_MAX, 2, 1, -1}, {800, 600, 1024, 469}, {-800, 600, 1024, -469},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MulDiv(c.n, c.num, c.den), c.expected) << c.n << " * " << c.num << " / " << c.den;
@@ -77,7 +79,7 @@ TEST(KernelStrings, CopyCompareAndLength) {
     EXPECT_EQ(lstrlenA(nullptr), 0);
     EXPECT_EQ(lstrcmpA("a", "b"), -1);
     EXPECT_EQ(lstrcmpA("b", "a"), 1);
-    EXPECT_EQ(lstrcmpA("\xC0", "a"), 1);  // bytes compare unsigned
+    EXPECT_EQ(lstrcmpA("\xC0", "a"), 1);                                              // bytes compare unsigned
     EXPECT_EQ(lstrcmpiA("\xCF\xF0\xE8\xE2\xE5\xF2", "\xEF\xD0\xC8\xC2\xC5\xD2"), 0);  // "Привет" / "пРИВЕТ"
     EXPECT_EQ(lstrcmpiA("Abc", "abd"), -1);
 }

@@ -68,8 +68,8 @@ TEST_F(WinExecTest, VolumeControlStartsTheFirstInstalledMixer) {
 
 TEST_F(WinExecTest, NameMatchesInAnyCaseWithPathAndArguments) {
     FakeProgram("pavucontrol");
-    for (const char *cmd : {"sndvol32.exe", "C:\\WINDOWS\\SNDVOL32.EXE /play", "\"C:\\Program Files\\SndVol32.exe\" -x",
-                            "SNDVOL32"}) {
+    for (const char *cmd :
+         {"sndvol32.exe", "C:\\WINDOWS\\SNDVOL32.EXE /play", "\"C:\\Program Files\\SndVol32.exe\" -x", "SNDVOL32"}) {
         SCOPED_TRACE(cmd);
         fs::remove(disc_.Root() / "started");
         EXPECT_EQ(WinExec(cmd, SW_SHOW), 33u);
