@@ -82,7 +82,7 @@ TEST(Font, WidthsAddUpToTheExtentInEveryFace) {
             ASSERT_TRUE(GetCharWidth32A(c.dc, 0, 255, widths));
             int narrow[2];
             ASSERT_TRUE(GetCharWidthA(c.dc, 'a', 'b', narrow));
-            EXPECT_EQ(narrow[0], widths['a']);
+            EXPECT_EQ(narrow[0], widths[int('a')]);
             for (const char *s : {kRussian, kLatin}) {
                 int sum = 0;
                 for (const char *p = s; *p; ++p) sum += widths[static_cast<unsigned char>(*p)];
@@ -98,10 +98,10 @@ TEST(Font, WidthsAddUpToTheExtentInEveryFace) {
                                        widths[static_cast<unsigned char>(s[2])]);
             }
             if (std::strncmp(face, "Courier", 7) == 0) {
-                EXPECT_EQ(widths['i'], widths['W']);  // fixed pitch
-                EXPECT_EQ(widths[0xC6], widths['W']);
+                EXPECT_EQ(widths[int('i')], widths[int('W')]);  // fixed pitch
+                EXPECT_EQ(widths[0xC6], widths[int('W')]);
             } else {
-                EXPECT_LT(widths['i'], widths['W']);
+                EXPECT_LT(widths[int('i')], widths[int('W')]);
             }
         }
     }
@@ -261,15 +261,15 @@ TEST(DrawText, PrefixesAndTabs) {
     RECT r{0, 0, 300, 40};
     RECT calc = r;
     DrawTextA(c.dc, "&Save && quit", -1, &calc, DT_SINGLELINE | DT_CALCRECT);
-    EXPECT_EQ(calc.right, 11 * w['a']);  // "Save & quit"
+    EXPECT_EQ(calc.right, 11 * w[int('a')]);  // "Save & quit"
     calc = r;
     DrawTextA(c.dc, "&Save", -1, &calc, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
-    EXPECT_EQ(calc.right, 5 * w['a']);
+    EXPECT_EQ(calc.right, 5 * w[int('a')]);
     TEXTMETRICA tm{};
     GetTextMetricsA(c.dc, &tm);
     calc = r;
     DrawTextA(c.dc, "a\tb", -1, &calc, DT_SINGLELINE | DT_CALCRECT | DT_EXPANDTABS);
-    EXPECT_EQ(calc.right, 8 * tm.tmAveCharWidth + w['b']);
+    EXPECT_EQ(calc.right, 8 * tm.tmAveCharWidth + w[int('b')]);
 }
 
 TEST(Font, UnderlineAndStrikeOutDrawLines) {
