@@ -137,14 +137,16 @@ std::optional<Header> ParseHeader(const uint8_t *data, size_t size, size_t at, D
     return hd;
 }
 
-// Indexes decoded from an RLE stream; -1 for pixels the stream skipped.
-// A stream that ends early keeps the pixels decoded so far.
-std::vector<int16_t> DecodeRle(const uint8_t *p, size_t n, int32_t width, int32_t height, bool rle4) {
-    std::vector<int16_t> idx(size_t(width) * size_t(height), -1);
+// Decodes an RLE stream into top-down ARGB rows that start black: pixels the
+// stream skips stay black, as in a fresh bitmap. A stream that ends early
+// keeps the pixels decoded so far.
+void DecodeRle(const uint8_t *p, size_t n, int32_t width, int32_t height, bool rle4,
+               const std::vector<uint32_t> &palette, std::vector<uint32_t> &out) {
     int64_t x = 0, y = 0;  // y counts rows from the bottom
     size_t i = 0;
-    auto put = [&](int v) {
-        if (x < width && y < height) idx[size_t(y) * size_t(width) + size_t(x)] = int16_t(v);
+    auto put = [&](unsigned index) {
+        if (x < width && y < height)
+            out[size_t(height - 1 - y) * size_t(width) + size_t(x)] = index < palette.size() ? palette[index] : kOpaque;
         ++x;
     };
     while (i + 1 < n && y < height) {
@@ -152,7 +154,7 @@ std::vector<int16_t> DecodeRle(const uint8_t *p, size_t n, int32_t width, int32_
         i += 2;
         if (count) {
             for (unsigned k = 0; k < count && x < width; ++k)
-                put(rle4 ? ((k & 1) ? (value & 0xF) : (value >> 4)) : int(value));
+                put(rle4 ? ((k & 1) ? (value & 0xF) : (value >> 4)) : value);
             continue;
         }
         if (value == 0) {  // end of line
@@ -166,14 +168,13 @@ std::vector<int16_t> DecodeRle(const uint8_t *p, size_t n, int32_t width, int32_
         } else {  // absolute run of `value` pixels, padded to a 16-bit boundary
             const size_t bytes = rle4 ? (value + 1) / 2 : value;
             if (bytes > n - i) break;
-            for (unsigned k = 0; k < value; ++k) {
+            for (unsigned k = 0; k < value && x < width; ++k) {
                 const uint8_t b = p[i + (rle4 ? k / 2 : k)];
-                if (x < width) put(rle4 ? ((k & 1) ? (b & 0xF) : (b >> 4)) : int(b));
+                put(rle4 ? ((k & 1) ? (b & 0xFu) : unsigned(b >> 4)) : b);
             }
             i += (bytes + 1) & ~size_t(1);
         }
     }
-    return idx;
 }
 
 }  // namespace
@@ -215,22 +216,16 @@ std::optional<DecodedImage> DecodeDib(const uint8_t *data, size_t size, size_t h
     img.width = width;
     img.height = height;
     img.bitCount = int(hd.bitCount);
-    img.argb.assign(w * h, kOpaque);
 
     if (hd.compression == kBiRle4 || hd.compression == kBiRle8) {
-        const std::vector<int16_t> idx =
-            DecodeRle(data + pixels, size - size_t(pixels), width, height, hd.compression == kBiRle4);
-        for (size_t row = 0; row < h; ++row)
-            for (size_t x = 0; x < w; ++x) {
-                const int16_t v = idx[(h - 1 - row) * w + x];
-                // Pixels the stream skipped stay black, as in a fresh bitmap.
-                img.argb[row * w + x] = v < 0 ? kOpaque : colour(unsigned(v));
-            }
+        img.argb.assign(w * h, kOpaque);
+        DecodeRle(data + pixels, size - size_t(pixels), width, height, hd.compression == kBiRle4, palette, img.argb);
         return img;
     }
 
     const uint64_t stride = ((uint64_t(w) * hd.bitCount + 31) / 32) * 4;
     if (!InRange(size, pixels, stride * h)) return std::nullopt;
+    img.argb.assign(w * h, kOpaque);
     bool anyAlpha = false;
     for (size_t row = 0; row < h; ++row) {
         const uint8_t *line = data + pixels + stride * (topDown ? row : h - 1 - row);
