@@ -1,10 +1,459 @@
-// The avivideo device (being written): until then every movie fails to open.
+// The avivideo device: FFmpeg demuxes and decodes the movie on a thread of
+// the device's own, which shows each frame when the platform clock reaches its
+// time and sends the sound track into the mixer.
+//
+// The movie is drawn through a DC of the parent window (GetDC), clipped to the
+// rectangle that "put" sets, rather than into a child window of its own:
+// windows belong to the window thread, and the program opens movies from other
+// threads too (the intro thread). The parent's DC obeys the same visibility, so
+// a hidden parent shows nothing while the clock runs on, and a window above
+// the parent covers the movie as it would cover a child window.
 #include <mmsystem.h>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "internal/clock.h"
+#include "winmm/audio_decode.h"
 #include "winmm/mci_devices.h"
+#include "winmm/stream_voice.h"
 
 namespace plat::mci {
+namespace {
 
-uint32_t OpenVideoDevice(const OpenArgs &, std::unique_ptr<Device> *) { return MCIERR_CANNOT_LOAD_DRIVER; }
+struct FormatCloser {
+    void operator()(AVFormatContext *f) const { avformat_close_input(&f); }
+};
+struct CodecCloser {
+    void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
+};
+struct PacketFree {
+    void operator()(AVPacket *p) const { av_packet_free(&p); }
+};
+struct FrameFree {
+    void operator()(AVFrame *f) const { av_frame_free(&f); }
+};
+struct SwsFree {
+    void operator()(SwsContext *s) const { sws_freeContext(s); }
+};
+
+using Format = std::unique_ptr<AVFormatContext, FormatCloser>;
+using Codec = std::unique_ptr<AVCodecContext, CodecCloser>;
+
+Codec OpenDecoder(const AVStream *stream) {
+    const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec) return nullptr;
+    Codec ctx(avcodec_alloc_context3(codec));
+    if (!ctx || avcodec_parameters_to_context(ctx.get(), stream->codecpar) < 0) return nullptr;
+    ctx->thread_count = 1;
+    if (avcodec_open2(ctx.get(), codec, nullptr) < 0) return nullptr;
+    return ctx;
+}
+
+// Where the decoded pictures go: a DIB section scaled to the movie rectangle,
+// blitted into the parent window.
+class FramePainter {
+  public:
+    ~FramePainter() { Release(); }
+    void Paint(const AVFrame *frame, HWND parent, const int rect[4]) {
+        if (!parent || !IsWindow(parent) || !IsWindowVisible(parent)) return;
+        const int w = rect[2], h = rect[3];
+        if (w <= 0 || h <= 0) return;
+        if (!Prepare(frame, w, h)) return;
+        const int stride = (w * 3 + 3) & ~3;
+        // DIB rows run bottom-up: write the last row first.
+        uint8_t *dst[1] = {bits_ + size_t(h - 1) * size_t(stride)};
+        const int dstStride[1] = {-stride};
+        sws_scale(sws_.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride);
+        HDC dc = GetDC(parent);
+        if (!dc) return;
+        BitBlt(dc, rect[0], rect[1], w, h, memDc_, 0, 0, SRCCOPY);
+        ReleaseDC(parent, dc);
+    }
+
+  private:
+    bool Prepare(const AVFrame *frame, int w, int h) {
+        if (sws_ && frame->width == srcW_ && frame->height == srcH_ && frame->format == srcFormat_ && w == dstW_ &&
+            h == dstH_)
+            return true;
+        Release();
+        sws_.reset(sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_BGR24,
+                                  SWS_BILINEAR, nullptr, nullptr, nullptr));
+        if (!sws_) return false;
+        BITMAPINFO bmi{};
+        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bmi.bmiHeader.biWidth = w;
+        bmi.bmiHeader.biHeight = h;
+        bmi.bmiHeader.biPlanes = 1;
+        bmi.bmiHeader.biBitCount = 24;
+        bmi.bmiHeader.biCompression = BI_RGB;
+        void *bits = nullptr;
+        dib_ = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        memDc_ = CreateCompatibleDC(nullptr);
+        if (!dib_ || !memDc_ || !bits) {
+            Release();
+            return false;
+        }
+        oldBitmap_ = SelectObject(memDc_, dib_);
+        bits_ = static_cast<uint8_t *>(bits);
+        srcW_ = frame->width;
+        srcH_ = frame->height;
+        srcFormat_ = frame->format;
+        dstW_ = w;
+        dstH_ = h;
+        return true;
+    }
+    void Release() {
+        sws_.reset();
+        if (memDc_) {
+            if (oldBitmap_) SelectObject(memDc_, oldBitmap_);
+            DeleteDC(memDc_);
+        }
+        if (dib_) DeleteObject(dib_);
+        memDc_ = nullptr;
+        dib_ = nullptr;
+        oldBitmap_ = nullptr;
+        bits_ = nullptr;
+        srcW_ = srcH_ = dstW_ = dstH_ = 0;
+    }
+
+    std::unique_ptr<SwsContext, SwsFree> sws_;
+    HDC memDc_ = nullptr;
+    HBITMAP dib_ = nullptr;
+    HGDIOBJ oldBitmap_ = nullptr;
+    uint8_t *bits_ = nullptr;
+    int srcW_ = 0, srcH_ = 0, srcFormat_ = -1, dstW_ = 0, dstH_ = 0;
+};
+
+enum class Decoded { Frame, End, Error };
+
+class VideoDevice : public Device {
+  public:
+    VideoDevice(Format fmt, int videoIndex, Codec video, int audioIndex, Codec audio, const OpenArgs &args)
+        : fmt_(std::move(fmt)),
+          videoIndex_(videoIndex),
+          video_(std::move(video)),
+          audioIndex_(audioIndex),
+          audio_(std::move(audio)),
+          parent_(args.hasParent ? args.parent : nullptr) {
+        const AVStream *vs = fmt_->streams[videoIndex_];
+        rect_[2] = video_->width;
+        rect_[3] = video_->height;
+        if (vs->duration > 0 && vs->duration != AV_NOPTS_VALUE)
+            lengthMs_ = av_rescale_q(vs->duration, vs->time_base, {1, 1000});
+        else if (fmt_->duration > 0)
+            lengthMs_ = fmt_->duration / 1000;
+        if (audio_ && converter_.Init(audio_.get())) {
+            voice_ = std::make_shared<StreamVoice>(args.alias);
+            AddVoice(voice_);
+        }
+        packet_.reset(av_packet_alloc());
+        frame_.reset(av_frame_alloc());
+        audioFrame_.reset(av_frame_alloc());
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~VideoDevice() override { Close(); }
+
+    uint32_t Play(bool hasFrom, int64_t from, bool hasTo, int64_t to, bool repeat) override {
+        std::lock_guard lock(mutex_);
+        if (hasFrom && from > lengthMs_) return MCIERR_OUTOFRANGE;
+        int64_t start = posMs_;
+        if (hasFrom) {
+            start = from;
+        } else if (posMs_ >= EndMs()) {
+            if (!repeat) return 0;  // at the end nothing is left to play
+            start = 0;
+        }
+        if (start != posMs_ || hasFrom) RequestSeek(start);
+        endMs_ = hasTo ? std::min(to, lengthMs_) : lengthMs_;
+        repeat_ = repeat;
+        loopMs_ = hasFrom ? start : 0;
+        baseMs_ = int64_t(ClockNowMs()) - start;
+        SetMode(Mode::Playing);
+        return 0;
+    }
+    uint32_t Stop() override {
+        std::lock_guard lock(mutex_);
+        SetMode(Mode::Stopped);
+        return 0;
+    }
+    uint32_t Pause() override {
+        std::lock_guard lock(mutex_);
+        if (mode_ == Mode::Playing) SetMode(Mode::Paused);
+        return 0;
+    }
+    uint32_t Resume() override {
+        std::lock_guard lock(mutex_);
+        if (mode_ == Mode::Paused) {
+            baseMs_ = int64_t(ClockNowMs()) - posMs_;
+            SetMode(Mode::Playing);
+        }
+        return 0;
+    }
+    uint32_t Seek(SeekTarget target, int64_t ms) override {
+        std::lock_guard lock(mutex_);
+        if (target == SeekTarget::Position && ms > lengthMs_) return MCIERR_OUTOFRANGE;
+        const int64_t to = target == SeekTarget::Start ? 0 : target == SeekTarget::End ? lengthMs_ : ms;
+        RequestSeek(to);
+        posMs_ = to;
+        SetMode(Mode::Stopped);
+        return 0;
+    }
+    Mode GetMode() override {
+        std::lock_guard lock(mutex_);
+        return mode_;
+    }
+    int64_t LengthMs() override { return lengthMs_; }
+    int64_t PositionMs() override {
+        std::lock_guard lock(mutex_);
+        return posMs_;
+    }
+    uint32_t Put(PutTarget, bool hasRect, const int rect[4]) override {
+        std::lock_guard lock(mutex_);
+        if (hasRect) {
+            std::copy(rect, rect + 4, rect_);
+        } else {
+            rect_[0] = rect_[1] = 0;
+            rect_[2] = video_->width;
+            rect_[3] = video_->height;
+        }
+        return 0;
+    }
+    void WaitWhilePlaying() override {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return quit_ || mode_ != Mode::Playing; });
+    }
+    void Close() override {
+        {
+            std::lock_guard lock(mutex_);
+            if (quit_) return;
+            quit_ = true;
+            mode_ = Mode::Stopped;
+            ++epoch_;
+        }
+        changed_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        if (voice_) RemoveVoice(voice_.get());
+    }
+
+  private:
+    int64_t EndMs() const { return std::min(endMs_, lengthMs_); }
+
+    // Caller holds mutex_.
+    void SetMode(Mode mode) {
+        mode_ = mode;
+        ++epoch_;
+        if (voice_) voice_->SetRunning(mode == Mode::Playing);
+        changed_.notify_all();
+    }
+    void RequestSeek(int64_t ms) {
+        seekPending_ = true;
+        seekMs_ = ms;
+        ++epoch_;
+    }
+
+    // Waits until the platform clock reaches `targetMs`; false when a command
+    // changed the device meanwhile.
+    bool WaitUntil(std::unique_lock<std::mutex> &lock, int64_t targetMs, uint64_t epoch) {
+        for (;;) {
+            if (quit_ || epoch != epoch_) return false;
+            if (int64_t(ClockNowMs()) >= targetMs) return true;
+            // Wake now and then: the clock's speed may change during the wait.
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+            changed_.wait_until(lock, std::min(RealTimeAt(uint64_t(std::max<int64_t>(targetMs, 0))), limit));
+        }
+    }
+
+    void DoSeek(int64_t ms) {
+        const int64_t ts = av_rescale(ms, AV_TIME_BASE, 1000);
+        if (av_seek_frame(fmt_.get(), -1, ts, AVSEEK_FLAG_BACKWARD) < 0)
+            avformat_seek_file(fmt_.get(), -1, INT64_MIN, ts, ts, 0);
+        avcodec_flush_buffers(video_.get());
+        if (audio_) avcodec_flush_buffers(audio_.get());
+        if (voice_) voice_->Clear();
+        draining_ = false;
+        dropBeforeMs_ = ms;
+    }
+
+    void FeedAudio() {
+        if (!voice_ || avcodec_send_packet(audio_.get(), packet_.get()) < 0) return;
+        std::vector<float> pcm;
+        while (avcodec_receive_frame(audio_.get(), audioFrame_.get()) == 0) {
+            converter_.Convert(audioFrame_.get(), &pcm);
+            av_frame_unref(audioFrame_.get());
+        }
+        if (!pcm.empty()) voice_->Push(pcm);
+    }
+
+    // The next video frame into frame_, feeding sound on the way.
+    Decoded DecodeNext() {
+        for (;;) {
+            const int got = avcodec_receive_frame(video_.get(), frame_.get());
+            if (got == 0) return Decoded::Frame;
+            if (got == AVERROR_EOF) return Decoded::End;
+            if (got != AVERROR(EAGAIN)) return Decoded::Error;
+            if (draining_) return Decoded::End;
+            const int read = av_read_frame(fmt_.get(), packet_.get());
+            if (read < 0) {
+                draining_ = true;
+                avcodec_send_packet(video_.get(), nullptr);
+                continue;
+            }
+            if (packet_->stream_index == videoIndex_)
+                avcodec_send_packet(video_.get(), packet_.get());  // a broken packet only loses its frame
+            else if (packet_->stream_index == audioIndex_)
+                FeedAudio();
+            av_packet_unref(packet_.get());
+        }
+    }
+
+    int64_t FrameMs() const {
+        const int64_t pts = frame_->best_effort_timestamp;
+        if (pts == AV_NOPTS_VALUE) return lastPtsMs_ + 1;
+        return av_rescale_q(pts, fmt_->streams[videoIndex_]->time_base, {1, 1000});
+    }
+
+    void Run() {
+        std::unique_lock lock(mutex_);
+        while (!quit_) {
+            if (mode_ != Mode::Playing) {
+                changed_.wait(lock);
+                continue;
+            }
+            const uint64_t epoch = epoch_;
+            if (seekPending_) {
+                seekPending_ = false;
+                const int64_t to = seekMs_;
+                haveFrame_ = false;
+                av_frame_unref(frame_.get());
+                lock.unlock();
+                DoSeek(to);
+                lock.lock();
+                continue;
+            }
+            if (!haveFrame_) {
+                lock.unlock();
+                const Decoded d = DecodeNext();
+                lock.lock();
+                if (epoch != epoch_) {
+                    if (d == Decoded::Frame) av_frame_unref(frame_.get());
+                    continue;
+                }
+                if (d == Decoded::Frame) {
+                    framePtsMs_ = FrameMs();
+                    lastPtsMs_ = framePtsMs_;
+                    if (framePtsMs_ < dropBeforeMs_) {  // decoded on the way to a seek target
+                        av_frame_unref(frame_.get());
+                        continue;
+                    }
+                    haveFrame_ = true;
+                } else {
+                    // The end (or an undecodable rest): the last frame keeps its time.
+                    if (d == Decoded::End && !WaitUntil(lock, baseMs_ + EndMs(), epoch)) continue;
+                    if (repeat_ && d == Decoded::End && EndMs() > loopMs_) {
+                        baseMs_ += EndMs() - loopMs_;
+                        RequestSeek(loopMs_);
+                        continue;
+                    }
+                    posMs_ = EndMs();
+                    SetMode(Mode::Stopped);
+                    continue;
+                }
+            }
+            if (framePtsMs_ >= EndMs() && EndMs() > 0) {
+                // Past a "play ... to" point: treat as the end.
+                haveFrame_ = false;
+                av_frame_unref(frame_.get());
+                lock.unlock();
+                lock.lock();
+                if (!WaitUntil(lock, baseMs_ + EndMs(), epoch)) continue;
+                if (repeat_ && EndMs() > loopMs_) {
+                    baseMs_ += EndMs() - loopMs_;
+                    RequestSeek(loopMs_);
+                    continue;
+                }
+                posMs_ = EndMs();
+                SetMode(Mode::Stopped);
+                continue;
+            }
+            if (!WaitUntil(lock, baseMs_ + framePtsMs_, epoch)) continue;  // the frame stays pending
+            posMs_ = framePtsMs_;
+            haveFrame_ = false;
+            HWND parent = parent_;
+            int rect[4];
+            std::copy(rect_, rect_ + 4, rect);
+            lock.unlock();
+            painter_.Paint(frame_.get(), parent, rect);
+            av_frame_unref(frame_.get());
+            lock.lock();
+        }
+    }
+
+    Format fmt_;
+    const int videoIndex_;
+    Codec video_;
+    const int audioIndex_;
+    Codec audio_;
+    AudioConverter converter_;
+    std::shared_ptr<StreamVoice> voice_;
+    std::unique_ptr<AVPacket, PacketFree> packet_;
+    std::unique_ptr<AVFrame, FrameFree> frame_, audioFrame_;
+    FramePainter painter_;  // used on the device's thread only
+    bool draining_ = false;
+    int64_t lastPtsMs_ = 0;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::thread thread_;
+    bool quit_ = false;
+    uint64_t epoch_ = 0;  // bumped by every command that changes what plays
+    Mode mode_ = Mode::Stopped;
+    HWND parent_;
+    int rect_[4] = {0, 0, 0, 0};
+    int64_t lengthMs_ = 0;
+    int64_t endMs_ = INT64_MAX;
+    int64_t loopMs_ = 0;
+    bool repeat_ = false;
+    int64_t posMs_ = 0;
+    int64_t baseMs_ = 0;  // platform time at which position 0 plays
+    bool seekPending_ = false;
+    int64_t seekMs_ = 0;
+    int64_t dropBeforeMs_ = 0;
+    bool haveFrame_ = false;
+    int64_t framePtsMs_ = 0;
+};
+
+}  // namespace
+
+uint32_t OpenVideoDevice(const OpenArgs &args, std::unique_ptr<Device> *out) {
+    RouteFfmpegLog();
+    AVFormatContext *raw = nullptr;
+    if (avformat_open_input(&raw, args.path.c_str(), av_find_input_format("avi"), nullptr) < 0)
+        return MCIERR_INVALID_FILE;
+    Format fmt(raw);
+    if (avformat_find_stream_info(fmt.get(), nullptr) < 0) return MCIERR_INVALID_FILE;
+    const int videoIndex = av_find_best_stream(fmt.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (videoIndex < 0) return MCIERR_INVALID_FILE;
+    Codec video = OpenDecoder(fmt->streams[videoIndex]);
+    if (!video || video->width <= 0 || video->height <= 0 || video->width > 8192 || video->height > 8192)
+        return MCIERR_INVALID_FILE;
+    // A movie whose sound cannot be decoded still plays, silently.
+    const int audioIndex = av_find_best_stream(fmt.get(), AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0);
+    Codec audio = audioIndex >= 0 ? OpenDecoder(fmt->streams[audioIndex]) : nullptr;
+    for (unsigned i = 0; i < fmt->nb_streams; ++i)
+        if (int(i) != videoIndex && int(i) != audioIndex) fmt->streams[i]->discard = AVDISCARD_ALL;
+    *out = std::make_unique<VideoDevice>(std::move(fmt), videoIndex, std::move(video), audio ? audioIndex : -1,
+                                         std::move(audio), args);
+    return 0;
+}
 
 }  // namespace plat::mci

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <thread>
+
+#include "internal/clock.h"
+#include "internal/display.h"
+#include "internal/mixer.h"
+#include "media_encode.h"
+#include "media_files.h"
+#include "mci_test_util.h"
+
+namespace {
+
+using namespace media_test;
+
+bool IsRed(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) < 80; }
+bool IsBlue(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
+
+// Red for the first half of the movie, blue for the second.
+uint32_t RedThenBlue(int n, int, int) { return n < 5 ? 0xFF0000u : 0x0000FFu; }
+
+class VideoDevice : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        plat::CreateDisplay(320, 240, 32);
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = "MovieTestParent";
+        wc.hbrBackground = HBRUSH(GetStockObject(BLACK_BRUSH));
+        RegisterClassA(&wc);
+        // The parent sits at (10, 20) of the display, so client and display coordinates differ.
+        parent = CreateWindowExA(0, "MovieTestParent", "", WS_POPUP | WS_VISIBLE, 10, 20, 300, 200, nullptr, nullptr,
+                                 nullptr, nullptr);
+        ASSERT_NE(parent, nullptr);
+        FillBlack();
+    }
+    void TearDown() override {
+        Mci("close all");
+        DestroyWindow(parent);
+    }
+    void FillBlack() {
+        HDC dc = GetDC(parent);
+        RECT rc = {0, 0, 300, 200};
+        FillRect(dc, &rc, HBRUSH(GetStockObject(BLACK_BRUSH)));
+        ReleaseDC(parent, dc);
+    }
+    std::string Movie(const char *name, MovieSpec spec = {}) {
+        if (!spec.color || spec.frames == 10) spec.color = RedThenBlue;
+        const std::string path = WriteMovie(dir.Path(name), spec);
+        EXPECT_FALSE(path.empty()) << "could not write " << name;
+        return path;
+    }
+    std::string OpenCommand(const std::string &file, const std::string &alias) {
+        return "open " + file + " alias " + alias + " style child parent " +
+               std::to_string(reinterpret_cast<intptr_t>(parent));
+    }
+    // A display pixel inside the movie put at (100, 50) 64 x 48 of the parent.
+    static uint32_t Inside() { return plat::ReadDisplayPixel(10 + 132, 20 + 74); }
+
+    TempDir dir;
+    HWND parent = nullptr;
+};
+
+TEST_F(VideoDevice, FramesAppearAtThePutRectangleInTheirOrder) {
+    plat::SetClockSpeed(4);
+    const std::string file = Movie("colors.avi");
+    ASSERT_EQ(Mci(OpenCommand(file, "Back_Movie")), 0u);
+    EXPECT_EQ(Status("Back_Movie"), "stopped");
+    EXPECT_EQ(Status("Back_Movie", "length"), "1000");
+    ASSERT_EQ(Mci("put Back_Movie window at 100 50 64 48"), 0u);
+    ASSERT_EQ(Mci("play Back_Movie"), 0u);
+    EXPECT_TRUE(WaitFor([] { return IsRed(Inside()); })) << std::hex << Inside();
+    EXPECT_TRUE(WaitFor([] { return IsBlue(Inside()); })) << std::hex << Inside();
+    EXPECT_TRUE(WaitFor([] { return Status("Back_Movie") == "stopped"; }));
+    EXPECT_EQ(Status("Back_Movie", "position"), "1000");
+    // The rectangle's corners are movie, the pixels just outside are not.
+    EXPECT_TRUE(IsBlue(plat::ReadDisplayPixel(110, 70)));
+    EXPECT_TRUE(IsBlue(plat::ReadDisplayPixel(110 + 63, 70 + 47)));
+    EXPECT_EQ(plat::ReadDisplayPixel(109, 70), 0u);
+    EXPECT_EQ(plat::ReadDisplayPixel(110, 69), 0u);
+    EXPECT_EQ(plat::ReadDisplayPixel(110 + 64, 70 + 47), 0u);
+    EXPECT_EQ(plat::ReadDisplayPixel(110, 70 + 48), 0u);
+}
+
+TEST_F(VideoDevice, ClientRectangleScalesTheMovie) {
+    plat::SetClockSpeed(10);
+    const std::string file = Movie("colors.avi");
+    ASSERT_EQ(Mci(OpenCommand(file, "Intro")), 0u);
+    ASSERT_EQ(Mci("put Intro window client at 20 30 128 96"), 0u);
+    ASSERT_EQ(Mci("play Intro wait"), 0u);
+    EXPECT_EQ(Status("Intro"), "stopped");
+    EXPECT_TRUE(IsBlue(plat::ReadDisplayPixel(10 + 20, 20 + 30)));
+    EXPECT_TRUE(IsBlue(plat::ReadDisplayPixel(10 + 20 + 127, 20 + 30 + 95)));
+    EXPECT_EQ(plat::ReadDisplayPixel(10 + 20 + 128, 20 + 30 + 95), 0u);
+}
+
+TEST_F(VideoDevice, HiddenParentShowsNothingWhileTheClockRunsOn) {
+    plat::SetClockSpeed(10);
+    const std::string file = Movie("colors.avi");
+    ShowWindow(parent, SW_HIDE);
+    ASSERT_EQ(Mci(OpenCommand(file, "Back_Movie")), 0u);
+    ASSERT_EQ(Mci("put Back_Movie window at 100 50 64 48"), 0u);
+    ASSERT_EQ(Mci("play Back_Movie wait"), 0u);
+    EXPECT_EQ(Status("Back_Movie", "position"), "1000");
+    EXPECT_EQ(Inside(), 0u);
+}
+
+TEST_F(VideoDevice, RepeatLoopsUntilStopped) {
+    plat::SetClockSpeed(10);
+    const std::string file = Movie("colors.avi");
+    ASSERT_EQ(Mci(OpenCommand(file, "Torvi")), 0u);
+    ASSERT_EQ(Mci("put Torvi window at 100 50 64 48"), 0u);
+    ASSERT_EQ(Mci("play Torvi repeat"), 0u);
+    for (int loop = 0; loop < 3; ++loop) {
+        SCOPED_TRACE("loop " + std::to_string(loop));
+        EXPECT_TRUE(WaitFor([] { return IsRed(Inside()); }));
+        EXPECT_TRUE(WaitFor([] { return IsBlue(Inside()); }));
+    }
+    EXPECT_EQ(Status("Torvi"), "playing");
+    // A waited play of a repeating movie ends when another thread stops it.
+    std::atomic<bool> done{false};
+    std::thread t([&] {
+        Mci("play Torvi repeat wait");
+        done = true;
+    });
+    plat::ClockSleepMs(1500);
+    EXPECT_FALSE(done);
+    ASSERT_EQ(Mci("stop Torvi"), 0u);
+    EXPECT_TRUE(WaitFor([&] { return done.load(); }));
+    t.join();
+    EXPECT_EQ(Status("Torvi"), "stopped");
+}
+
+TEST_F(VideoDevice, StopKeepsThePositionAndPlayFromRestarts) {
+    plat::SetClockSpeed(4);
+    const std::string file = Movie("colors.avi");
+    ASSERT_EQ(Mci(OpenCommand(file, "m")), 0u);
+    ASSERT_EQ(Mci("put m window at 100 50 64 48"), 0u);
+    ASSERT_EQ(Mci("play m"), 0u);
+    ASSERT_TRUE(WaitFor([] { return IsBlue(Inside()); }));
+    ASSERT_EQ(Mci("stop m"), 0u);
+    const int at = std::stoi(Status("m", "position"));
+    EXPECT_GE(at, 500);
+    plat::ClockSleepMs(500);
+    EXPECT_EQ(std::stoi(Status("m", "position")), at);
+    ASSERT_EQ(Mci("play m from 0"), 0u);
+    EXPECT_TRUE(WaitFor([] { return IsRed(Inside()); }));
+    ASSERT_EQ(Mci("stop m"), 0u);
+    EXPECT_LT(std::stoi(Status("m", "position")), 600);
+}
+
+TEST_F(VideoDevice, EveryCodecOfOldDiscsThatHasAnEncoder) {
+    plat::SetClockSpeed(20);
+    const struct {
+        const char *name;
+        AVCodecID codec;
+    } codecs[] = {{"cinepak", AV_CODEC_ID_CINEPAK},
+                  {"msvideo1", AV_CODEC_ID_MSVIDEO1},
+                  {"rawvideo", AV_CODEC_ID_RAWVIDEO},
+                  {"mjpeg", AV_CODEC_ID_MJPEG}};
+    for (const auto &c : codecs) {
+        SCOPED_TRACE(c.name);
+        MovieSpec spec;
+        spec.codec = c.codec;
+        const std::string file = Movie((std::string(c.name) + ".avi").c_str(), spec);
+        FillBlack();
+        ASSERT_EQ(Mci(OpenCommand(file, "m")), 0u);
+        ASSERT_EQ(Mci("put m window at 100 50 64 48"), 0u);
+        ASSERT_EQ(Mci("play m wait"), 0u);
+        EXPECT_TRUE(IsBlue(Inside())) << std::hex << Inside();
+        ASSERT_EQ(Mci("close m"), 0u);
+    }
+}
+
+TEST_F(VideoDevice, SoundTrackPlaysIntoTheMixer) {
+    plat::SetAudioManual(false);
+    MovieSpec spec;
+    spec.sound = true;
+    spec.frames = 30;
+    spec.color = [](int, int, int) { return 0x00FF00u; };
+    const std::string file = Movie("sound.avi", spec);
+    ASSERT_EQ(Mci(OpenCommand(file, "Torvi")), 0u);
+    ASSERT_EQ(Mci("play Torvi"), 0u);
+    EXPECT_TRUE(WaitFor([] { return plat::VoiceLevel("Torvi") > 0.1f; }));
+    ASSERT_EQ(Mci("stop Torvi"), 0u);
+    EXPECT_TRUE(WaitFor([] { return plat::VoiceLevel("Torvi", 50) == 0.0f; }));
+}
+
+TEST_F(VideoDevice, BadFilesFailCleanly) {
+    const std::string good = Movie("good.avi");
+    std::ifstream in(good, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 1000u);
+    std::vector<uint8_t> corrupt = bytes;
+    for (size_t i = 12; i < 400 && i < corrupt.size(); ++i) corrupt[i] = uint8_t(i * 37);
+    const struct {
+        const char *name;
+        std::vector<uint8_t> bytes;
+    } files[] = {{"empty.avi", {}},
+                 {"header.avi", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 100)},
+                 {"corrupt.avi", corrupt},
+                 {"text.avi", {'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'v', 'i', 'e'}}};
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        const std::string path = dir.Write(f.name, f.bytes);
+        EXPECT_NE(Mci(OpenCommand(path, "bad")), 0u);
+        EXPECT_NE(Mci("play bad wait"), 0u);
+        EXPECT_EQ(Status("bad"), "error");
+    }
+    // A movie cut in the middle plays what it has and ends.
+    plat::SetClockSpeed(20);
+    const std::string cut = dir.Write("cut.avi", std::vector<uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2));
+    if (Mci(OpenCommand(cut, "cut")) == 0) {
+        EXPECT_EQ(Mci("play cut wait"), 0u);
+        EXPECT_EQ(Status("cut"), "stopped");
+    }
+    EXPECT_EQ(Mci(OpenCommand(dir.Path("missing.avi"), "gone")), MCIERROR(MCIERR_FILE_NOT_FOUND));
+    EXPECT_NE(Mci("play gone wait"), 0u);
+}
+
+}  // namespace
