@@ -344,6 +344,8 @@ void ActivateWindow(HWND hwnd) {
         if (old == hwnd) return;
         s.active = hwnd;
     }
+    // An activated window comes to the top, its owned windows above it.
+    if (hwnd) BringToTop(hwnd);
     if (old) SendMessageA(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), LPARAM(hwnd));
     if (hwnd) {
         SendMessageA(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), LPARAM(old));

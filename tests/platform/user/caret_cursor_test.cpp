@@ -1,0 +1,188 @@
+// The caret (inversion, blinking on the platform clock, off the window while it
+// paints), cursors and the "static" class.
+#include <atomic>
+
+#include "internal/clock.h"
+#include "user_test_util.h"
+
+using namespace usertest;
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
+
+class CaretTest : public UserTest {
+  protected:
+    void SetUp() override {
+        UserTest::SetUp();
+        white = HBRUSH(GetStockObject(WHITE_BRUSH));
+        RegisterRecording("White", white, CaretTest::Proc);
+        h = Popup(0, 0, 100, 50, nullptr, WS_VISIBLE, "White");
+        Pump();
+    }
+    // Paints white and notes what the caret's pixel showed before.
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
+        if (m == WM_PAINT) {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            pixelAtPaint = plat::ReadDisplayPixel(5, 5);
+            RECT all{0, 0, 100, 50};
+            FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        return DefWindowProcA(hwnd, m, w, l);
+    }
+    // Runs the loop until a timer of `ms` platform milliseconds fires.
+    void RunFor(UINT ms) {
+        SetTimer(h, 99, ms, nullptr);
+        MSG m;
+        while (GetMessageA(&m, nullptr, 0, 0)) {
+            DispatchMessageA(&m);
+            if (m.message == WM_TIMER && m.wParam == 99) break;
+        }
+        KillTimer(h, 99);
+    }
+    HBRUSH white = nullptr;
+    HWND h = nullptr;
+    static inline uint32_t pixelAtPaint = 0;
+};
+
+TEST_F(CaretTest, ShownCaretInvertsAndHidingCounts) {
+    ASSERT_TRUE(CreateCaret(h, nullptr, 2, 10));
+    SetCaretPos(5, 5);
+    EXPECT_EQ(plat::ReadDisplayPixel(5, 5), kWhite);  // hidden when made
+    ASSERT_TRUE(ShowCaret(h));
+    EXPECT_EQ(plat::ReadDisplayPixel(5, 5), kBlack);
+    EXPECT_EQ(plat::ReadDisplayPixel(6, 14), kBlack);
+    EXPECT_EQ(plat::ReadDisplayPixel(7, 5), kWhite);
+    HideCaret(h);
+    HideCaret(h);
+    EXPECT_EQ(plat::ReadDisplayPixel(5, 5), kWhite);
+    ShowCaret(h);
+    EXPECT_EQ(plat::ReadDisplayPixel(5, 5), kWhite);  // still hidden once
+    ShowCaret(h);
+    EXPECT_EQ(plat::ReadDisplayPixel(5, 5), kBlack);
+    SetCaretPos(20, 5);
+    EXPECT_EQ(plat::ReadDisplayPixel(5, 5), kWhite);
+    EXPECT_EQ(plat::ReadDisplayPixel(20, 5), kBlack);
+    POINT p;
+    GetCaretPos(&p);
+    EXPECT_EQ(p.x, 20);
+    EXPECT_FALSE(ShowCaret(Popup(200, 0, 10, 10)));  // not that window's caret
+    DestroyCaret();
+    EXPECT_EQ(plat::ReadDisplayPixel(20, 5), kWhite);
+}
+
+TEST_F(CaretTest, BlinksOnThePlatformClock) {
+    EXPECT_EQ(GetCaretBlinkTime(), 530u);
+    plat::SetClockSpeed(10);
+    CreateCaret(h, nullptr, 2, 10);
+    SetCaretPos(5, 5);
+    ShowCaret(h);
+    RunFor(800);  // one blink (at 530) has taken it off
+    EXPECT_EQ(plat::ReadDisplayPixel(5, 5), kWhite);
+    RunFor(500);  // the next (at 1060) has brought it back
+    EXPECT_EQ(plat::ReadDisplayPixel(5, 5), kBlack);
+}
+
+TEST_F(CaretTest, PaintTakesTheCaretOffAndPutsItBack) {
+    CreateCaret(h, nullptr, 2, 10);
+    SetCaretPos(5, 5);
+    ShowCaret(h);
+    InvalidateRect(h, nullptr, FALSE);
+    Pump();
+    EXPECT_EQ(pixelAtPaint, kWhite);                   // off while painting
+    EXPECT_EQ(plat::ReadDisplayPixel(5, 5), kBlack);   // back on the new paint
+    DestroyWindow(h);
+    EXPECT_FALSE(SetCaretPos(1, 1));  // went with its window
+}
+
+TEST_F(CaretTest, BitmapCaretInvertsWithItsPixels) {
+    HDC screen = GetDC(nullptr);
+    HBITMAP bm = CreateCompatibleBitmap(screen, 3, 4);
+    HDC mem = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(mem, bm);
+    RECT all{0, 0, 3, 4};
+    FillRect(mem, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    ASSERT_TRUE(CreateCaret(h, bm, 0, 0));
+    SetCaretPos(10, 10);
+    ShowCaret(h);
+    EXPECT_EQ(plat::ReadDisplayPixel(12, 13), kBlack);
+    EXPECT_EQ(plat::ReadDisplayPixel(13, 13), kWhite);  // three wide
+    DestroyCaret();
+    DeleteObject(bm);
+}
+
+class CursorTest : public UserTest {};
+
+TEST_F(CursorTest, SystemCursorsSetCursorAndTheDisplayCount) {
+    HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
+    ASSERT_TRUE(arrow);
+    EXPECT_EQ(arrow, LoadCursorA(nullptr, IDC_ARROW));  // the same handle each time
+    EXPECT_NE(arrow, wait);
+    EXPECT_EQ(LoadCursorA(nullptr, MAKEINTRESOURCEA(12345)), nullptr);
+    SetCursor(arrow);
+    const uint64_t g = plat::CursorGeneration();
+    EXPECT_EQ(SetCursor(wait), arrow);
+    EXPECT_EQ(plat::CurrentCursorShape(), plat::CursorShape::Wait);
+    EXPECT_NE(plat::CursorGeneration(), g);
+    EXPECT_EQ(ShowCursor(FALSE), -1);
+    EXPECT_EQ(plat::CurrentCursorShape(), plat::CursorShape::Hidden);
+    EXPECT_EQ(ShowCursor(FALSE), -2);
+    EXPECT_EQ(ShowCursor(TRUE), -1);
+    EXPECT_EQ(plat::CurrentCursorShape(), plat::CursorShape::Hidden);
+    EXPECT_EQ(ShowCursor(TRUE), 0);
+    EXPECT_EQ(plat::CurrentCursorShape(), plat::CursorShape::Wait);
+    SetCursor(nullptr);
+    EXPECT_EQ(plat::CurrentCursorShape(), plat::CursorShape::Hidden);
+    SetCursor(LoadCursorA(nullptr, IDC_HAND));
+    EXPECT_EQ(plat::CurrentCursorShape(), plat::CursorShape::Hand);
+    plat::CursorImage img;
+    EXPECT_FALSE(plat::CurrentCursorImage(&img));  // system shapes are the backend's
+}
+
+class StaticTest : public UserTest {};
+
+TEST_F(StaticTest, DrawsItsTextAndRepaintsOnSetText) {
+    HWND parent = Popup(0, 0, 300, 100, nullptr, WS_VISIBLE, "Rec");
+    HWND label = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 40, parent, nullptr, nullptr,
+                                 nullptr);
+    ASSERT_TRUE(label);
+    Pump();
+    // Text pixels: darker than the face (glyph edges may be smoothed).
+    auto darkPixels = [] {
+        int n = 0;
+        for (int y = 10; y < 50; ++y)
+            for (int x = 10; x < 210; ++x) n += (plat::ReadDisplayPixel(x, y) & 0xFF) < 0x60 ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(plat::ReadDisplayPixel(15, 15), 0xC0C0C0u);  // button face, no text
+    EXPECT_EQ(darkPixels(), 0);
+    SetWindowTextA(label, "\xD2\xE5\xEA\xF1\xF2");  // "Текст"
+    Pump();
+    EXPECT_GT(darkPixels(), 20);
+    // Clicks go through a static to the window beneath.
+    Log().clear();
+    plat::PostInput(Mouse(plat::InputKind::ButtonDown, 20, 20));
+    Pump();
+    EXPECT_EQ(MessagesOf(parent, {WM_LBUTTONDOWN}).size(), 1u);
+}
+
+TEST_F(StaticTest, TransparentStaticLeavesThePictureBeneath) {
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    RegisterRecording("Blue", blue);
+    HWND parent = Popup(0, 0, 300, 100, nullptr, WS_VISIBLE, "Blue");
+    HWND panel = CreateWindowExA(WS_EX_TRANSPARENT, "Static", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 40, parent,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_TRUE(panel);
+    Pump();
+    EXPECT_EQ(plat::ReadDisplayPixel(15, 15), 0x0000FFu);
+    DeleteObject(blue);
+}
+
+}  // namespace
