@@ -22,8 +22,10 @@ struct ClockState {
 };
 
 ClockState &State() {
-    static ClockState state;
-    return state;
+    // Never destroyed: detached threads may still sleep on it while the
+    // process exits.
+    static ClockState *state = new ClockState;
+    return *state;
 }
 
 // Starts the clock when the program loads rather than at its first use.

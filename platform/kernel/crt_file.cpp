@@ -136,8 +136,8 @@ struct DescriptorTable {
 };
 
 DescriptorTable &Descriptors() {
-    static DescriptorTable table;
-    return table;
+    static DescriptorTable *table = new DescriptorTable;  // outlives exit-time readers
+    return *table;
 }
 
 ssize_t ReadRaw(int fd, char *buf, size_t n) {

@@ -17,8 +17,9 @@ struct HandleTable {
 };
 
 HandleTable &Table() {
-    static HandleTable table;
-    return table;
+    // Never destroyed: threads still running at exit may close handles.
+    static HandleTable *table = new HandleTable;
+    return *table;
 }
 
 }  // namespace

@@ -16,8 +16,9 @@ struct TraceState {
 };
 
 TraceState &State() {
-    static TraceState state;
-    return state;
+    // Never destroyed: threads still running at exit may trace.
+    static TraceState *state = new TraceState;
+    return *state;
 }
 
 }  // namespace
