@@ -1,0 +1,788 @@
+// The generated sample disc: every file the program names is there at its
+// size and in its format, the texts follow their file formats, links lead
+// somewhere, media decode, probe colours are where the tests expect them, and
+// two runs give the same bytes.
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+#include <unistd.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "probe_points.h"
+
+#ifdef SAMPLE_DISC_WITH_GUIDE
+#include "catalogue/catalogue_data.h"
+#include "glossary/glossary_data.h"
+#include "hypertext/hyper_text_document.h"
+#include "internal/content_path.h"
+#include "internal/cp1251.h"
+#include "internal/input.h"
+#include "slideshow/scenario_parser.h"
+#endif
+
+namespace fs = std::filesystem;
+namespace probe = disc::probe;
+
+namespace {
+
+const fs::path kDisc = SAMPLE_DISC_DIR;
+
+std::vector<uint8_t> ReadAll(const fs::path &p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+std::string ReadText(const fs::path &p) {
+    std::vector<uint8_t> b = ReadAll(p);
+    return {b.begin(), b.end()};
+}
+
+// The disc is read as the program reads it: from its root, names with
+// backslashes, any letter case.
+class DiscRoot : public ::testing::Environment {
+  public:
+    void SetUp() override { fs::current_path(kDisc); }
+};
+const auto *const kEnvironment = ::testing::AddGlobalTestEnvironment(new DiscRoot);
+
+std::optional<fs::path> Resolve(const std::string &name) {
+#ifdef SAMPLE_DISC_WITH_GUIDE
+    std::optional<std::string> p = plat::FindContentPath(name.c_str());
+    if (!p) return std::nullopt;
+    return kDisc / *p;
+#else
+    fs::path at = kDisc;
+    std::stringstream parts(name);
+    std::string part;
+    while (std::getline(parts, part, '\\')) {
+        std::optional<fs::path> found;
+        for (const auto &e : fs::directory_iterator(at)) {
+            std::string a = e.path().filename().string(), b = part;
+            std::transform(a.begin(), a.end(), a.begin(), ::tolower);
+            std::transform(b.begin(), b.end(), b.begin(), ::tolower);
+            if (a == b) found = e.path();
+        }
+        if (!found) return std::nullopt;
+        at = *found;
+    }
+    return at;
+#endif
+}
+
+struct Size {
+    int w = 0, h = 0, bits = 0;
+};
+
+std::optional<Size> PictureSize(const fs::path &p) {
+    std::vector<uint8_t> d = ReadAll(p);
+    auto u16 = [&](size_t o) { return int(d[o] | d[o + 1] << 8); };
+    auto u32 = [&](size_t o) { return int(uint32_t(d[o] | d[o + 1] << 8 | d[o + 2] << 16 | uint32_t(d[o + 3]) << 24)); };
+    if (d.size() > 54 && d[0] == 'B' && d[1] == 'M') {
+        Size s{u32(18), std::abs(u32(22)), u16(28)};
+        size_t stride = (size_t(s.w) * s.bits / 8 + 3) & ~size_t(3);
+        if (size_t(u32(10)) + stride * s.h > d.size()) return std::nullopt;  // truncated pixels
+        return s;
+    }
+    tjhandle tj = tjInitDecompress();
+    int w = 0, h = 0, sub = 0, cs = 0;
+    bool ok = tjDecompressHeader3(tj, d.data(), d.size(), &w, &h, &sub, &cs) == 0;
+    std::vector<uint8_t> px(size_t(w) * h * 3);
+    ok = ok && tjDecompress2(tj, d.data(), d.size(), px.data(), w, 0, h, TJPF_RGB, 0) == 0;
+    tjDestroy(tj);
+    if (!ok) return std::nullopt;
+    return Size{w, h, 24};
+}
+
+// An RGB pixel of a JPEG picture.
+probe::Colour JpegPixel(const fs::path &p, int x, int y) {
+    std::vector<uint8_t> d = ReadAll(p);
+    tjhandle tj = tjInitDecompress();
+    int w = 0, h = 0, sub = 0, cs = 0;
+    tjDecompressHeader3(tj, d.data(), d.size(), &w, &h, &sub, &cs);
+    std::vector<uint8_t> px(size_t(w) * h * 3);
+    tjDecompress2(tj, d.data(), d.size(), px.data(), w, 0, h, TJPF_RGB, 0);
+    tjDestroy(tj);
+    const uint8_t *q = &px[(size_t(y) * w + x) * 3];
+    return {q[0], q[1], q[2]};
+}
+
+bool Near(probe::Colour a, probe::Colour b) {
+    auto close = [](int u, int v) { return std::abs(u - v) <= probe::kJpegTolerance; };
+    return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b);
+}
+
+struct Named {
+    std::string path;
+    int w = 0, h = 0;  // 0: not a picture with a fixed size
+};
+
+struct Button {
+    const char *folder, *name;
+    int w, h;
+};
+
+// Every file the program opens by a fixed name, spelled as the program spells it.
+std::vector<Named> NamedFiles() {
+    std::vector<Named> files = {
+        {"Main_Window\\MainScreen.jpg", 800, 600},
+        {"Main_Window\\Pic-Build.Bmp", 220, 165},
+        {"Main_Window\\Pic-Landscp.Bmp", 220, 165},
+        {"Main_Window\\Pic-History.Bmp", 220, 165},
+        {"Main_Window\\Pic-Modern.Bmp", 220, 165},
+        {"Main_Window\\Pic-Equip.Bmp", 220, 165},
+        {"Main_Window\\Pic-Interiors.Bmp", 220, 165},
+        {"Main_Window\\Bottom_Bar.bmp", 800, 21},
+        {"Main_Window\\Start.Avi"},
+        {"Main_Window\\Intro.Avi"},
+        {"Music\\Ralv27m1.mid"},
+        {"Main_Window\\Fun\\Relax_Menu.Bmp", 200, 50},
+        {"Main_Window\\Fun\\Puzzle.Bmp", 200, 25},
+        {"Main_Window\\Fun\\Constructor.Bmp", 200, 25},
+        {"Main_Window\\Options\\Options.Bmp", 200, 75},
+        {"Main_Window\\Options\\Check_Box.Bmp", 19, 18},
+        {"Main_Window\\Options\\Music.Bmp", 60, 16},
+        {"Main_Window\\Options\\Speech.Bmp", 46, 14},
+        {"Main_Window\\Options\\Volume.Bmp", 173, 24},
+        {"Main_Window\\Exit\\Background.jpg", 350, 250},
+        {"Main_Window\\About\\About.jpg", 500, 500},
+        {"Main_Window\\Torvi\\Torvi.jpg", 800, 600},
+        {"Main_Window\\Torvi\\Torvi.Avi"},
+        {"Traditions_Window\\Traditions.jpg", 800, 600},
+        {"Modern_Window\\Modern.jpg", 800, 600},
+        {"Equipment_Window\\Equipment.jpg", 800, 600},
+        {"Technology_Window\\Technology.jpg", 800, 600},
+        {"Interior_Window\\Interior.jpg", 800, 600},
+        {"Landscapes_Window\\Landscapes.jpg", 800, 600},
+        {"Traditions_Window\\Back_Movie.Avi"},
+        {"Modern_Window\\Back_Movie.Avi"},
+        {"Equipment_Window\\Back_Movie.Avi"},
+        {"Technology_Window\\Back_Movie.Avi"},
+        {"Interior_Window\\Back_Movie.Avi"},
+        {"Landscapes_Window\\Back_Movie.Avi"},
+        {"firma.txt"},
+        {"service.txt"},
+        {"product.txt"},
+        {"firmserv.txt"},
+        {"firmprod.txt"},
+        {"glossary.txt"},
+        {"Database_Source\\db screen.jpg", 800, 600},
+        {"Database_Source\\ok_1.bmp", 40, 31},
+        {"Database_Source\\nr_1.bmp", 32, 20},
+        {"Database_Source\\pr_1.bmp", 32, 20},
+        {"Database_Source\\st_1.bmp", 105, 20},
+        {"Database_Source\\su_1.bmp", 102, 20},
+        {"Database_Source\\sa_1.bmp", 104, 20},
+        {"Database_Source\\edit.bmp", 191, 17},
+        {"Database_Source\\Caret.bmp", 2, 15},
+        {"Database_Source\\db list.jpg", 340, 535},
+        {"Database_Source\\dblok_1.bmp", 67, 35},
+        {"Database_Source\\mrka_1.bmp", 145, 20},
+        {"Database_Source\\mrkn_1.bmp", 135, 20},
+        {"Database_Source\\sbup_1.bmp", 18, 11},
+        {"Database_Source\\sbdn_1.bmp", 18, 11},
+        {"Database_Source\\sboff.bmp", 23, 29},
+        {"Database_Source\\checker.ico"},
+        {"Glossary_Source\\Glossary.jpg", 800, 600},
+        {"Glossary_Source\\Glossary.ico"},
+        {"Glossary_Source\\Ok.bmp", 65, 35},
+        {"Glossary_Source\\next.bmp", 31, 19},
+        {"Glossary_Source\\prev.bmp", 31, 19},
+        {"Puzzle_Source\\bg.jpg", 800, 600},
+        {"Puzzle_Source\\puzzle.ico"},
+        {"Puzzle_Source\\exit.bmp", 102, 21},
+        {"Puzzle_Source\\rand.bmp", 100, 21},
+        {"Puzzle_Source\\Wop.wav"},
+        {"Puzzle_Source\\Switch.wav"},
+        {"Puzzle_Source\\Hockey.wav"},
+        {"Constructor\\Background.jpg", 800, 600},
+        {"Constructor\\Buttons\\Floor.bmp", 80, 24},
+        {"Constructor\\Buttons\\Walls.bmp", 80, 24},
+        {"Constructor\\Buttons\\Ceiling.bmp", 80, 24},
+        {"Constructor\\Buttons\\Furniture.bmp", 80, 24},
+        {"Constructor\\Buttons\\Tables.bmp", 80, 24},
+        {"Constructor\\Buttons\\Kitchen.bmp", 54, 28},
+        {"Constructor\\Buttons\\Bedroom.bmp", 68, 25},
+        {"Constructor\\Buttons\\Return.bmp", 92, 21},
+        {"Constructor\\Buttons\\Torvi.bmp", 130, 38},
+    };
+    const Button buttons[] = {
+        {"Main_Window\\", "Technology", 305, 41},   {"Main_Window\\", "Landscape", 280, 42},
+        {"Main_Window\\", "About", 115, 20},        {"Main_Window\\", "Exit", 71, 20},
+        {"Main_Window\\", "Traditions", 310, 41},   {"Main_Window\\", "Modern", 310, 41},
+        {"Main_Window\\", "Equipment", 278, 42},    {"Main_Window\\", "Interior", 276, 41},
+        {"Main_Window\\", "Options", 96, 20},       {"Main_Window\\", "Fun", 97, 20},
+        {"Main_Window\\", "Vocabulary", 94, 20},    {"Main_Window\\", "Catalogue", 78, 20},
+        {"Main_Window\\", "Return", 71, 20},        {"Main_Window\\Exit\\", "No", 69, 38},
+        {"Main_Window\\Exit\\", "Yes", 65, 38},     {"Traditions_Window\\", "Cottedges", 249, 25},
+        {"Traditions_Window\\", "Shale", 249, 25},  {"Traditions_Window\\", "Fahverk", 249, 25},
+        {"Traditions_Window\\", "USA", 249, 25},    {"Traditions_Window\\", "Russian", 249, 25},
+        {"Traditions_Window\\", "New", 249, 25},    {"Modern_Window\\", "Tendentions", 115, 35},
+        {"Modern_Window\\", "Portals", 105, 33},    {"Modern_Window\\", "Windows", 65, 31},
+        {"Modern_Window\\", "Garden", 124, 34},     {"Modern_Window\\", "Lawer", 168, 35},
+        {"Equipment_Window\\", "Water", 201, 27},   {"Equipment_Window\\", "Heat", 168, 30},
+        {"Equipment_Window\\", "Clime", 188, 29},   {"Equipment_Window\\", "Power", 236, 29},
+        {"Equipment_Window\\", "Toilet", 172, 28},  {"Technology_Window\\", "Founding", 144, 24},
+        {"Technology_Window\\", "Walls", 144, 23},  {"Technology_Window\\", "Perek", 143, 24},
+        {"Technology_Window\\", "Roof", 143, 23},   {"Technology_Window\\", "Face", 171, 23},
+        {"Technology_Window\\", "Key", 232, 24},    {"Interior_Window\\", "Planning", 162, 37},
+        {"Interior_Window\\", "Light", 224, 56},    {"Interior_Window\\", "Staircase", 126, 32},
+        {"Interior_Window\\", "Oven", 164, 33},     {"Interior_Window\\", "Materials", 145, 48},
+        {"Interior_Window\\", "Country", 189, 35},  {"Interior_Window\\", "Torvi", 154, 39},
+        {"Landscapes_Window\\", "Location", 208, 55}, {"Landscapes_Window\\", "Planning", 240, 52},
+        {"Landscapes_Window\\", "WaterPools", 122, 54}, {"Landscapes_Window\\", "Materials", 342, 56},
+    };
+    for (const Button &b : buttons)
+        for (int s = 0; s < 4; ++s)
+            files.push_back({std::string(b.folder) + b.name + "." + std::to_string(s) + ".bmp", b.w, b.h});
+    for (int n = 1; n <= 5; ++n) files.push_back({"Main_Window\\About\\About-" + std::to_string(n) + ".jpg", 500, 162});
+    for (int n = 1; n <= 6; ++n) files.push_back({"Main_Window\\Torvi\\Torvi-" + std::to_string(n) + ".jpg", 251, 116});
+    const int letterWidths[28] = {28, 23, 24, 23, 27, 24, 35, 23, 27, 26, 27, 28, 26, 28,
+                                  26, 24, 23, 23, 25, 29, 25, 27, 26, 32, 34, 25, 33, 24};
+    for (int n = 0; n < 28; ++n)
+        files.push_back({"Glossary_Source\\" + std::to_string(n) + ".bmp", letterWidths[n], 24});
+    for (int n = 1; n <= 5; ++n) {
+        files.push_back({"Puzzle_Source\\puzzle" + std::to_string(n) + ".jpg", 500, 420});
+        files.push_back({"Puzzle_Source\\puzzle" + std::to_string(n) + ".mid"});
+    }
+    const char *kitchen[5] = {"pol", "wal", "pot", "kit", "sto"}, *bedroom[5] = {"pol", "wal", "pot", "bed", "obs"};
+    for (int c = 0; c < 5; ++c)
+        for (int v = 1; v <= 5; ++v) {
+            files.push_back({"Constructor\\kit" + std::to_string(v) + "-" + kitchen[c] + ".bmp", 565, 424});
+            files.push_back({"Constructor\\spl" + std::to_string(v) + "-" + bedroom[c] + ".bmp", 565, 424});
+        }
+    for (const char *strip : {"kit-pol-5.jpg", "kit-wall-5.jpg", "kit-pot-5.jpg", "kit-mebl-5.jpg", "kit-sto-5.jpg",
+                              "spal-pol-5.jpg", "spal-wall-5.jpg", "spal-pot-5.jpg", "spal-mebl-5.jpg",
+                              "spal-obst-5.jpg"})
+        files.push_back({std::string("Constructor\\") + strip, 147, 550});
+    return files;
+}
+
+const char *const kScenarios[] = {
+    "Traditions_Window\\Cottedges.Slide.Show.Txt",  "Traditions_Window\\Shale.Slide.Show.Txt",
+    "Traditions_Window\\Fahverk.Slide.Show.Txt",    "Traditions_Window\\USA.Slide.Show.Txt",
+    "Traditions_Window\\Russian.Slide.Show.Txt",    "Traditions_Window\\New.Slide.Show.Txt",
+    "Modern_Window\\Tendentions.Slide.Show.Txt",    "Modern_Window\\Portals.Slide.Show.Txt",
+    "Modern_Window\\Windows.Slide.Show.Txt",        "Modern_Window\\Garden.Slide.Show.Txt",
+    "Modern_Window\\Lawer.Slide.Show.Txt",          "Equipment_Window\\Water.Slide.Show.Txt",
+    "Equipment_Window\\Heat.Slide.Show.Txt",        "Equipment_Window\\Clime.Slide.Show.Txt",
+    "Equipment_Window\\Power.Slide.Show.Txt",       "Equipment_Window\\Toilet.Slide.Show.Txt",
+    "Technology_Window\\Founding.Slide.Show.Txt",   "Technology_Window\\Walls.Slide.Show.Txt",
+    "Technology_Window\\Perek.Slide.Show.Txt",      "Technology_Window\\Roof.Slide.Show.Txt",
+    "Technology_Window\\Face.Slide.Show.Txt",       "Technology_Window\\Key.Slide.Show.Txt",
+    "Interior_Window\\Planning.Slide.Show.Txt",     "Interior_Window\\Light.Slide.Show.Txt",
+    "Interior_Window\\Staircase.Slide.Show.Txt",    "Interior_Window\\Oven.Slide.Show.Txt",
+    "Interior_Window\\Materials.Slide.Show.Txt",    "Interior_Window\\Country.Slide.Show.Txt",
+    "Interior_Window\\Torvi.Slide.Show.Txt",        "Landscapes_Window\\Location.slide.show.txt",
+    "Landscapes_Window\\Planning.slide.show.txt",   "Landscapes_Window\\Water.slide.show.txt",
+    "Landscapes_Window\\Materials.slide.show.txt",
+};
+
+std::vector<std::string> SplitLines(const std::string &text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n') {
+            lines.push_back(text.substr(start, i - start - (i > start && text[i - 1] == '\r' ? 1 : 0)));
+            start = i + 1;
+        }
+    return lines;
+}
+
+std::vector<std::string> Columns(const std::string &line) {
+    std::vector<std::string> cols;
+    size_t start = 0;
+    for (;;) {
+        size_t tab = line.find('\t', start);
+        cols.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) return cols;
+        start = tab + 1;
+    }
+}
+
+std::vector<std::string> DiscLines(const std::string &name) {
+    std::optional<fs::path> p = Resolve(name);
+    if (!p) return {};
+    return SplitLines(ReadText(*p));
+}
+
+TEST(SampleDisc, EveryNamedFileIsThereAtItsSize) {
+    for (const Named &f : NamedFiles()) {
+        SCOPED_TRACE(f.path);
+        std::optional<fs::path> p = Resolve(f.path);
+        ASSERT_TRUE(p.has_value()) << "missing";
+        EXPECT_GT(fs::file_size(*p), 0u);
+        if (f.w == 0) continue;
+        std::optional<Size> s = PictureSize(*p);
+        ASSERT_TRUE(s.has_value()) << "does not decode";
+        EXPECT_EQ(s->w, f.w);
+        EXPECT_EQ(s->h, f.h);
+    }
+}
+
+TEST(SampleDisc, PictureFormats) {
+    // Layers are 8-bit with pure black only where the picture is empty; buttons 24-bit.
+    std::optional<Size> layer = PictureSize(*Resolve("Constructor\\kit1-kit.bmp"));
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->bits, 8);
+    std::vector<uint8_t> d = ReadAll(*Resolve("Constructor\\kit1-kit.bmp"));
+    EXPECT_EQ(d[54] | d[55] | d[56], 0) << "palette entry 0 is pure black";
+    size_t transparent = std::count(d.begin() + 54 + 1024, d.end(), uint8_t(0));
+    EXPECT_GT(transparent, d.size() / 4) << "furniture covers only part of the room";
+    EXPECT_LT(transparent, d.size() - 1078) << "furniture draws something";
+    EXPECT_EQ(PictureSize(*Resolve("Main_Window\\Options.1.bmp"))->bits, 24);
+
+    for (const char *icon : {"Database_Source\\checker.ico", "Glossary_Source\\Glossary.ico", "Puzzle_Source\\puzzle.ico"}) {
+        SCOPED_TRACE(icon);
+        std::vector<uint8_t> i = ReadAll(*Resolve(icon));
+        ASSERT_GE(i.size(), 22u);
+        EXPECT_EQ(i[2] | i[3] << 8, 1) << "icon resource type";
+        EXPECT_EQ(i[4] | i[5] << 8, 1) << "one image";
+        uint32_t size = i[14] | i[15] << 8 | i[16] << 16 | uint32_t(i[17]) << 24;
+        uint32_t offset = i[18] | i[19] << 8 | i[20] << 16 | uint32_t(i[21]) << 24;
+        EXPECT_EQ(offset + size, i.size());
+    }
+}
+
+TEST(SampleDisc, ProbeColours) {
+    using namespace disc::probe;
+    struct Case {
+        const char *file;
+        Point at;
+        Colour colour;
+    };
+    const Case cases[] = {
+        {"Main_Window\\MainScreen.jpg", kScreenPoint, kMainScreen},
+        {"Traditions_Window\\Traditions.jpg", kScreenPoint, kSectionScreen[0]},
+        {"Modern_Window\\Modern.jpg", kScreenPoint, kSectionScreen[1]},
+        {"Equipment_Window\\Equipment.jpg", kScreenPoint, kSectionScreen[2]},
+        {"Technology_Window\\Technology.jpg", kScreenPoint, kSectionScreen[3]},
+        {"Interior_Window\\Interior.jpg", kScreenPoint, kSectionScreen[4]},
+        {"Landscapes_Window\\Landscapes.jpg", kScreenPoint, kSectionScreen[5]},
+        {"Glossary_Source\\Glossary.jpg", kScreenPoint, kGlossary},
+        {"Database_Source\\db screen.jpg", kScreenPoint, kCatalogue},
+        {"Database_Source\\db list.jpg", kSelectionPoint, kSelection},
+        {"Puzzle_Source\\bg.jpg", kScreenPoint, kPuzzle},
+        {"Constructor\\Background.jpg", kScreenPoint, kConstructor},
+        {"Main_Window\\Torvi\\Torvi.jpg", kScreenPoint, kCompany},
+        {"Main_Window\\About\\About.jpg", {kAboutPoint.x - 150, kAboutPoint.y - 50}, kAbout},
+        {"Main_Window\\Exit\\Background.jpg", kExitPoint, kExit},
+        {"Traditions_Window\\Shale\\Slide2.jpg", {kSlidePoint.x, kSlidePoint.y - 23}, SlideColour(0, 1, 2)},
+        {"Landscapes_Window\\Water\\Slide3.jpg", {kSlidePoint.x, kSlidePoint.y - 23}, SlideColour(5, 2, 3)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        Colour got = JpegPixel(*Resolve(c.file), c.at.x, c.at.y);
+        EXPECT_TRUE(Near(got, c.colour)) << int(got.r) << "," << int(got.g) << "," << int(got.b);
+    }
+    // A button's state stripe and a preview's badge are exact (BMP).
+    for (int s = 0; s < 4; ++s) {
+        std::vector<uint8_t> d = ReadAll(*Resolve("Main_Window\\Traditions." + std::to_string(s) + ".bmp"));
+        size_t stride = (310 * 3 + 3) & ~size_t(3), row = size_t(40 - 20);  // y = 20 from the top, bottom-up rows
+        const uint8_t *px = &d[54 + row * stride + 2 * 3];
+        EXPECT_EQ(px[2], kButtonState[s].r);
+        EXPECT_EQ(px[1], kButtonState[s].g);
+        EXPECT_EQ(px[0], kButtonState[s].b);
+    }
+}
+
+TEST(SampleDisc, TextFilesAreCodePage1251WithCrLf) {
+    size_t checked = 0;
+    for (const auto &e : fs::recursive_directory_iterator(kDisc)) {
+        std::string ext = e.path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+        if (ext != ".txt") continue;
+        SCOPED_TRACE(e.path().filename().string());
+        std::string t = ReadText(e.path());
+        ASSERT_FALSE(t.empty());
+        EXPECT_EQ(t.substr(t.size() - 2), "\r\n") << "the last record ends with a line feed";
+        bool cyrillic = false;
+        for (size_t i = 0; i < t.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(t[i]);
+            if (c == '\n') {
+                EXPECT_TRUE(i > 0 && t[i - 1] == '\r') << "bare LF at " << i;
+            }
+            if (c == '\r') {
+                EXPECT_TRUE(i + 1 < t.size() && t[i + 1] == '\n') << "bare CR at " << i;
+            }
+            EXPECT_NE(c, 0x98) << "no character at this byte in code page 1251";
+            EXPECT_TRUE(c >= 32 || c == '\t' || c == '\r' || c == '\n') << "control byte " << int(c);
+            if (c >= 0xC0) cyrillic = true;
+        }
+        // UTF-8 Cyrillic would show as pairs of 0xD0/0xD1 lead bytes and 0x80..0xBF trail bytes.
+        EXPECT_EQ(t.find("\xD0\xB0"), std::string::npos) << "looks like UTF-8";
+        if (e.path().filename() != "firmprod.txt" && e.path().filename() != "firmserv.txt") {
+            EXPECT_TRUE(cyrillic);
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 33u + 33u + 6u);  // scenarios, text pages, catalogue tables and glossary
+}
+
+TEST(SampleDisc, CatalogueTables) {
+    struct Table {
+        const char *file;
+        int columns;
+        std::vector<size_t> limits;  // longest text per column (0: a number)
+    };
+    const Table tables[] = {{"firma.txt", 7, {0, 49, 254, 49, 29, 49, 356}},
+                            {"service.txt", 2, {0, 99}},
+                            {"product.txt", 2, {0, 51}},
+                            {"firmserv.txt", 3, {0, 0, 0}},
+                            {"firmprod.txt", 3, {0, 0, 0}}};
+    std::map<std::string, std::set<long>> ids;
+    for (const Table &t : tables) {
+        SCOPED_TRACE(t.file);
+        std::vector<std::string> lines = DiscLines(t.file);
+        ASSERT_FALSE(lines.empty());
+        for (const std::string &line : lines) {
+            std::vector<std::string> cols = Columns(line);
+            ASSERT_EQ(int(cols.size()), t.columns) << line;
+            for (int c = 0; c < t.columns; ++c) {
+                if (t.limits[size_t(c)] == 0) {
+                    char *end = nullptr;
+                    std::strtol(cols[size_t(c)].c_str(), &end, 10);
+                    EXPECT_TRUE(!cols[size_t(c)].empty() && *end == 0) << "not a number: " << cols[size_t(c)];
+                } else {
+                    EXPECT_LE(cols[size_t(c)].size(), t.limits[size_t(c)]) << cols[size_t(c)];
+                }
+            }
+            if (t.columns == 2 || t.columns == 7) {
+                EXPECT_FALSE(cols[1].empty() || cols[1][0] == ' ') << "a name may not be empty or start blank";
+                ids[t.file].insert(std::strtol(cols[0].c_str(), nullptr, 10));
+            }
+        }
+    }
+    std::vector<std::string> firms = DiscLines("firma.txt");
+    EXPECT_GE(firms.size(), 25u);
+    int emptyFax = 0, emptyMail = 0, separators = 0;
+    std::set<std::string> names;
+    for (const std::string &line : firms) {
+        std::vector<std::string> c = Columns(line);
+        names.insert(c[1]);
+        emptyFax += c[4].empty();
+        emptyMail += c[5].empty();
+        long lt = std::count(c[6].begin(), c[6].end(), '<');
+        separators += lt >= 2;
+        size_t start = 0;  // every piece of the information text is drawn: none reaches 325 bytes
+        for (size_t i = 0; i <= c[6].size(); ++i)
+            if (i == c[6].size() || c[6][i] == '<') {
+                EXPECT_LT(i - start, 325u);
+                start = i + 1;
+            }
+    }
+    EXPECT_GT(emptyFax, 0);
+    EXPECT_GT(emptyMail, 0);
+    EXPECT_GT(separators, 5) << "information texts with several pieces";
+    EXPECT_TRUE(names.count("\xD2\xCE\xD0\xC2\xC8")) << "ТОРВИ";
+    EXPECT_TRUE(names.count("\xCC\xC8\xD0\xC0\xC4\xCE\xCA\xD1")) << "МИРАДОКС";
+    for (const char *links : {"firmprod.txt", "firmserv.txt"}) {
+        const char *items = std::string(links) == "firmprod.txt" ? "product.txt" : "service.txt";
+        for (const std::string &line : DiscLines(links)) {
+            std::vector<std::string> c = Columns(line);
+            EXPECT_TRUE(ids[items].count(std::strtol(c[1].c_str(), nullptr, 10))) << links << ": " << line;
+            EXPECT_TRUE(ids["firma.txt"].count(std::strtol(c[2].c_str(), nullptr, 10))) << links << ": " << line;
+        }
+    }
+    EXPECT_GT(DiscLines("product.txt").size(), 18u) << "enough products to scroll the selection list";
+}
+
+TEST(SampleDisc, GlossaryFile) {
+    const std::string alphabet = "\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7\xE8\xEA\xEB\xEC\xED\xEE\xEF\xF0\xF1\xF2\xF3\xF4"
+                                 "\xF5\xF6\xF7\xF8\xF9\xFD\xFE\xFF";
+    std::vector<std::string> lines = DiscLines("glossary.txt");
+    EXPECT_GE(lines.size(), 60u);
+    std::vector<int> perLetter(28, 0);
+    int lastLetter = 0;
+    std::set<std::string> terms;
+    for (const std::string &line : lines) {
+        SCOPED_TRACE(line);
+        std::vector<std::string> c = Columns(line);
+        ASSERT_EQ(c.size(), 4u);
+        ASSERT_EQ(c[1].size(), 1u);
+        size_t letter = alphabet.find(c[1][0]);
+        ASSERT_NE(letter, std::string::npos) << "letter outside the glossary's alphabet";
+        EXPECT_GE(int(letter), lastLetter) << "letter groups in alphabet order";
+        lastLetter = int(letter);
+        ++perLetter[letter];
+        EXPECT_LE(c[2].size(), 49u);
+        EXPECT_LE(c[3].size(), 256u);
+        EXPECT_FALSE(c[2].empty());
+        EXPECT_EQ(static_cast<unsigned char>(c[2][0]), static_cast<unsigned char>(c[1][0]) - 32)
+            << "the term starts with its letter";
+        EXPECT_TRUE(terms.insert(c[2]).second) << "terms are unique";
+    }
+    EXPECT_EQ(perLetter[0] > 0, true) << "the first line belongs to the alphabet's first letter";
+    int over16 = 0, eight = 0, none = 0, used = 0;
+    for (int n : perLetter) over16 += n > 16, eight += n == 8, none += n == 0, used += n > 0;
+    EXPECT_GE(over16, 1);
+    EXPECT_GE(eight, 1);
+    EXPECT_GE(none, 1);
+    EXPECT_GE(used, 15) << "most letters have entries";
+}
+
+struct Avi {
+    int width = 0, height = 0, frames = 0;
+    std::string codec;
+    bool sound = false, moves = false;
+};
+
+// Decodes every frame; "moves" when some frame differs from the first.
+Avi DecodeAvi(const fs::path &p) {
+    Avi out;
+    AVFormatContext *fc = nullptr;
+    if (avformat_open_input(&fc, p.string().c_str(), nullptr, nullptr) < 0) return out;
+    avformat_find_stream_info(fc, nullptr);
+    int vi = av_find_best_stream(fc, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    out.sound = av_find_best_stream(fc, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
+    if (vi >= 0) {
+        AVCodecParameters *par = fc->streams[vi]->codecpar;
+        out.width = par->width;
+        out.height = par->height;
+        out.codec = avcodec_get_name(par->codec_id);
+        const AVCodec *dec = avcodec_find_decoder(par->codec_id);
+        AVCodecContext *cc = avcodec_alloc_context3(dec);
+        avcodec_parameters_to_context(cc, par);
+        avcodec_open2(cc, dec, nullptr);
+        AVPacket *pkt = av_packet_alloc();
+        AVFrame *frame = av_frame_alloc();
+        std::vector<uint8_t> first;
+        auto take = [&] {
+            while (avcodec_receive_frame(cc, frame) == 0) {
+                std::vector<uint8_t> plane(frame->data[0], frame->data[0] + size_t(frame->linesize[0]) * frame->height);
+                if (out.frames++ == 0)
+                    first = plane;
+                else if (plane != first)
+                    out.moves = true;
+            }
+        };
+        while (av_read_frame(fc, pkt) >= 0) {
+            if (pkt->stream_index == vi && avcodec_send_packet(cc, pkt) == 0) take();
+            av_packet_unref(pkt);
+        }
+        avcodec_send_packet(cc, nullptr);
+        take();
+        av_frame_free(&frame);
+        av_packet_free(&pkt);
+        avcodec_free_context(&cc);
+    }
+    avformat_close_input(&fc);
+    return out;
+}
+
+TEST(SampleDisc, MoviesDecodeAndMove) {
+    struct Case {
+        const char *file;
+        int w, h;
+        bool sound;
+    };
+    const Case cases[] = {{"Main_Window\\Start.Avi", 320, 240, true},
+                          {"Main_Window\\Intro.Avi", 320, 240, true},
+                          {"Main_Window\\Torvi\\Torvi.Avi", 320, 240, true},
+                          {"Traditions_Window\\Back_Movie.Avi", 220, 165, false},
+                          {"Modern_Window\\Back_Movie.Avi", 220, 165, false},
+                          {"Equipment_Window\\Back_Movie.Avi", 220, 165, false},
+                          {"Technology_Window\\Back_Movie.Avi", 220, 165, false},
+                          {"Interior_Window\\Back_Movie.Avi", 220, 165, false},
+                          {"Landscapes_Window\\Back_Movie.Avi", 220, 165, false}};
+    const std::set<std::string> oldDiscCodecs = {"cinepak", "msvideo1", "mjpeg"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        Avi avi = DecodeAvi(*Resolve(c.file));
+        EXPECT_EQ(avi.width, c.w);
+        EXPECT_EQ(avi.height, c.h);
+        EXPECT_TRUE(oldDiscCodecs.count(avi.codec)) << avi.codec;
+        EXPECT_GE(avi.frames, 24);
+        EXPECT_TRUE(avi.moves) << "visible motion";
+        EXPECT_EQ(avi.sound, c.sound);
+    }
+}
+
+// Standard MIDI File: the header, then exactly the announced number of track chunks, each ending its track.
+void ExpectMidi(const fs::path &p) {
+    std::vector<uint8_t> d = ReadAll(p);
+    ASSERT_GE(d.size(), 14u);
+    ASSERT_EQ(std::string(d.begin(), d.begin() + 4), "MThd");
+    int tracks = d[10] << 8 | d[11];
+    EXPECT_GE(tracks, 2);
+    size_t at = 14;
+    int notes = 0;
+    for (int t = 0; t < tracks; ++t) {
+        ASSERT_LE(at + 8, d.size());
+        ASSERT_EQ(std::string(d.begin() + long(at), d.begin() + long(at) + 4), "MTrk");
+        size_t len = size_t(d[at + 4]) << 24 | size_t(d[at + 5]) << 16 | size_t(d[at + 6]) << 8 | d[at + 7];
+        ASSERT_LE(at + 8 + len, d.size());
+        std::vector<uint8_t> body(d.begin() + long(at) + 8, d.begin() + long(at + 8 + len));
+        ASSERT_GE(body.size(), 3u);
+        EXPECT_EQ(body[body.size() - 3], 0xFF);
+        EXPECT_EQ(body[body.size() - 2], 0x2F);
+        for (size_t i = 0; i + 2 < body.size(); ++i) notes += (body[i] & 0xF0) == 0x90 && body[i + 2] > 0;
+        at += 8 + len;
+    }
+    EXPECT_EQ(at, d.size());
+    EXPECT_GT(notes, 30) << "a tune, not a blip";
+}
+
+void ExpectWav(const fs::path &p) {
+    std::vector<uint8_t> d = ReadAll(p);
+    ASSERT_GE(d.size(), 44u);
+    EXPECT_EQ(std::string(d.begin(), d.begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(d.begin() + 8, d.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(d[20] | d[21] << 8, 1) << "PCM";
+    EXPECT_EQ(d[34] | d[35] << 8, 16) << "16 bits";
+    uint32_t data = d[40] | d[41] << 8 | d[42] << 16 | uint32_t(d[43]) << 24;
+    EXPECT_EQ(data + 44, d.size());
+    EXPECT_GT(data, 1000u);
+}
+
+TEST(SampleDisc, MusicAndSounds) {
+    ExpectMidi(*Resolve("Music\\Ralv27m1.mid"));
+    for (int n = 1; n <= 5; ++n) ExpectMidi(*Resolve("Puzzle_Source\\puzzle" + std::to_string(n) + ".mid"));
+    for (const char *w : {"Puzzle_Source\\Wop.wav", "Puzzle_Source\\Switch.wav", "Puzzle_Source\\Hockey.wav"}) {
+        SCOPED_TRACE(w);
+        ExpectWav(*Resolve(w));
+    }
+}
+
+TEST(SampleDisc, SameBytesEveryRunAndSmall) {
+    fs::path second = fs::temp_directory_path() / ("sample-disc-again-" + std::to_string(getpid()));
+    fs::remove_all(second);
+    std::string command = std::string("\"") + SAMPLE_DISC_EXE + "\" \"" + second.string() + "\" > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    uintmax_t total = 0;
+    size_t files = 0;
+    for (const auto &e : fs::recursive_directory_iterator(kDisc)) {
+        if (!e.is_regular_file()) continue;
+        fs::path rel = fs::relative(e.path(), kDisc);
+        SCOPED_TRACE(rel.string());
+        ASSERT_TRUE(fs::exists(second / rel));
+        EXPECT_TRUE(ReadAll(e.path()) == ReadAll(second / rel)) << "differs between runs";
+        total += e.file_size();
+        ++files;
+    }
+    size_t again = 0;
+    for (const auto &e : fs::recursive_directory_iterator(second)) again += e.is_regular_file();
+    EXPECT_EQ(files, again);
+    EXPECT_LT(total, 60u * 1000 * 1000);
+    fs::remove_all(second);
+}
+
+#ifdef SAMPLE_DISC_WITH_GUIDE
+
+struct Player : SlidePlayer {
+    HyperTextView view;
+    Player() { textView = &view; }
+    ~Player() {
+        FreeSlideFrames(this);
+        if (backBuffer) DeleteObject(backBuffer);
+        ClearHyperText(&view);
+    }
+};
+
+// Every scenario parses without a message, every frame's picture, speech and
+// page exist, and every link of its text leads to a glossary term or a firm.
+TEST(SampleDiscWithLoaders, ScenariosPagesAndLinks) {
+    plat::SetMessageBoxAutoAnswer(IDOK);
+    size_t before = plat::MessageBoxLog().size();
+
+    std::set<std::string> terms, firms;
+    LoadGlossary();
+    for (int i = 0; i < glossaryEntryCount; ++i) terms.insert(glossaryEntries[i].term);
+    FreeGlossary();
+    CatalogueData data;
+    LoadCatalogueTable(&data, "firma.txt", FirmTable);
+    for (LONG i = 0; i < data.firmCount; ++i) firms.insert(data.firms[i].name);
+    FreeCatalogueData(&data);
+    ASSERT_GE(terms.size(), 60u);
+    ASSERT_GE(firms.size(), 25u);
+
+    std::set<LONG> effects;
+    int sharedPictures = 0, silentFrames = 0, defaultRects = 0, otherRects = 0, plainLinks = 0, linksSeen = 0;
+    std::set<COLORREF> colours;
+    for (const char *scenario : kScenarios) {
+        SCOPED_TRACE(scenario);
+        Player player;
+        ParseScenarioFile(&player, scenario);
+        EXPECT_EQ(plat::MessageBoxLog().size(), before) << "the parser or the loader complained";
+        EXPECT_GE(player.frameCount, 3);
+        EXPECT_NE(player.titleText[0], 0);
+        colours.insert(player.textColor);
+        ASSERT_NE(player.backBuffer, nullptr);
+        EXPECT_TRUE(Resolve(player.musicFile)) << player.musicFile;
+        for (const char *control : {"Stop", "Play", "Back", "Forward", "Rewind", "End", "Exit"})
+            for (int s = 1; s <= 3; ++s)
+                EXPECT_TRUE(Resolve(std::string(player.buttonsPath) + control + "." + std::to_string(s) + ".bmp"));
+
+        std::set<std::string> anchors;
+        for (LONG i = 0; i < player.view.paragraphCount; ++i)
+            for (TextTag *tag = ParagraphAt(&player.view, i)->tags; tag; tag = tag->next) {
+                std::string value = tag->value;
+                if (tag->kind == NameAnchor) {
+                    anchors.insert(value);
+                    continue;
+                }
+                ++linksSeen;
+                if (value.rfind("vocabulary:", 0) == 0)
+                    EXPECT_TRUE(terms.count(value.substr(11))) << plat::Cp1251ToUtf8(value);
+                else if (value.rfind("base:", 0) == 0)
+                    EXPECT_TRUE(firms.count(value.substr(5))) << plat::Cp1251ToUtf8(value);
+                else
+                    ++plainLinks;
+            }
+        const char *previousPicture = nullptr;
+        for (SlideFrame *f = player.firstFrame; f; f = f->next) {
+            effects.insert(f->effect);
+            ASSERT_NE(f->pictureFile, nullptr);
+            std::optional<fs::path> pic = Resolve(f->pictureFile);
+            ASSERT_TRUE(pic) << f->pictureFile;
+            std::optional<Size> size = PictureSize(*pic);
+            ASSERT_TRUE(size);
+            EXPECT_EQ(size->w, 800);
+            EXPECT_EQ(size->h, 506);
+            if (previousPicture && std::strcmp(previousPicture, f->pictureFile) == 0) ++sharedPictures;
+            previousPicture = f->pictureFile;
+            if (f->soundFile) {
+                std::optional<fs::path> wav = Resolve(f->soundFile);
+                ASSERT_TRUE(wav) << f->soundFile;
+                ExpectWav(*wav);
+            } else {
+                ++silentFrames;
+            }
+            ASSERT_NE(f->pageLabel, nullptr);
+            EXPECT_TRUE(anchors.count(f->pageLabel)) << "no page " << f->pageLabel;
+            bool byDefault = f->textRect.x == 50 && f->textRect.y == 400 && f->textRect.width == 700 &&
+                             f->textRect.height == 100;
+            (byDefault ? defaultRects : otherRects)++;
+            EXPECT_GE(f->duration, 3);
+            EXPECT_LE(f->duration, 10);
+        }
+    }
+    EXPECT_EQ(effects.size(), 10u) << "all ten effects are used";
+    EXPECT_GT(sharedPictures, 0);
+    EXPECT_GT(silentFrames, 0);
+    EXPECT_GT(defaultRects, 0);
+    EXPECT_GT(otherRects, 0);
+    EXPECT_GT(plainLinks, 0);
+    EXPECT_GT(linksSeen, 100);
+    EXPECT_GT(colours.size(), 2u) << "text colours of their own, and the default white";
+    EXPECT_TRUE(colours.count(RGB(255, 255, 255)));
+}
+
+#endif
+
+}  // namespace
