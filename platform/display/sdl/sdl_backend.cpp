@@ -48,8 +48,12 @@ using TexturePtr = std::unique_ptr<SDL_Texture, SdlTextureDeleter>;
 using CursorPtr = std::unique_ptr<SDL_Cursor, SdlCursorDeleter>;
 using SurfacePtr = std::unique_ptr<SDL_Surface, SdlSurfaceDeleter>;
 
-std::string OpenFailure(const std::string &what) {
-    return "rovengal: cannot open a display (SDL: " + what + "); use --headless to run without one";
+// One line; the host puts the program's name in front of it.
+std::string OpenFailure(std::string what) {
+    while (!what.empty() && (what.back() == '\n' || what.back() == '.')) what.pop_back();
+    for (char &c : what)
+        if (c == '\n' || c == '\r') c = ' ';
+    return "cannot open a display (SDL: " + what + "); use --headless to run without one";
 }
 
 // Input sink shared between the display thread and whoever replaces it.
