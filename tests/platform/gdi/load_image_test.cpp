@@ -55,6 +55,7 @@ std::vector<Form> AllForms() {
         d.height = topDown ? -H : H;
         d.bits = bits;
         d.palette.assign(kPaletteRgb.begin(), kPaletteRgb.begin() + colours);
+        d.palette.resize(size_t(1) << bits, 0x000000);  // a full table, as every header form allows
         d.pixels = dibtest::PackRows(W, H, bits, topDown, [=](int x, int y) { return uint32_t(IndexAt(x, y, colours)); });
         return d;
     };
