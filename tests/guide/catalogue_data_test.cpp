@@ -66,6 +66,13 @@ TEST_F(CatalogueTest, RecordCountIsTheNumberOfLineFeeds) {
     }
 }
 
+TEST_F(CatalogueTest, CarriageReturnsInsideAColumnAreDropped) {
+    disc.Write("service.txt", "1\tRoof\rs and\r walls\r\r\n2\tDoors\n");
+    ASSERT_EQ(LoadCatalogueTable(&data, "service.txt", ServiceTable), 2);
+    EXPECT_STREQ(data.services[0].name, "Roofs and walls");
+    EXPECT_STREQ(data.services[1].name, "Doors");
+}
+
 TEST_F(CatalogueTest, EmptyLineShiftsTheFollowingRecords) {
     disc.Write("product.txt", "1\tBeam\n\n2\tBoard\n");
     ASSERT_EQ(LoadCatalogueTable(&data, "product.txt", ProductTable), 3);

@@ -91,14 +91,14 @@ TEST_F(GlossaryTest, BlankLinesAtTheEndStayInsideTheSlots) {
 }
 
 TEST_F(GlossaryTest, ColumnsAndTrimming) {
-    const std::string body =
-        Cp("1\tа\tАрхитрав   \tБалка над проёмом\n"
-           "2   \tабв\tАнтресоль\tВерхний этаж\n"
-           "3\tб\t" +
-           std::string(80, 'T') + "\t" + std::string(300, 'D') + "\n");
+    const std::string body = Cp("1\tа\tАрхитрав   \tБалка над проёмом\n"
+                                "2   \tабв\tАнтресоль\tВерхний этаж\n"
+                                "3\tб\t" +
+                                std::string(80, 'T') + "\t" + std::string(300, 'D') + "\n") +
+                             Cp("4\tв\tВе\rранда \r\tКры\rльцо\n");
     for (const std::string &bytes : {body, WithCrLf(body)}) {
         disc.Write("glossary.txt", bytes);
-        ASSERT_EQ(LoadGlossary(), 3);
+        ASSERT_EQ(LoadGlossary(), 4);
         EXPECT_EQ(glossaryEntries[0].number, 1);
         EXPECT_EQ(glossaryEntries[0].letter, Cp("а")[0]);
         EXPECT_EQ(std::string(glossaryEntries[0].term), Cp("Архитрав"));
@@ -109,7 +109,10 @@ TEST_F(GlossaryTest, ColumnsAndTrimming) {
         EXPECT_EQ(std::string(glossaryEntries[1].term), Cp("Антресоль"));
         EXPECT_EQ(std::string(glossaryEntries[2].term), std::string(49, 'T'));
         EXPECT_EQ(std::string(glossaryEntries[2].definition), std::string(256, 'D'));
-        EXPECT_EQ(Slots(), (std::vector<std::string>{"а:2", "б:1"}));
+        // Carriage returns inside a column are dropped.
+        EXPECT_EQ(std::string(glossaryEntries[3].term), Cp("Веранда"));
+        EXPECT_EQ(std::string(glossaryEntries[3].definition), Cp("Крыльцо"));
+        EXPECT_EQ(Slots(), (std::vector<std::string>{"а:2", "б:1", "в:1"}));
     }
 }
 
