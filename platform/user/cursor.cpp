@@ -19,9 +19,9 @@ struct SystemCursorInfo {
 };
 
 constexpr SystemCursorInfo kSystemCursors[] = {
-    {32512, CursorShape::Arrow},   {32513, CursorShape::IBeam},       {32514, CursorShape::Wait},
-    {32515, CursorShape::Cross},   {32516, CursorShape::UpArrow},     {32646, CursorShape::SizeAll},
-    {32648, CursorShape::No},      {32649, CursorShape::Hand},        {32650, CursorShape::AppStarting},
+    {32512, CursorShape::Arrow}, {32513, CursorShape::IBeam},   {32514, CursorShape::Wait},
+    {32515, CursorShape::Cross}, {32516, CursorShape::UpArrow}, {32646, CursorShape::SizeAll},
+    {32648, CursorShape::No},    {32649, CursorShape::Hand},    {32650, CursorShape::AppStarting},
 };
 
 struct CursorState {
@@ -124,8 +124,7 @@ bool CurrentCursorImage(CursorImage *out) {
     out->argb = img.argb;
     // The AND mask marks transparent pixels of icons without alpha.
     if (!img.hasAlpha && img.mask.size() == img.argb.size())
-        for (size_t i = 0; i < out->argb.size(); ++i)
-            out->argb[i] = img.mask[i] ? 0 : (out->argb[i] | 0xFF000000u);
+        for (size_t i = 0; i < out->argb.size(); ++i) out->argb[i] = img.mask[i] ? 0 : (out->argb[i] | 0xFF000000u);
     return true;
 }
 

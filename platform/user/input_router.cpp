@@ -48,9 +48,12 @@ UINT ButtonVk(int button) { return button == 1 ? VK_RBUTTON : button == 2 ? VK_M
 
 UINT ButtonMessage(int button, bool down) {
     switch (button) {
-    case 1: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-    case 2: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-    default: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        case 1:
+            return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        case 2:
+            return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        default:
+            return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
     }
 }
 
@@ -92,81 +95,83 @@ std::optional<CookedInput> CookInput(const InputEvent &ev) {
     m.time = DWORD(ClockNowMs());
     m.pt = {ev.x, ev.y};
     switch (ev.kind) {
-    case InputKind::MouseMove:
-    case InputKind::ButtonDown:
-    case InputKind::ButtonUp: {
-        const bool isMove = ev.kind == InputKind::MouseMove;
-        const bool down = ev.kind == InputKind::ButtonDown;
-        if (!isMove) {
-            // Button state changes with the message, as the program sees it.
-            NoteKeyState(ButtonVk(ev.button), down);
+        case InputKind::MouseMove:
+        case InputKind::ButtonDown:
+        case InputKind::ButtonUp: {
+            const bool isMove = ev.kind == InputKind::MouseMove;
+            const bool down = ev.kind == InputKind::ButtonDown;
+            if (!isMove) {
+                // Button state changes with the message, as the program sees it.
+                NoteKeyState(ButtonVk(ev.button), down);
+            }
+            HWND target = nullptr;
+            HWND hit = nullptr;
+            if (Find(s.capture)) {
+                target = s.capture;
+            } else {
+                hit = WindowAtPoint(ev.x, ev.y);
+                Window *w = Find(hit);
+                if (!w || IsReallyDisabled(*w)) return std::nullopt;
+                target = hit;
+            }
+            Window *tw = Find(target);
+            POINT o = DisplayOrigin(*tw);
+            m.hwnd = target;
+            m.message = isMove ? WM_MOUSEMOVE : ButtonMessage(ev.button, down);
+            m.wParam = MouseKeyFlags();
+            // Client coordinates as 16-bit words: left of or above the window they
+            // wrap to large unsigned values.
+            m.lParam = MAKELPARAM(WORD(ev.x - o.x), WORD(ev.y - o.y));
+            c.setCursorTo = hit;
+            if (down) {
+                HWND root = RootOf(target);
+                if (root && root != s.active) c.activate = root;
+            }
+            return c;
         }
-        HWND target = nullptr;
-        HWND hit = nullptr;
-        if (Find(s.capture)) {
-            target = s.capture;
-        } else {
-            hit = WindowAtPoint(ev.x, ev.y);
-            Window *w = Find(hit);
-            if (!w || IsReallyDisabled(*w)) return std::nullopt;
-            target = hit;
+        case InputKind::KeyDown:
+        case InputKind::KeyUp: {
+            const bool down = ev.kind == InputKind::KeyDown;
+            NoteKeyState(VK_SHIFT, ev.shift || (ev.vk == VK_SHIFT && down));
+            NoteKeyState(VK_CONTROL, ev.ctrl || (ev.vk == VK_CONTROL && down));
+            NoteKeyState(VK_MENU, ev.alt || (ev.vk == VK_MENU && down));
+            HWND target = KeyTarget();
+            if (!target) {
+                NoteKeyState(ev.vk, down);
+                return std::nullopt;
+            }
+            const bool wasDown = ev.vk < 256 && (Keys().sync[ev.vk] & 0x80);
+            const bool sys = ev.alt || ev.vk == VK_MENU || ev.vk == VK_F10;
+            m.hwnd = target;
+            m.message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+            m.wParam = ev.vk;
+            DWORD lp = 1;
+            if (ev.alt) lp |= 1u << 29;
+            if (!down)
+                lp |= (1u << 30) | (1u << 31);
+            else if (wasDown)
+                lp |= 1u << 30;
+            m.lParam = LPARAM(lp);
+            c.keyVk = ev.vk;
+            c.keyDown = down;
+            return c;
         }
-        Window *tw = Find(target);
-        POINT o = DisplayOrigin(*tw);
-        m.hwnd = target;
-        m.message = isMove ? WM_MOUSEMOVE : ButtonMessage(ev.button, down);
-        m.wParam = MouseKeyFlags();
-        // Client coordinates as 16-bit words: left of or above the window they
-        // wrap to large unsigned values.
-        m.lParam = MAKELPARAM(WORD(ev.x - o.x), WORD(ev.y - o.y));
-        c.setCursorTo = hit;
-        if (down) {
-            HWND root = RootOf(target);
-            if (root && root != s.active) c.activate = root;
+        case InputKind::Char: {
+            HWND target = KeyTarget();
+            if (!target) return std::nullopt;
+            m.hwnd = target;
+            m.message = WM_KEYDOWN;
+            m.wParam = kVkPacket;
+            m.lParam = LPARAM(1u | (DWORD(ev.ch) << 16));
+            return c;
         }
-        return c;
-    }
-    case InputKind::KeyDown:
-    case InputKind::KeyUp: {
-        const bool down = ev.kind == InputKind::KeyDown;
-        NoteKeyState(VK_SHIFT, ev.shift || (ev.vk == VK_SHIFT && down));
-        NoteKeyState(VK_CONTROL, ev.ctrl || (ev.vk == VK_CONTROL && down));
-        NoteKeyState(VK_MENU, ev.alt || (ev.vk == VK_MENU && down));
-        HWND target = KeyTarget();
-        if (!target) {
-            NoteKeyState(ev.vk, down);
-            return std::nullopt;
+        case InputKind::CloseRequest: {
+            HWND target = CloseTarget();
+            if (!target) return std::nullopt;
+            m.hwnd = target;
+            m.message = WM_CLOSE;
+            return c;
         }
-        const bool wasDown = ev.vk < 256 && (Keys().sync[ev.vk] & 0x80);
-        const bool sys = ev.alt || ev.vk == VK_MENU || ev.vk == VK_F10;
-        m.hwnd = target;
-        m.message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-        m.wParam = ev.vk;
-        DWORD lp = 1;
-        if (ev.alt) lp |= 1u << 29;
-        if (!down) lp |= (1u << 30) | (1u << 31);
-        else if (wasDown) lp |= 1u << 30;
-        m.lParam = LPARAM(lp);
-        c.keyVk = ev.vk;
-        c.keyDown = down;
-        return c;
-    }
-    case InputKind::Char: {
-        HWND target = KeyTarget();
-        if (!target) return std::nullopt;
-        m.hwnd = target;
-        m.message = WM_KEYDOWN;
-        m.wParam = kVkPacket;
-        m.lParam = LPARAM(1u | (DWORD(ev.ch) << 16));
-        return c;
-    }
-    case InputKind::CloseRequest: {
-        HWND target = CloseTarget();
-        if (!target) return std::nullopt;
-        m.hwnd = target;
-        m.message = WM_CLOSE;
-        return c;
-    }
     }
     return std::nullopt;
 }
@@ -180,16 +185,19 @@ namespace plat {
 
 void PostInput(const InputEvent &ev) {
     switch (ev.kind) {
-    case InputKind::ButtonDown:
-    case InputKind::ButtonUp: SetAsync(ButtonVk(ev.button), ev.kind == InputKind::ButtonDown); break;
-    case InputKind::KeyDown:
-    case InputKind::KeyUp:
-        SetAsync(ev.vk, ev.kind == InputKind::KeyDown);
-        SetAsync(VK_SHIFT, ev.shift);
-        SetAsync(VK_CONTROL, ev.ctrl);
-        SetAsync(VK_MENU, ev.alt);
-        break;
-    default: break;
+        case InputKind::ButtonDown:
+        case InputKind::ButtonUp:
+            SetAsync(ButtonVk(ev.button), ev.kind == InputKind::ButtonDown);
+            break;
+        case InputKind::KeyDown:
+        case InputKind::KeyUp:
+            SetAsync(ev.vk, ev.kind == InputKind::KeyDown);
+            SetAsync(VK_SHIFT, ev.shift);
+            SetAsync(VK_CONTROL, ev.ctrl);
+            SetAsync(VK_MENU, ev.alt);
+            break;
+        default:
+            break;
     }
     MessageQueue &q = Queue();
     {
@@ -222,11 +230,14 @@ BOOL WINAPI TranslateMessage(const MSG *lpMsg) {
     }
     if (lpMsg->message != WM_KEYDOWN) return FALSE;
     switch (lpMsg->wParam) {
-    case VK_BACK:
-    case VK_TAB:
-    case VK_RETURN:
-    case VK_ESCAPE: PostMessageA(lpMsg->hwnd, WM_CHAR, lpMsg->wParam, lpMsg->lParam); return TRUE;
-    default: return FALSE;
+        case VK_BACK:
+        case VK_TAB:
+        case VK_RETURN:
+        case VK_ESCAPE:
+            PostMessageA(lpMsg->hwnd, WM_CHAR, lpMsg->wParam, lpMsg->lParam);
+            return TRUE;
+        default:
+            return FALSE;
     }
 }
 
@@ -384,8 +395,7 @@ void ForgetWindow(HWND gone, bool destroying) {
             s.active = nullptr;
             // The owner first, else the top-most visible enabled window.
             Window *own = Find(w->owner);
-            if (own && (own->style & WS_VISIBLE) && !(own->style & WS_DISABLED) && !own->destroying)
-                next = own->handle;
+            if (own && (own->style & WS_VISIBLE) && !(own->style & WS_DISABLED) && !own->destroying) next = own->handle;
             for (HWND t : s.topLevels) {
                 if (next) break;
                 Window *tw = Find(t);

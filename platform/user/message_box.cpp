@@ -36,8 +36,9 @@ struct Session {
     UINT type = 0;
     HICON icon = nullptr;
     std::vector<Button> buttons;
-    int focus = 0;      // the button Enter presses
-    int pressed = -1;   // the button the mouse went down on
+    int focus = 0;  // the button Enter presses
+    int defaultResult = 0;
+    int pressed = -1;  // the button the mouse went down on
     RECT textRc{};
     int result = 0;
     size_t logIndex = 0;
@@ -61,12 +62,18 @@ std::string Cp(const char *utf8) { return Utf8ToCp1251(utf8); }
 std::vector<Button> ButtonsFor(UINT type) {
     auto b = [](int r, const char *utf8) { return Button{r, Cp(utf8), {}}; };
     switch (type & 0xF) {
-    case MB_OKCANCEL: return {b(IDOK, "ОК"), b(IDCANCEL, "Отмена")};
-    case 2: return {b(IDABORT, "Прервать"), b(IDRETRY, "Повтор"), b(IDIGNORE, "Пропустить")};
-    case MB_YESNOCANCEL: return {b(IDYES, "Да"), b(IDNO, "Нет"), b(IDCANCEL, "Отмена")};
-    case MB_YESNO: return {b(IDYES, "Да"), b(IDNO, "Нет")};
-    case MB_RETRYCANCEL: return {b(IDRETRY, "Повтор"), b(IDCANCEL, "Отмена")};
-    default: return {b(IDOK, "ОК")};
+        case MB_OKCANCEL:
+            return {b(IDOK, "ОК"), b(IDCANCEL, "Отмена")};
+        case 2:
+            return {b(IDABORT, "Прервать"), b(IDRETRY, "Повтор"), b(IDIGNORE, "Пропустить")};
+        case MB_YESNOCANCEL:
+            return {b(IDYES, "Да"), b(IDNO, "Нет"), b(IDCANCEL, "Отмена")};
+        case MB_YESNO:
+            return {b(IDYES, "Да"), b(IDNO, "Нет")};
+        case MB_RETRYCANCEL:
+            return {b(IDRETRY, "Повтор"), b(IDCANCEL, "Отмена")};
+        default:
+            return {b(IDOK, "ОК")};
     }
 }
 
@@ -79,14 +86,22 @@ int EscapeResult(const Session &s) {
 
 const char *ResultName(int r) {
     switch (r) {
-    case IDOK: return "OK";
-    case IDCANCEL: return "CANCEL";
-    case IDABORT: return "ABORT";
-    case IDRETRY: return "RETRY";
-    case IDIGNORE: return "IGNORE";
-    case IDYES: return "YES";
-    case IDNO: return "NO";
-    default: return "NONE";
+        case IDOK:
+            return "OK";
+        case IDCANCEL:
+            return "CANCEL";
+        case IDABORT:
+            return "ABORT";
+        case IDRETRY:
+            return "RETRY";
+        case IDIGNORE:
+            return "IGNORE";
+        case IDYES:
+            return "YES";
+        case IDNO:
+            return "NO";
+        default:
+            return "NONE";
     }
 }
 
@@ -95,12 +110,23 @@ std::string Quoted(const std::string &utf8) {
     std::string out = "\"";
     for (char c : utf8) {
         switch (c) {
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        default: out += c;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                out += c;
         }
     }
     return out + "\"";
@@ -119,11 +145,16 @@ void Finish(size_t logIndex, int result) {
 
 HICON IconFor(UINT type) {
     switch (type & 0xF0) {
-    case MB_ICONHAND: return LoadIconA(nullptr, IDI_HAND);
-    case MB_ICONQUESTION: return LoadIconA(nullptr, IDI_QUESTION);
-    case MB_ICONEXCLAMATION: return LoadIconA(nullptr, IDI_EXCLAMATION);
-    case MB_ICONASTERISK: return LoadIconA(nullptr, IDI_ASTERISK);
-    default: return nullptr;
+        case MB_ICONHAND:
+            return LoadIconA(nullptr, IDI_HAND);
+        case MB_ICONQUESTION:
+            return LoadIconA(nullptr, IDI_QUESTION);
+        case MB_ICONEXCLAMATION:
+            return LoadIconA(nullptr, IDI_EXCLAMATION);
+        case MB_ICONASTERISK:
+            return LoadIconA(nullptr, IDI_ASTERISK);
+        default:
+            return nullptr;
     }
 }
 
@@ -133,7 +164,8 @@ SIZE Layout(Session &s) {
     int captionWidth = 0;
     if (HDC dc = GetDC(nullptr)) {
         HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-        DrawTextA(dc, s.text.c_str(), int(s.text.size()), &text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+        DrawTextA(dc, s.text.c_str(), int(s.text.size()), &text,
+                  DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
         SIZE cap{};
         if (GetTextExtentPoint32A(dc, s.caption.c_str(), int(s.caption.size()), &cap)) captionWidth = cap.cx;
         SelectObject(dc, old);
@@ -245,52 +277,63 @@ LRESULT CALLBACK MessageBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     Session *s = SessionOf(hwnd);
     if (!s) return DefWindowProcA(hwnd, msg, wParam, lParam);
     switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        if (HDC dc = BeginPaint(hwnd, &ps)) {
-            Paint(*s, dc);
-            EndPaint(hwnd, &ps);
-        }
-        return 0;
-    }
-    case WM_ERASEBKGND: return 1;
-    case WM_KEYDOWN:
-        switch (wParam) {
-        case VK_RETURN:
-        case VK_SPACE: Close(*s, s->buttons[size_t(s->focus)].result); return 0;
-        case VK_ESCAPE: Close(*s, EscapeResult(*s)); return 0;
-        case VK_TAB:
-        case VK_RIGHT:
-        case VK_LEFT: {
-            const int n = int(s->buttons.size());
-            const bool back = wParam == VK_LEFT || (GetKeyState(VK_SHIFT) & 0x8000);
-            s->focus = (s->focus + (back ? n - 1 : 1)) % n;
-            InvalidateRect(hwnd, nullptr, FALSE);
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            if (HDC dc = BeginPaint(hwnd, &ps)) {
+                Paint(*s, dc);
+                EndPaint(hwnd, &ps);
+            }
             return 0;
         }
-        default: return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_KEYDOWN:
+            switch (wParam) {
+                case VK_RETURN:
+                case VK_SPACE:
+                    Close(*s, s->buttons[size_t(s->focus)].result);
+                    return 0;
+                case VK_ESCAPE:
+                    Close(*s, EscapeResult(*s));
+                    return 0;
+                case VK_TAB:
+                case VK_RIGHT:
+                case VK_LEFT: {
+                    const int n = int(s->buttons.size());
+                    const bool back = wParam == VK_LEFT || (GetKeyState(VK_SHIFT) & 0x8000);
+                    s->focus = (s->focus + (back ? n - 1 : 1)) % n;
+                    InvalidateRect(hwnd, nullptr, FALSE);
+                    return 0;
+                }
+                default:
+                    return 0;
+            }
+        case WM_LBUTTONDOWN: {
+            s->pressed = ButtonAt(*s, lParam);
+            if (s->pressed >= 0) {
+                s->focus = s->pressed;
+                SetCapture(hwnd);
+                InvalidateRect(hwnd, nullptr, FALSE);
+            }
+            return 0;
         }
-    case WM_LBUTTONDOWN: {
-        s->pressed = ButtonAt(*s, lParam);
-        if (s->pressed >= 0) {
-            s->focus = s->pressed;
-            SetCapture(hwnd);
+        case WM_LBUTTONUP: {
+            const int at = ButtonAt(*s, lParam);
+            const int was = s->pressed;
+            s->pressed = -1;
+            if (GetCapture() == hwnd) ReleaseCapture();
             InvalidateRect(hwnd, nullptr, FALSE);
+            if (was >= 0 && at == was) Close(*s, s->buttons[size_t(at)].result);
+            return 0;
         }
-        return 0;
-    }
-    case WM_LBUTTONUP: {
-        const int at = ButtonAt(*s, lParam);
-        const int was = s->pressed;
-        s->pressed = -1;
-        if (GetCapture() == hwnd) ReleaseCapture();
-        InvalidateRect(hwnd, nullptr, FALSE);
-        if (was >= 0 && at == was) Close(*s, s->buttons[size_t(at)].result);
-        return 0;
-    }
-    case WM_CLOSE: Close(*s, EscapeResult(*s)); return 0;
-    case kAnswerMessage: Close(*s, int(wParam)); return 0;
-    default: return DefWindowProcA(hwnd, msg, wParam, lParam);
+        case WM_CLOSE:
+            Close(*s, EscapeResult(*s));
+            return 0;
+        case kAnswerMessage:
+            Close(*s, int(wParam));
+            return 0;
+        default:
+            return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
 }
 
@@ -307,6 +350,7 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     s.buttons = ButtonsFor(uType);
     const int def = int((uType >> 8) & 0xF);
     s.focus = def < int(s.buttons.size()) ? def : 0;
+    s.defaultResult = s.buttons[size_t(s.focus)].result;
     Registry &reg = Boxes();
     int autoAnswer;
     {
@@ -404,7 +448,7 @@ bool AnswerMessageBox(int result) {
         for (const Button &b : s->buttons) has |= b.result == result;
         // "OK" on a box without an OK button presses its default button.
         if (!has && result == IDOK) {
-            result = s->buttons[size_t(s->focus)].result;
+            result = s->defaultResult;
             has = true;
         }
         if (!has) return false;

@@ -28,7 +28,8 @@ std::vector<HWND> TopLevelsOrOne(HWND h) {
 // RDW_ flags on one window (and its children when asked). Caller holds WorldLock.
 void Redraw(Window &w, const Region *clientRgn, UINT flags) {
     Region rgn = clientRgn ? *clientRgn : WholeClient(w);
-    if (flags & RDW_INVALIDATE) InvalidateWindowRegion(w, rgn, (flags & RDW_ERASE) != 0, (flags & RDW_ALLCHILDREN) != 0);
+    if (flags & RDW_INVALIDATE)
+        InvalidateWindowRegion(w, rgn, (flags & RDW_ERASE) != 0, (flags & RDW_ALLCHILDREN) != 0);
     if (flags & RDW_INTERNALPAINT) {
         w.internalPaint = true;
         WakeWindowThread();
@@ -214,18 +215,21 @@ BOOL WINAPI ScrollWindow(HWND hWnd, int XAmount, int YAmount, const RECT *lpRect
         if (!lpRect) {
             // The whole client area scrolls, children with it.
             for (HWND ch : w->children)
-                if (Window *c = Find(ch)) c->rect = {c->rect.left + XAmount, c->rect.top + YAmount,
-                                                      c->rect.right + XAmount, c->rect.bottom + YAmount};
+                if (Window *c = Find(ch))
+                    c->rect = {c->rect.left + XAmount, c->rect.top + YAmount, c->rect.right + XAmount,
+                               c->rect.bottom + YAmount};
             if (!w->children.empty()) BumpGeneration();
         }
     }
     HideCaret(hWnd);
     if (HDC dc = GetDC(hWnd)) {
         IntRect dst{scroll.left + XAmount, scroll.top + YAmount, scroll.right + XAmount, scroll.bottom + YAmount};
-        IntRect d{std::max(dst.left, std::max(scroll.left, clip.left)), std::max(dst.top, std::max(scroll.top, clip.top)),
+        IntRect d{std::max(dst.left, std::max(scroll.left, clip.left)),
+                  std::max(dst.top, std::max(scroll.top, clip.top)),
                   std::min(dst.right, std::min(scroll.right, clip.right)),
                   std::min(dst.bottom, std::min(scroll.bottom, clip.bottom))};
-        if (!d.Empty()) BitBlt(dc, d.left, d.top, d.Width(), d.Height(), dc, d.left - XAmount, d.top - YAmount, SRCCOPY);
+        if (!d.Empty())
+            BitBlt(dc, d.left, d.top, d.Width(), d.Height(), dc, d.left - XAmount, d.top - YAmount, SRCCOPY);
         ReleaseDC(hWnd, dc);
     }
     ShowCaret(hWnd);

@@ -45,22 +45,26 @@ void PaintStatic(HWND hwnd) {
 
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_PAINT: PaintStatic(hwnd); return 0;
-    case WM_ERASEBKGND: return 1;  // painted with the text
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
-        WorldGuard g(WorldLock());
-        if (Window *w = Find(hwnd)) {
-            // A transparent one shows its parent through: repaint what lies
-            // beneath too, or the old text would stay.
-            if (w->exStyle & WS_EX_TRANSPARENT)
-                InvalidateDisplayRegion(CoveredRegion(*w), nullptr);
-            else
-                InvalidateWindowRegion(*w, Region(IntRect{0, 0, w->rect.Width(), w->rect.Height()}), true, false);
+        case WM_PAINT:
+            PaintStatic(hwnd);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;  // painted with the text
+        case WM_SETTEXT: {
+            LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
+            WorldGuard g(WorldLock());
+            if (Window *w = Find(hwnd)) {
+                // A transparent one shows its parent through: repaint what lies
+                // beneath too, or the old text would stay.
+                if (w->exStyle & WS_EX_TRANSPARENT)
+                    InvalidateDisplayRegion(CoveredRegion(*w), nullptr);
+                else
+                    InvalidateWindowRegion(*w, Region(IntRect{0, 0, w->rect.Width(), w->rect.Height()}), true, false);
+            }
+            return r;
         }
-        return r;
-    }
-    default: return DefWindowProcA(hwnd, msg, wParam, lParam);
+        default:
+            return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
 }
 

@@ -14,24 +14,42 @@ constexpr int kColorCount = 31;
 // The classic default scheme, as 0x00BBGGRR.
 COLORREF DefaultColor(int index) {
     switch (index) {
-    case COLOR_WINDOW: return RGB(255, 255, 255);
-    case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
-    case COLOR_BTNFACE: return RGB(192, 192, 192);
-    case COLOR_BTNTEXT: return RGB(0, 0, 0);
-    case 0: return RGB(192, 192, 192);   // scroll bar
-    case 1: return RGB(0, 128, 128);     // desktop
-    case 2: return RGB(0, 0, 128);       // active caption
-    case 3: return RGB(128, 128, 128);   // inactive caption
-    case 4: return RGB(192, 192, 192);   // menu
-    case 6: return RGB(0, 0, 0);         // window frame
-    case 7: return RGB(0, 0, 0);         // menu text
-    case 9: return RGB(255, 255, 255);   // caption text
-    case 13: return RGB(0, 0, 128);      // highlight
-    case 14: return RGB(255, 255, 255);  // highlight text
-    case 16: return RGB(128, 128, 128);  // button shadow
-    case 17: return RGB(128, 128, 128);  // grey text
-    case 20: return RGB(255, 255, 255);  // button highlight
-    default: return RGB(192, 192, 192);
+        case COLOR_WINDOW:
+            return RGB(255, 255, 255);
+        case COLOR_WINDOWTEXT:
+            return RGB(0, 0, 0);
+        case COLOR_BTNFACE:
+            return RGB(192, 192, 192);
+        case COLOR_BTNTEXT:
+            return RGB(0, 0, 0);
+        case 0:
+            return RGB(192, 192, 192);  // scroll bar
+        case 1:
+            return RGB(0, 128, 128);  // desktop
+        case 2:
+            return RGB(0, 0, 128);  // active caption
+        case 3:
+            return RGB(128, 128, 128);  // inactive caption
+        case 4:
+            return RGB(192, 192, 192);  // menu
+        case 6:
+            return RGB(0, 0, 0);  // window frame
+        case 7:
+            return RGB(0, 0, 0);  // menu text
+        case 9:
+            return RGB(255, 255, 255);  // caption text
+        case 13:
+            return RGB(0, 0, 128);  // highlight
+        case 14:
+            return RGB(255, 255, 255);  // highlight text
+        case 16:
+            return RGB(128, 128, 128);  // button shadow
+        case 17:
+            return RGB(128, 128, 128);  // grey text
+        case 20:
+            return RGB(255, 255, 255);  // button highlight
+        default:
+            return RGB(192, 192, 192);
     }
 }
 
@@ -39,13 +57,17 @@ COLORREF DefaultColor(int index) {
 
 int WINAPI GetSystemMetrics(int nIndex) {
     switch (nIndex) {
-    case SM_CXSCREEN: return plat::DisplayWidth();
-    case SM_CYSCREEN: return plat::DisplayHeight();
-    case SM_CXICON:
-    case SM_CYICON:
-    case SM_CXCURSOR:
-    case SM_CYCURSOR: return 32;
-    default: return 0;
+        case SM_CXSCREEN:
+            return plat::DisplayWidth();
+        case SM_CYSCREEN:
+            return plat::DisplayHeight();
+        case SM_CXICON:
+        case SM_CYICON:
+        case SM_CXCURSOR:
+        case SM_CYCURSOR:
+            return 32;
+        default:
+            return 0;
     }
 }
 

@@ -32,10 +32,10 @@ struct Window {
     std::shared_ptr<WindowClass> cls;
     WNDPROC proc = nullptr;
     DWORD style = 0, exStyle = 0;
-    HWND parent = nullptr;  // WS_CHILD windows only
-    HWND owner = nullptr;   // top-level windows created with a parent
+    HWND parent = nullptr;       // WS_CHILD windows only
+    HWND owner = nullptr;        // top-level windows created with a parent
     std::vector<HWND> children;  // z-order, top first
-    IntRect rect;  // in the parent's client coordinates; top-level: display
+    IntRect rect;                // in the parent's client coordinates; top-level: display
     std::string text;
     HINSTANCE instance = nullptr;
     LONG_PTR userData = 0;
@@ -54,7 +54,7 @@ struct Window {
 
 struct UserState {
     std::map<uintptr_t, std::unique_ptr<Window>> windows;
-    std::vector<HWND> topLevels;  // z-order, top first
+    std::vector<HWND> topLevels;                                  // z-order, top first
     std::map<std::string, std::shared_ptr<WindowClass>> classes;  // key: lower-case name
     ATOM nextAtom = 0xC000;
     uintptr_t nextHandle = 0x10020;

@@ -545,46 +545,46 @@ LONG_PTR WINAPI SetWindowLongA(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
             return 0;
         }
         switch (nIndex) {
-        case GWL_WNDPROC:
-            // The next message already goes to the new procedure.
-            old = LONG_PTR(w->proc);
-            w->proc = reinterpret_cast<WNDPROC>(dwNewLong);
-            return old;
-        case GWL_USERDATA:
-            old = w->userData;
-            w->userData = dwNewLong;
-            return old;
-        case GWL_ID:
-            old = w->id;
-            w->id = dwNewLong;
-            return old;
-        case GWL_HINSTANCE:
-            old = LONG_PTR(w->instance);
-            w->instance = reinterpret_cast<HINSTANCE>(dwNewLong);
-            return old;
-        case GWL_EXSTYLE:
-            old = LONG_PTR(w->exStyle);
-            w->exStyle = DWORD(dwNewLong);
-            BumpGeneration();
-            return old;
-        case GWL_STYLE: {
-            oldStyle = w->style;
-            // WS_CHILD cannot change: the tree does not move.
-            newStyle = (DWORD(dwNewLong) & ~DWORD(WS_CHILD)) | (oldStyle & WS_CHILD);
-            w->style = (newStyle & ~DWORD(WS_VISIBLE)) | (oldStyle & WS_VISIBLE);
-            BumpGeneration();
-            break;
-        }
-        default: {
-            LONG_PTR *slot;
-            if (!ExtraSlot(*w, nIndex, &slot)) {
-                SetLastError(ERROR_INVALID_PARAMETER);
-                return 0;
+            case GWL_WNDPROC:
+                // The next message already goes to the new procedure.
+                old = LONG_PTR(w->proc);
+                w->proc = reinterpret_cast<WNDPROC>(dwNewLong);
+                return old;
+            case GWL_USERDATA:
+                old = w->userData;
+                w->userData = dwNewLong;
+                return old;
+            case GWL_ID:
+                old = w->id;
+                w->id = dwNewLong;
+                return old;
+            case GWL_HINSTANCE:
+                old = LONG_PTR(w->instance);
+                w->instance = reinterpret_cast<HINSTANCE>(dwNewLong);
+                return old;
+            case GWL_EXSTYLE:
+                old = LONG_PTR(w->exStyle);
+                w->exStyle = DWORD(dwNewLong);
+                BumpGeneration();
+                return old;
+            case GWL_STYLE: {
+                oldStyle = w->style;
+                // WS_CHILD cannot change: the tree does not move.
+                newStyle = (DWORD(dwNewLong) & ~DWORD(WS_CHILD)) | (oldStyle & WS_CHILD);
+                w->style = (newStyle & ~DWORD(WS_VISIBLE)) | (oldStyle & WS_VISIBLE);
+                BumpGeneration();
+                break;
             }
-            old = *slot;
-            *slot = dwNewLong;
-            return old;
-        }
+            default: {
+                LONG_PTR *slot;
+                if (!ExtraSlot(*w, nIndex, &slot)) {
+                    SetLastError(ERROR_INVALID_PARAMETER);
+                    return 0;
+                }
+                old = *slot;
+                *slot = dwNewLong;
+                return old;
+            }
         }
     }
     // GWL_STYLE: visibility takes effect at once, with repainting.
@@ -603,21 +603,28 @@ LONG_PTR WINAPI GetWindowLongA(HWND hWnd, int nIndex) {
         return 0;
     }
     switch (nIndex) {
-    case GWL_WNDPROC: return LONG_PTR(w->proc);
-    case GWL_USERDATA: return w->userData;
-    case GWL_ID: return w->id;
-    case GWL_HINSTANCE: return LONG_PTR(w->instance);
-    case GWL_HWNDPARENT: return LONG_PTR(w->IsChild() ? w->parent : w->owner);
-    case GWL_STYLE: return LONG_PTR(w->style);
-    case GWL_EXSTYLE: return LONG_PTR(w->exStyle);
-    default: {
-        LONG_PTR *slot;
-        if (!ExtraSlot(*w, nIndex, &slot)) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return 0;
+        case GWL_WNDPROC:
+            return LONG_PTR(w->proc);
+        case GWL_USERDATA:
+            return w->userData;
+        case GWL_ID:
+            return w->id;
+        case GWL_HINSTANCE:
+            return LONG_PTR(w->instance);
+        case GWL_HWNDPARENT:
+            return LONG_PTR(w->IsChild() ? w->parent : w->owner);
+        case GWL_STYLE:
+            return LONG_PTR(w->style);
+        case GWL_EXSTYLE:
+            return LONG_PTR(w->exStyle);
+        default: {
+            LONG_PTR *slot;
+            if (!ExtraSlot(*w, nIndex, &slot)) {
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return 0;
+            }
+            return *slot;
         }
-        return *slot;
-    }
     }
 }
 

@@ -16,7 +16,9 @@ constexpr uintptr_t kDesktop = 0x10010;
 // them reach the window beneath, as the system's own static control does.
 constexpr DWORD kSsNotify = 0x0100;
 
-bool MouseTransparent(const Window &w) { return w.cls && w.cls->system && LowerAscii(w.cls->name.c_str()) == "static" && !(w.style & kSsNotify); }
+bool MouseTransparent(const Window &w) {
+    return w.cls && w.cls->system && LowerAscii(w.cls->name.c_str()) == "static" && !(w.style & kSsNotify);
+}
 
 void CollectPaintOrder(HWND h, std::vector<HWND> &out) {
     Window *w = Find(h);

@@ -92,8 +92,8 @@ TEST_F(CaretTest, PaintTakesTheCaretOffAndPutsItBack) {
     ShowCaret(h);
     InvalidateRect(h, nullptr, FALSE);
     Pump();
-    EXPECT_EQ(pixelAtPaint, kWhite);                   // off while painting
-    EXPECT_EQ(plat::ReadDisplayPixel(5, 5), kBlack);   // back on the new paint
+    EXPECT_EQ(pixelAtPaint, kWhite);                  // off while painting
+    EXPECT_EQ(plat::ReadDisplayPixel(5, 5), kBlack);  // back on the new paint
     DestroyWindow(h);
     EXPECT_FALSE(SetCaretPos(1, 1));  // went with its window
 }
@@ -150,8 +150,8 @@ class StaticTest : public UserTest {};
 
 TEST_F(StaticTest, DrawsItsTextAndRepaintsOnSetText) {
     HWND parent = Popup(0, 0, 300, 100, nullptr, WS_VISIBLE, "Rec");
-    HWND label = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 40, parent, nullptr, nullptr,
-                                 nullptr);
+    HWND label =
+        CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 40, parent, nullptr, nullptr, nullptr);
     ASSERT_TRUE(label);
     Pump();
     // Text pixels: darker than the face (glyph edges may be smoothed).

@@ -39,8 +39,8 @@ TEST_F(InputTest, DisabledWindowGetsNoClickWhileItsCapturingPopupGetsEverything)
 
     SetCapture(menu);
     Log().clear();
-    Click(387, 599);   // left of the menu, below it
-    Click(400, 530);   // on it
+    Click(387, 599);  // left of the menu, below it
+    Click(400, 530);  // on it
     std::vector<UINT> mouse = MessagesOf(menu, {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP});
     EXPECT_EQ(mouse, (std::vector<UINT>{WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEMOVE, WM_LBUTTONDOWN,
                                         WM_LBUTTONUP}));

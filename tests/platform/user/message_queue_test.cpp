@@ -114,26 +114,26 @@ std::vector<std::string> gTrail;
 
 LRESULT CALLBACK NestingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     switch (m) {
-    case kPing: {
-        gTrail.push_back("nested start");
-        PostMessageA(gOther, kPing + 1, 0, 0);
-        MSG msg;
-        while (GetMessageA(&msg, nullptr, 0, 0)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+        case kPing: {
+            gTrail.push_back("nested start");
+            PostMessageA(gOther, kPing + 1, 0, 0);
+            MSG msg;
+            while (GetMessageA(&msg, nullptr, 0, 0)) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+            gTrail.push_back("nested end");
+            PostMessageA(h, kPing + 2, 0, 0);
+            return 0;
         }
-        gTrail.push_back("nested end");
-        PostMessageA(h, kPing + 2, 0, 0);
-        return 0;
-    }
-    case kPing + 1:
-        gTrail.push_back("other window served");
-        PostQuitMessage(1);
-        return 0;
-    case kPing + 2:
-        gTrail.push_back("outer continues");
-        PostQuitMessage(7);
-        return 0;
+        case kPing + 1:
+            gTrail.push_back("other window served");
+            PostQuitMessage(1);
+            return 0;
+        case kPing + 2:
+            gTrail.push_back("outer continues");
+            PostQuitMessage(7);
+            return 0;
     }
     return DefWindowProcA(h, m, w, l);
 }
@@ -147,7 +147,8 @@ TEST_F(MessageQueueTest, NestedLoopEndsOnQuitAndOuterLoopKeepsRunning) {
     MSG m;
     while (GetMessageA(&m, nullptr, 0, 0)) DispatchMessageA(&m);
     EXPECT_EQ(m.wParam, WPARAM(7));
-    EXPECT_EQ(gTrail, (std::vector<std::string>{"nested start", "other window served", "nested end", "outer continues"}));
+    EXPECT_EQ(gTrail,
+              (std::vector<std::string>{"nested start", "other window served", "nested end", "outer continues"}));
 }
 
 TEST_F(MessageQueueTest, WindowFilterTakesTheWindowAndItsChildrenOnly) {

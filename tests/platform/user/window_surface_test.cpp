@@ -1,6 +1,7 @@
 // Visible regions: what of a window GDI may draw on, checked as exact sets of
 // rectangles and, through window DCs, as pixels.
 #include "internal/window_surface.h"
+
 #include "internal/world_lock.h"
 #include "user_test_util.h"
 
@@ -37,11 +38,13 @@ TEST_F(WindowSurfaceTest, ChildUnderAPopupIsClippedExactly) {
     HWND backdrop = Popup(0, 0, 800, 600);
     HWND screen = Child(backdrop, 100, 50, 600, 500);
     HWND popup = Popup(300, 400, 200, 50, screen);
-    plat::Region expected = Rects({{100, 50, 700, 400}, {100, 400, 300, 450}, {500, 400, 700, 450}, {100, 450, 700, 550}});
+    plat::Region expected =
+        Rects({{100, 50, 700, 400}, {100, 400, 300, 450}, {500, 400, 700, 450}, {100, 450, 700, 550}});
     EXPECT_REGION(Visible(screen), expected);
     EXPECT_REGION(Visible(popup), Rects({{300, 400, 500, 450}}));
     // The backdrop does not clip its children: it keeps the screen's area.
-    EXPECT_REGION(Visible(backdrop), Rects({{0, 0, 800, 400}, {0, 400, 300, 450}, {500, 400, 800, 450}, {0, 450, 800, 600}}));
+    EXPECT_REGION(Visible(backdrop),
+                  Rects({{0, 0, 800, 400}, {0, 400, 300, 450}, {500, 400, 800, 450}, {0, 450, 800, 600}}));
     ShowWindow(popup, SW_HIDE);
     EXPECT_REGION(Visible(screen), Rects({{100, 50, 700, 550}}));
     ShowWindow(screen, SW_HIDE);
@@ -112,12 +115,12 @@ TEST_F(WindowSurfaceTest, WindowDcDrawsOnlyOnVisiblePixels) {
     FillRect(dc, &all, red);
     ReleaseDC(screen, dc);
     DeleteObject(red);
-    EXPECT_EQ(plat::ReadDisplayPixel(150, 100), 0xFF0000u);   // screen
-    EXPECT_EQ(plat::ReadDisplayPixel(299, 420), 0xFF0000u);   // just left of the pop-up
-    EXPECT_NE(plat::ReadDisplayPixel(300, 420), 0xFF0000u);   // the pop-up
+    EXPECT_EQ(plat::ReadDisplayPixel(150, 100), 0xFF0000u);  // screen
+    EXPECT_EQ(plat::ReadDisplayPixel(299, 420), 0xFF0000u);  // just left of the pop-up
+    EXPECT_NE(plat::ReadDisplayPixel(300, 420), 0xFF0000u);  // the pop-up
     EXPECT_NE(plat::ReadDisplayPixel(499, 449), 0xFF0000u);
     EXPECT_EQ(plat::ReadDisplayPixel(500, 449), 0xFF0000u);
-    EXPECT_NE(plat::ReadDisplayPixel(99, 100), 0xFF0000u);    // the backdrop
+    EXPECT_NE(plat::ReadDisplayPixel(99, 100), 0xFF0000u);  // the backdrop
 }
 
 }  // namespace
