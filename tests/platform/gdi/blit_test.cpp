@@ -213,8 +213,9 @@ TEST(DibTransfer, GetAndSetDIBitsRoundTrip) {
     in[9] = in[10] = in[11] = in[21] = in[22] = in[23] = 0;  // padding
     EXPECT_EQ(SetDIBits(screen, bm, 0, 2, in, &bmi, DIB_RGB_COLORS), 2);
     EXPECT_EQ(GetDIBits(screen, bm, 0, 2, out, &bmi, DIB_RGB_COLORS), 2);
-    for (int i = 0; i < 24; ++i)
+    for (int i = 0; i < 24; ++i) {
         if (i % 12 < 9) EXPECT_EQ(out[i], in[i]) << i;
+    }
     {
         MemDc dc(bm);  // bottom-up: memory row 0 is the picture's row 1
         EXPECT_EQ(GetPixel(dc, 0, 1), RGB(in[2], in[1], in[0]));
