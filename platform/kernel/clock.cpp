@@ -1,5 +1,7 @@
 #include "internal/clock.h"
 
+#include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 
@@ -46,7 +48,7 @@ Steady::time_point RealTimeAtLocked(const ClockState &s, int64_t platformUs) {
 }  // namespace
 
 void SetClockSpeed(double factor) {
-    if (!(factor > 0)) return;
+    if (!(factor > 0) || !std::isfinite(factor)) return;
     ClockState &s = State();
     {
         std::lock_guard lock(s.mutex);
@@ -82,9 +84,10 @@ void ClockSleepMs(uint64_t platformMs) {
 }
 
 std::chrono::steady_clock::time_point RealTimeAt(uint64_t platformMs) {
+    constexpr uint64_t kFarMs = uint64_t(1) << 50;  // beyond any wait, and safe to scale
     ClockState &s = State();
     std::lock_guard lock(s.mutex);
-    return RealTimeAtLocked(s, int64_t(platformMs) * 1000);
+    return RealTimeAtLocked(s, int64_t(std::min(platformMs, kFarMs)) * 1000);
 }
 
 int64_t ClockWallMs() {

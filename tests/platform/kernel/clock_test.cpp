@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cmath>
 #include <ctime>
 #include <thread>
 
@@ -100,6 +101,14 @@ TEST(Clock, RealTimeAtMapsPlatformInstants) {
     const auto b = Steady::now();
     EXPECT_GE(Us(target - a), 100000 - 1000);  // ms rounding of nowMs: at most 1 platform ms
     EXPECT_LE(Us(target - b), 100000);
+    // Far instants (timers that never fire) stay in the future without overflow.
+    EXPECT_GT(RealTimeAt(UINT64_MAX), Steady::now() + std::chrono::hours(24 * 365));
+}
+
+TEST(Clock, NonsenseSpeedsAreIgnored) {
+    SetClockSpeed(4);
+    for (double bad : {0.0, -1.0, std::nan(""), HUGE_VAL}) SetClockSpeed(bad);
+    EXPECT_EQ(ClockSpeed(), 4.0);
 }
 
 TEST(Clock, SleeperWakesWhenTheClockIsSpedUp) {
