@@ -73,10 +73,10 @@ Image PreviewPicture(int section, uint32_t seed) {
             break;
         default: {  // landscape: a garden with a pond
             DrawLandscape(img, 0, 0, 220, 165, {}, 60, seed);
+            DrawPath(img, 110, 165, 120, 110, 34, {200, 185, 150});
             DrawPond(img, 120, 110, 55, 22);
             DrawFlowerBed(img, 15, 120, 60, 30, seed + 1);
             DrawRoundTree(img, 190, 100, 70, {70, 140, 60}, seed + 2);
-            DrawPath(img, 60, 165, 110, 90, 30, {200, 185, 150});
             break;
         }
     }
@@ -205,10 +205,10 @@ void WriteSectionScreens(Context &ctx) {
             }
             default: {
                 DrawLandscape(bg, illX, illY, illW, illH, {}, 110, seed);
+                DrawPath(bg, illX + 200, illY + illH, illX + 240, illY + 230, 70, {200, 185, 150});
                 DrawPond(bg, illX + 250, illY + 230, 110, 45);
                 DrawFlowerBed(bg, illX + 20, illY + 250, 120, 60, seed + 1);
                 DrawRoundTree(bg, illX + 370, illY + 190, 140, {70, 140, 60}, seed + 2);
-                DrawPath(bg, illX + 120, illY + illH, illX + 220, illY + 150, 60, {200, 185, 150});
                 break;
             }
         }
@@ -222,7 +222,8 @@ void WriteSectionScreens(Context &ctx) {
         TextStyle title{Face::Serif, 34, true, false, sec.dark};
         ctx.fonts.DrawWrapped(bg, title, titleX, 60, 500, sec.caption, 6);
         TextStyle sub{Face::Sans, 15, false, true, Shade(sec.dark, 1.3)};
-        ctx.fonts.Draw(bg, sub, titleX, 160, "Выберите тему слева или справа — начнётся показ");
+        ctx.fonts.Draw(bg, sub, titleX, 160,
+                       sec.buttonsOnRight ? "Выберите тему справа — начнётся показ" : "Выберите тему слева — начнётся показ");
         // Panel behind the topic buttons.
         int left = 800, top = 600, right = 0, bottom = 0;
         for (const auto &t : sec.topics) {

@@ -131,10 +131,11 @@ Image SlidePicture(int section, int topic, int page, uint32_t seed) {
         }
         default: {
             DrawLandscape(img, 0, 0, 800, 506, {}, 160 + 30 * page, seed);
-            if (topic == 2 || page == 1) DrawPond(img, 420, 360, 190, 70);
+            bool pond = topic == 2 || page == 1;
+            DrawPath(img, 380, 506, 420, pond ? 360 : 250, 120, topic == 3 ? Rgb{180, 90, 70} : Rgb{205, 190, 150});
+            if (pond) DrawPond(img, 420, 360, 190, 70);
             DrawFlowerBed(img, 40 + 30 * page, 380, 220, 80, seed + 1);
             DrawRoundTree(img, 680, 330, 230, {70, 140, 60}, seed + 2);
-            DrawPath(img, 300, 506, 420, 250, 120, topic == 3 ? Rgb{180, 90, 70} : Rgb{205, 190, 150});
             if (topic == 0) DrawFence(img, 0, 280, 800, 36, {240, 236, 226});
             break;
         }
