@@ -9,6 +9,7 @@
 #include "internal/audio.h"
 #include "internal/clock.h"
 #include "internal/display.h"
+#include "internal/mixer.h"
 #include "internal/trace.h"
 
 namespace plat::testing {
@@ -167,6 +168,10 @@ bool Driver::WaitTrace(std::string_view channel, std::string_view containing, in
         },
         timeoutMs);
 }
+
+float Driver::VoiceLevel(const std::string &name, int ms) const { return plat::VoiceLevel(name, ms); }
+
+std::vector<std::string> Driver::Voices() const { return MeteredVoices(); }
 
 void Driver::SetSpeed(double factor) { SetClockSpeed(factor); }
 

@@ -99,9 +99,12 @@ class Driver {
     std::vector<std::string> TraceLines(std::string_view channel) const;
     bool WaitTrace(std::string_view channel, std::string_view containing, int timeoutMs = kDefaultTimeoutMs);
 
-    // --- audio
-    // The mixer's level per voice will be read here (through the mixer's
-    // internal header) once the mixer exposes it.
+    // --- audio: the mixer's meter per voice
+    // The RMS level (1.0 is full scale) a named voice contributed over the last
+    // `ms` milliseconds of mixed output; 0 for a silent or unknown voice.
+    float VoiceLevel(const std::string &name, int ms = 100) const;
+    // The voices metered during the last second.
+    std::vector<std::string> Voices() const;
 
     // --- the clock
     void SetSpeed(double factor);

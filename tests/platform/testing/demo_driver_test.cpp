@@ -2,8 +2,12 @@
 // the headless display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+
+#include <mmsystem.h>
 
 #include "layer_demo.h"
 #include "testing/driver.h"
@@ -261,6 +265,52 @@ TEST(Driver, BadKeyNamesThrow) {
     EXPECT_THROW(app.Key("hyper+Q"), std::invalid_argument);
     EXPECT_THROW(app.Type("\xE2\x98\x83"), std::invalid_argument);
     ASSERT_TRUE(app.WaitExit());
+}
+
+}  // namespace
+
+namespace {
+
+// A mono 16-bit PCM WAV file of a sine tone.
+void WriteTone(const std::filesystem::path &path, int rate, int ms) {
+    const uint32_t frames = uint32_t(rate) * uint32_t(ms) / 1000, dataBytes = frames * 2;
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char *>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char *>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + dataBytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);  // PCM
+    u16(1);
+    u32(uint32_t(rate));
+    u32(uint32_t(rate) * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(dataBytes);
+    for (uint32_t i = 0; i < frames; ++i) u16(uint16_t(int16_t(16000 * std::sin(i * 2 * 3.14159265 * 440 / rate))));
+}
+
+TEST(Driver, ReadsTheMixerLevelOfAPlayingSound) {
+    const auto disc = std::filesystem::path(::testing::TempDir()) / "driver-sound-disc";
+    std::filesystem::create_directories(disc);
+    WriteTone(disc / "Tone.wav", 22050, 3000);
+    DriverOptions options;
+    options.disc = disc.string();
+    options.speed = 4;  // the tone ends sooner; its level stays
+    Driver app([](HINSTANCE, HINSTANCE, LPSTR, int) -> int {
+        return PlaySoundA("tone.wav", nullptr, SND_FILENAME | SND_SYNC) ? 0 : 1;
+    }, options);
+    float loudest = 0;
+    ASSERT_TRUE(app.WaitUntil([&] {
+        for (const std::string &v : app.Voices()) loudest = std::max(loudest, app.VoiceLevel(v));
+        return loudest > 0.1f;
+    })) << "voices: " << app.Voices().size();
+    EXPECT_LT(loudest, 0.6f);  // about 0.35 for a sine at half scale
+    ASSERT_TRUE(app.WaitExit());
+    EXPECT_EQ(app.ExitCode(), 0);
+    EXPECT_EQ(app.VoiceLevel("no-such-voice"), 0.0f);
 }
 
 }  // namespace
