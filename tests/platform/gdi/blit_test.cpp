@@ -214,7 +214,8 @@ TEST(DibTransfer, GetAndSetDIBitsRoundTrip) {
     EXPECT_EQ(SetDIBits(screen, bm, 0, 2, in, &bmi, DIB_RGB_COLORS), 2);
     EXPECT_EQ(GetDIBits(screen, bm, 0, 2, out, &bmi, DIB_RGB_COLORS), 2);
     for (int i = 0; i < 24; ++i) {
-        if (i % 12 < 9) EXPECT_EQ(out[i], in[i]) << i;
+        if (i % 12 >= 9) continue;  // row padding
+        EXPECT_EQ(out[i], in[i]) << i;
     }
     {
         MemDc dc(bm);  // bottom-up: memory row 0 is the picture's row 1
