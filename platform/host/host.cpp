@@ -1,3 +1,5 @@
+#include "internal/host.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +15,6 @@
 #include "internal/backend.h"
 #include "internal/clock.h"
 #include "internal/display.h"
-#include "internal/host.h"
 #include "internal/trace.h"
 
 namespace plat {

@@ -28,8 +28,7 @@ bool ParseDisplay(std::string_view s, HostOptions *o) {
     size_t b = s.find('x', a + 1);
     if (b == std::string_view::npos) return false;
     int w = 0, h = 0, bits = 0;
-    if (!ParseInt(s.substr(0, a), &w) || !ParseInt(s.substr(a + 1, b - a - 1), &h) ||
-        !ParseInt(s.substr(b + 1), &bits))
+    if (!ParseInt(s.substr(0, a), &w) || !ParseInt(s.substr(a + 1, b - a - 1), &h) || !ParseInt(s.substr(b + 1), &bits))
         return false;
     // The framebuffer is one allocation; keep it to sizes a monitor could show.
     if (w < 1 || h < 1 || w > 8192 || h > 8192) return false;
@@ -91,8 +90,8 @@ bool ParseHostOptions(int argc, const char *const *argv, HostOptions *out, std::
         } else if (name == "--display") {
             if (!value(&v)) return false;
             if (!ParseDisplay(v, &o)) {
-                *error = "--display wants WIDTHxHEIGHTxBITS with bits 8, 15, 16, 24 or 32 (got \"" +
-                         std::string(v) + "\")";
+                *error =
+                    "--display wants WIDTHxHEIGHTxBITS with bits 8, 15, 16, 24 or 32 (got \"" + std::string(v) + "\")";
                 return false;
             }
         } else if (name == "--scale") {

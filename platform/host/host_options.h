@@ -12,7 +12,7 @@ struct HostOptions {
     bool window = false;  // SDL: start in a window instead of fullscreen
     int scale = 0;        // SDL window scale; 0 picks the largest that fits
     bool smooth = false;
-    double speed = 1.0;   // platform clock factor
+    double speed = 1.0;  // platform clock factor
     std::string screenshot;
     std::string soundFont;
     std::string trace;

@@ -20,11 +20,11 @@ enum class ScriptOp { Wait, Idle, Move, Down, Up, Click, Key, Type, Answer, Snap
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Idle;
-    int line = 0;               // 1-based line in the script
-    std::string source;         // the line as written, trimmed (for the trace)
-    uint64_t ms = 0;            // wait
-    int x = 0, y = 0;           // mouse commands
-    std::string file;           // snapshot
+    int line = 0;                    // 1-based line in the script
+    std::string source;              // the line as written, trimmed (for the trace)
+    uint64_t ms = 0;                 // wait
+    int x = 0, y = 0;                // mouse commands
+    std::string file;                // snapshot
     std::vector<InputEvent> events;  // mouse, key and type commands, ready to post
 };
 

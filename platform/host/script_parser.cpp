@@ -36,10 +36,9 @@ struct Keyword {
     ScriptOp op;
 };
 constexpr Keyword kKeywords[] = {
-    {"wait", ScriptOp::Wait},   {"idle", ScriptOp::Idle},     {"move", ScriptOp::Move},
-    {"down", ScriptOp::Down},   {"up", ScriptOp::Up},         {"click", ScriptOp::Click},
-    {"key", ScriptOp::Key},     {"type", ScriptOp::Type},     {"answer", ScriptOp::Answer},
-    {"snapshot", ScriptOp::Snapshot}, {"quit", ScriptOp::Quit},
+    {"wait", ScriptOp::Wait},     {"idle", ScriptOp::Idle},         {"move", ScriptOp::Move}, {"down", ScriptOp::Down},
+    {"up", ScriptOp::Up},         {"click", ScriptOp::Click},       {"key", ScriptOp::Key},   {"type", ScriptOp::Type},
+    {"answer", ScriptOp::Answer}, {"snapshot", ScriptOp::Snapshot}, {"quit", ScriptOp::Quit},
 };
 
 bool ParseLine(std::string_view line, ScriptCommand *cmd, std::string *error) {
@@ -70,60 +69,61 @@ bool ParseLine(std::string_view line, ScriptCommand *cmd, std::string *error) {
         return true;
     };
     switch (cmd->op) {
-    case ScriptOp::Wait: {
-        std::string_view ms = NextWord(rest);
-        // A day of platform time is more than any script means.
-        if (!ParseNumber(ms, &cmd->ms) || !rest.empty() || cmd->ms > 86400000) {
-            *error = "wait wants MS (milliseconds, a whole number)";
-            return false;
+        case ScriptOp::Wait: {
+            std::string_view ms = NextWord(rest);
+            // A day of platform time is more than any script means.
+            if (!ParseNumber(ms, &cmd->ms) || !rest.empty() || cmd->ms > 86400000) {
+                *error = "wait wants MS (milliseconds, a whole number)";
+                return false;
+            }
+            return true;
         }
-        return true;
-    }
-    case ScriptOp::Idle:
-    case ScriptOp::Answer:
-    case ScriptOp::Quit: return noArgs();
-    case ScriptOp::Move:
-        if (!point()) return false;
-        cmd->events = MoveEvents(cmd->x, cmd->y);
-        return true;
-    case ScriptOp::Down:
-        if (!point()) return false;
-        cmd->events = DownEvents(cmd->x, cmd->y);
-        return true;
-    case ScriptOp::Up:
-        if (!point()) return false;
-        cmd->events = UpEvents(cmd->x, cmd->y);
-        return true;
-    case ScriptOp::Click:
-        if (!point()) return false;
-        cmd->events = ClickEvents(cmd->x, cmd->y);
-        return true;
-    case ScriptOp::Key: {
-        std::string_view chord = NextWord(rest);
-        if (chord.empty() || !rest.empty()) {
-            *error = "key wants one key name, with modifiers joined by + (key alt+F4)";
-            return false;
+        case ScriptOp::Idle:
+        case ScriptOp::Answer:
+        case ScriptOp::Quit:
+            return noArgs();
+        case ScriptOp::Move:
+            if (!point()) return false;
+            cmd->events = MoveEvents(cmd->x, cmd->y);
+            return true;
+        case ScriptOp::Down:
+            if (!point()) return false;
+            cmd->events = DownEvents(cmd->x, cmd->y);
+            return true;
+        case ScriptOp::Up:
+            if (!point()) return false;
+            cmd->events = UpEvents(cmd->x, cmd->y);
+            return true;
+        case ScriptOp::Click:
+            if (!point()) return false;
+            cmd->events = ClickEvents(cmd->x, cmd->y);
+            return true;
+        case ScriptOp::Key: {
+            std::string_view chord = NextWord(rest);
+            if (chord.empty() || !rest.empty()) {
+                *error = "key wants one key name, with modifiers joined by + (key alt+F4)";
+                return false;
+            }
+            return KeyChordEvents(chord, &cmd->events, error);
         }
-        return KeyChordEvents(chord, &cmd->events, error);
-    }
-    case ScriptOp::Type: {
-        // Everything after "type " is the text, inner blanks kept.
-        std::string_view t = Trim(line);
-        t.remove_prefix(4);
-        if (!t.empty()) t.remove_prefix(1);
-        if (t.empty()) {
-            *error = "type wants TEXT";
-            return false;
+        case ScriptOp::Type: {
+            // Everything after "type " is the text, inner blanks kept.
+            std::string_view t = Trim(line);
+            t.remove_prefix(4);
+            if (!t.empty()) t.remove_prefix(1);
+            if (t.empty()) {
+                *error = "type wants TEXT";
+                return false;
+            }
+            return TypeEvents(t, &cmd->events, error);
         }
-        return TypeEvents(t, &cmd->events, error);
-    }
-    case ScriptOp::Snapshot:
-        if (rest.empty()) {
-            *error = "snapshot wants FILE";
-            return false;
-        }
-        cmd->file = rest;
-        return true;
+        case ScriptOp::Snapshot:
+            if (rest.empty()) {
+                *error = "snapshot wants FILE";
+                return false;
+            }
+            cmd->file = rest;
+            return true;
     }
     return false;
 }

@@ -17,7 +17,9 @@ ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, std::string base
 
 ScriptRunner::~ScriptRunner() { Join(); }
 
-void ScriptRunner::Start() { thread_ = std::thread([this] { Run(); }); }
+void ScriptRunner::Start() {
+    thread_ = std::thread([this] { Run(); });
+}
 
 void ScriptRunner::Join() {
     if (thread_.joinable()) thread_.join();
@@ -59,39 +61,43 @@ void ScriptRunner::Execute(const ScriptCommand &cmd) {
         return true;
     };
     switch (cmd.op) {
-    case ScriptOp::Wait: ClockSleepMs(cmd.ms); break;
-    case ScriptOp::Idle:
-        if (!waitFor([] { return WaitIdle(50); }, kIdleTimeoutMs) && !WaitProgramEnd(0))
-            Fail(cmd, "the program did not become idle");
-        break;
-    case ScriptOp::Move:
-    case ScriptOp::Down:
-    case ScriptOp::Up:
-    case ScriptOp::Click:
-    case ScriptOp::Key:
-    case ScriptOp::Type: PostEvents(cmd.events); break;
-    case ScriptOp::Answer:
-        if (!waitFor([] { return IsMessageBoxOpen(); }, kAnswerTimeoutMs)) {
-            if (!WaitProgramEnd(0)) Fail(cmd, "no message box opened");
-        } else if (!AnswerMessageBox(IDOK)) {
-            Fail(cmd, "the message box closed before it was answered");
+        case ScriptOp::Wait:
+            ClockSleepMs(cmd.ms);
+            break;
+        case ScriptOp::Idle:
+            if (!waitFor([] { return WaitIdle(50); }, kIdleTimeoutMs) && !WaitProgramEnd(0))
+                Fail(cmd, "the program did not become idle");
+            break;
+        case ScriptOp::Move:
+        case ScriptOp::Down:
+        case ScriptOp::Up:
+        case ScriptOp::Click:
+        case ScriptOp::Key:
+        case ScriptOp::Type:
+            PostEvents(cmd.events);
+            break;
+        case ScriptOp::Answer:
+            if (!waitFor([] { return IsMessageBoxOpen(); }, kAnswerTimeoutMs)) {
+                if (!WaitProgramEnd(0)) Fail(cmd, "no message box opened");
+            } else if (!AnswerMessageBox(IDOK)) {
+                Fail(cmd, "the message box closed before it was answered");
+            }
+            break;
+        case ScriptOp::Snapshot: {
+            std::filesystem::path p(cmd.file);
+            if (p.is_relative() && !baseDir_.empty()) p = std::filesystem::path(baseDir_) / p;
+            if (!SaveDisplayPng(p.string())) Fail(cmd, "cannot write the snapshot \"" + cmd.file + "\"");
+            break;
         }
-        break;
-    case ScriptOp::Snapshot: {
-        std::filesystem::path p(cmd.file);
-        if (p.is_relative() && !baseDir_.empty()) p = std::filesystem::path(baseDir_) / p;
-        if (!SaveDisplayPng(p.string())) Fail(cmd, "cannot write the snapshot \"" + cmd.file + "\"");
-        break;
-    }
-    case ScriptOp::Quit:
-        for (int i = 0; i < kQuitAttempts; ++i) {
-            if (WaitProgramEnd(0)) return;
-            PostQuitMessage(0);
-            if (WaitProgramEnd(1000)) return;
-        }
-        std::fprintf(stderr, "script line %d: the program did not end after quit; ending the process\n", cmd.line);
-        std::fflush(stderr);
-        std::_Exit(kForcedExitCode);
+        case ScriptOp::Quit:
+            for (int i = 0; i < kQuitAttempts; ++i) {
+                if (WaitProgramEnd(0)) return;
+                PostQuitMessage(0);
+                if (WaitProgramEnd(1000)) return;
+            }
+            std::fprintf(stderr, "script line %d: the program did not end after quit; ending the process\n", cmd.line);
+            std::fflush(stderr);
+            std::_Exit(kForcedExitCode);
     }
 }
 

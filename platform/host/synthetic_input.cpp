@@ -48,12 +48,11 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"esc", VK_ESCAPE},     {"escape", VK_ESCAPE}, {"enter", VK_RETURN},   {"return", VK_RETURN},
-    {"tab", VK_TAB},        {"space", VK_SPACE},   {"backspace", VK_BACK}, {"left", VK_LEFT},
-    {"right", VK_RIGHT},    {"up", VK_UP},         {"down", VK_DOWN},      {"home", VK_HOME},
-    {"end", VK_END},        {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT},  {"insert", VK_INSERT},
-    {"delete", VK_DELETE},  {"del", VK_DELETE},    {"pause", VK_PAUSE},    {"shift", VK_SHIFT},
-    {"ctrl", VK_CONTROL},   {"alt", VK_MENU},
+    {"esc", VK_ESCAPE},    {"escape", VK_ESCAPE},  {"enter", VK_RETURN}, {"return", VK_RETURN}, {"tab", VK_TAB},
+    {"space", VK_SPACE},   {"backspace", VK_BACK}, {"left", VK_LEFT},    {"right", VK_RIGHT},   {"up", VK_UP},
+    {"down", VK_DOWN},     {"home", VK_HOME},      {"end", VK_END},      {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT},
+    {"insert", VK_INSERT}, {"delete", VK_DELETE},  {"del", VK_DELETE},   {"pause", VK_PAUSE},   {"shift", VK_SHIFT},
+    {"ctrl", VK_CONTROL},  {"alt", VK_MENU},
 };
 
 // The virtual key of a key name, or 0.
@@ -108,8 +107,7 @@ std::vector<InputEvent> UpEvents(int x, int y) {
 }
 
 std::vector<InputEvent> ClickEvents(int x, int y) {
-    return {Mouse(InputKind::MouseMove, x, y), Mouse(InputKind::ButtonDown, x, y),
-            Mouse(InputKind::ButtonUp, x, y)};
+    return {Mouse(InputKind::MouseMove, x, y), Mouse(InputKind::ButtonDown, x, y), Mouse(InputKind::ButtonUp, x, y)};
 }
 
 bool KeyChordEvents(std::string_view chord, std::vector<InputEvent> *out, std::string *error) {

@@ -30,8 +30,8 @@ namespace plat::testing {
 
 struct DriverOptions {
     int width = 800, height = 600, bits = 32;
-    double speed = 1.0;    // platform clock factor
-    std::string disc;      // run from this folder (the disc root); empty: stay
+    double speed = 1.0;  // platform clock factor
+    std::string disc;    // run from this folder (the disc root); empty: stay
     // Where snapshots go. Empty: $ROVENGAL_TEST_OUTPUT, else "test-output" in
     // the working folder the test started in.
     std::string outputDir;

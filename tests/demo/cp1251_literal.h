@@ -40,14 +40,22 @@ consteval char ToCp1251(char32_t u) {
     if (u < 0x80) return char(u);
     if (u >= 0x0410 && u <= 0x044F) return char(0xC0 + (u - 0x0410));
     switch (u) {
-    case 0x0401: return char(0xA8);  // Ё
-    case 0x0451: return char(0xB8);  // ё
-    case 0x2116: return char(0xB9);  // №
-    case 0x00AB: return char(0xAB);  // «
-    case 0x00BB: return char(0xBB);  // »
-    case 0x2013: return char(0x96);  // –
-    case 0x2014: return char(0x97);  // —
-    case 0x00A0: return char(0xA0);
+        case 0x0401:
+            return char(0xA8);  // Ё
+        case 0x0451:
+            return char(0xB8);  // ё
+        case 0x2116:
+            return char(0xB9);  // №
+        case 0x00AB:
+            return char(0xAB);  // «
+        case 0x00BB:
+            return char(0xBB);  // »
+        case 0x2013:
+            return char(0x96);  // –
+        case 0x2014:
+            return char(0x97);  // —
+        case 0x00A0:
+            return char(0xA0);
     }
     throw "only characters of code page 1251 are allowed";
 }

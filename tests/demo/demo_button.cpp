@@ -54,48 +54,54 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     GetClientRect(hwnd, &rc);
     POINT pt = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
     switch (msg) {
-    case WM_MOUSEMOVE: {
-        bool inside = PtInRect(&rc, pt);
-        if (inside != s.hover) {
-            s.hover = inside;
-            if (inside)
-                SetCapture(hwnd);
-            else if (!s.pressed)
-                Release(hwnd, s);
-            InvalidateRect(hwnd, nullptr, FALSE);
-        }
-        return 0;
-    }
-    case WM_LBUTTONDOWN:
-        s.pressed = true;
-        s.hover = true;
-        SetCapture(hwnd);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    case WM_LBUTTONUP:
-        if (s.pressed) {
-            s.pressed = false;
+        case WM_MOUSEMOVE: {
             bool inside = PtInRect(&rc, pt);
-            s.hover = inside;
-            if (!inside) Release(hwnd, s);
-            InvalidateRect(hwnd, nullptr, FALSE);
-            // Posted, not sent: the action may run a modal loop, which must
-            // not start inside this button's mouse handling.
-            if (inside) {
-                ++CurrentStatus().buttonClicks;
-                PostMessageA(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetWindowLongA(hwnd, GWL_ID), 0), (LPARAM)hwnd);
+            if (inside != s.hover) {
+                s.hover = inside;
+                if (inside)
+                    SetCapture(hwnd);
+                else if (!s.pressed)
+                    Release(hwnd, s);
+                InvalidateRect(hwnd, nullptr, FALSE);
             }
+            return 0;
         }
-        return 0;
-    case WM_CAPTURECHANGED:
-        if (!s.releasing && (HWND)lp != hwnd && (s.hover || s.pressed)) {
-            s.hover = s.pressed = false;
+        case WM_LBUTTONDOWN:
+            s.pressed = true;
+            s.hover = true;
+            SetCapture(hwnd);
             InvalidateRect(hwnd, nullptr, FALSE);
-        }
-        return 0;
-    case WM_PAINT: Paint(hwnd, s); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_DESTROY: Buttons().erase(hwnd); return 0;
+            return 0;
+        case WM_LBUTTONUP:
+            if (s.pressed) {
+                s.pressed = false;
+                bool inside = PtInRect(&rc, pt);
+                s.hover = inside;
+                if (!inside) Release(hwnd, s);
+                InvalidateRect(hwnd, nullptr, FALSE);
+                // Posted, not sent: the action may run a modal loop, which must
+                // not start inside this button's mouse handling.
+                if (inside) {
+                    ++CurrentStatus().buttonClicks;
+                    PostMessageA(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetWindowLongA(hwnd, GWL_ID), 0),
+                                 (LPARAM)hwnd);
+                }
+            }
+            return 0;
+        case WM_CAPTURECHANGED:
+            if (!s.releasing && (HWND)lp != hwnd && (s.hover || s.pressed)) {
+                s.hover = s.pressed = false;
+                InvalidateRect(hwnd, nullptr, FALSE);
+            }
+            return 0;
+        case WM_PAINT:
+            Paint(hwnd, s);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_DESTROY:
+            Buttons().erase(hwnd);
+            return 0;
     }
     return DefWindowProcA(hwnd, msg, wp, lp);
 }

@@ -20,36 +20,38 @@ const Sample kSamples[] = {
 
 LRESULT CALLBACK FontsProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        RECT rc;
-        GetClientRect(hwnd, &rc);
-        HBRUSH bg = CreateSolidBrush(RGB(250, 245, 235));
-        FillRect(dc, &rc, bg);
-        DeleteObject(bg);
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, RGB(20, 20, 20));
-        int y = 10;
-        for (const Sample &s : kSamples) {
-            HFONT font = CreateFontA(-20, 0, 0, 0, s.weight, FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
-                                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, s.face);
-            HGDIOBJ old = SelectObject(dc, font);
-            TextOutA(dc, 10, y, s.text, lstrlenA(s.text));
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            RECT rc;
+            GetClientRect(hwnd, &rc);
+            HBRUSH bg = CreateSolidBrush(RGB(250, 245, 235));
+            FillRect(dc, &rc, bg);
+            DeleteObject(bg);
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, RGB(20, 20, 20));
+            int y = 10;
+            for (const Sample &s : kSamples) {
+                HFONT font =
+                    CreateFontA(-20, 0, 0, 0, s.weight, FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, s.face);
+                HGDIOBJ old = SelectObject(dc, font);
+                TextOutA(dc, 10, y, s.text, lstrlenA(s.text));
+                SelectObject(dc, old);
+                DeleteObject(font);
+                y += 32;
+            }
+            // A word-wrapped paragraph under the samples.
+            RECT para = {10, y + 4, rc.right - 10, rc.bottom - 4};
+            const char *wrapped = "Текст переносится по словам внутри прямоугольника."_cp1251;
+            HGDIOBJ old = SelectObject(dc, UiFont());
+            DrawTextA(dc, wrapped, -1, &para, DT_WORDBREAK);
             SelectObject(dc, old);
-            DeleteObject(font);
-            y += 32;
+            EndPaint(hwnd, &ps);
+            return 0;
         }
-        // A word-wrapped paragraph under the samples.
-        RECT para = {10, y + 4, rc.right - 10, rc.bottom - 4};
-        const char *wrapped = "Текст переносится по словам внутри прямоугольника."_cp1251;
-        HGDIOBJ old = SelectObject(dc, UiFont());
-        DrawTextA(dc, wrapped, -1, &para, DT_WORDBREAK);
-        SelectObject(dc, old);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND: return 1;
+        case WM_ERASEBKGND:
+            return 1;
     }
     return DefWindowProcA(hwnd, msg, wp, lp);
 }

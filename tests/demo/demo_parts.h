@@ -24,8 +24,7 @@ inline HWND CreateChild(const char *cls, const char *text, const RECT &rc, HWND 
     POINT origin = {0, 0};
     ClientToScreen(parent, &origin);
     return CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, rc.left - origin.x, rc.top - origin.y,
-                           rc.right - rc.left, rc.bottom - rc.top, parent, (HMENU)(INT_PTR)id,
-                           Instance(), nullptr);
+                           rc.right - rc.left, rc.bottom - rc.top, parent, (HMENU)(INT_PTR)id, Instance(), nullptr);
 }
 
 }  // namespace demo

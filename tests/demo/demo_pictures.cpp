@@ -63,34 +63,35 @@ void MakeDrawn(HWND hwnd, int w, int h) {
 
 LRESULT CALLBACK PictureProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_CREATE: {
-        MakeDib();
-        RECT rc;
-        GetClientRect(hwnd, &rc);
-        MakeDrawn(hwnd, rc.right - kDibWidth, rc.bottom);
-        return 0;
-    }
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        RECT rc;
-        GetClientRect(hwnd, &rc);
-        HDC mem = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(mem, g_dib);
-        BitBlt(dc, 0, 0, kDibWidth, kDibHeight, mem, 0, 0, SRCCOPY);
-        SelectObject(mem, g_drawn);
-        BitBlt(dc, kDibWidth, 0, rc.right - kDibWidth, rc.bottom, mem, 0, 0, SRCCOPY);
-        SelectObject(mem, old);
-        DeleteDC(mem);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND: return 1;
-    case WM_DESTROY:
-        DeleteObject(g_dib);
-        DeleteObject(g_drawn);
-        g_dib = g_drawn = nullptr;
-        return 0;
+        case WM_CREATE: {
+            MakeDib();
+            RECT rc;
+            GetClientRect(hwnd, &rc);
+            MakeDrawn(hwnd, rc.right - kDibWidth, rc.bottom);
+            return 0;
+        }
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            RECT rc;
+            GetClientRect(hwnd, &rc);
+            HDC mem = CreateCompatibleDC(dc);
+            HGDIOBJ old = SelectObject(mem, g_dib);
+            BitBlt(dc, 0, 0, kDibWidth, kDibHeight, mem, 0, 0, SRCCOPY);
+            SelectObject(mem, g_drawn);
+            BitBlt(dc, kDibWidth, 0, rc.right - kDibWidth, rc.bottom, mem, 0, 0, SRCCOPY);
+            SelectObject(mem, old);
+            DeleteDC(mem);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_DESTROY:
+            DeleteObject(g_dib);
+            DeleteObject(g_drawn);
+            g_dib = g_drawn = nullptr;
+            return 0;
     }
     return DefWindowProcA(hwnd, msg, wp, lp);
 }

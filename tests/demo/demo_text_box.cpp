@@ -62,38 +62,43 @@ void Paint(HWND hwnd) {
 
 LRESULT CALLBACK TextBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_LBUTTONDOWN: SetFocus(hwnd); return 0;
-    case WM_SETFOCUS:
-        CreateCaret(hwnd, nullptr, 2, kCaretHeight);
-        PlaceCaret(hwnd);
-        ShowCaret(hwnd);
-        return 0;
-    case WM_KILLFOCUS:
-        DestroyCaret();
-        CurrentStatus().caretX = -1;
-        return 0;
-    case WM_KEYDOWN:
-        // Esc belongs to the frame.
-        if (wp == VK_ESCAPE) return SendMessageA(GetParent(hwnd), msg, wp, lp);
-        return 0;
-    case WM_CHAR: {
-        auto c = static_cast<unsigned char>(wp);
-        std::string &t = Text();
-        if (c == 8) {
-            if (t.empty()) return 0;
-            t.pop_back();
-        } else if (c >= 32 && t.size() < kMaxLength) {
-            t.push_back(char(c));
-        } else {
+        case WM_LBUTTONDOWN:
+            SetFocus(hwnd);
+            return 0;
+        case WM_SETFOCUS:
+            CreateCaret(hwnd, nullptr, 2, kCaretHeight);
+            PlaceCaret(hwnd);
+            ShowCaret(hwnd);
+            return 0;
+        case WM_KILLFOCUS:
+            DestroyCaret();
+            CurrentStatus().caretX = -1;
+            return 0;
+        case WM_KEYDOWN:
+            // Esc belongs to the frame.
+            if (wp == VK_ESCAPE) return SendMessageA(GetParent(hwnd), msg, wp, lp);
+            return 0;
+        case WM_CHAR: {
+            auto c = static_cast<unsigned char>(wp);
+            std::string &t = Text();
+            if (c == 8) {
+                if (t.empty()) return 0;
+                t.pop_back();
+            } else if (c >= 32 && t.size() < kMaxLength) {
+                t.push_back(char(c));
+            } else {
+                return 0;
+            }
+            SetTypedText(t.data(), int(t.size()));
+            InvalidateRect(hwnd, nullptr, FALSE);
+            PlaceCaret(hwnd);
             return 0;
         }
-        SetTypedText(t.data(), int(t.size()));
-        InvalidateRect(hwnd, nullptr, FALSE);
-        PlaceCaret(hwnd);
-        return 0;
-    }
-    case WM_PAINT: Paint(hwnd); return 0;
-    case WM_ERASEBKGND: return 1;
+        case WM_PAINT:
+            Paint(hwnd);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
     }
     return DefWindowProcA(hwnd, msg, wp, lp);
 }

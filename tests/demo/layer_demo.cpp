@@ -55,35 +55,39 @@ void ShowMessage(HWND frame) {
 
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_CREATE: {
-        CreateChild("static", "Тестовая программа слоя: окна, текст, картинки, ввод"_cp1251, kTitleRect, hwnd, 1);
-        CreateChild("DemoFonts", "", kFontsRect, hwnd, 2);
-        CreateChild("DemoPicture", "", kPictureRect, hwnd, 3);
-        CreateChild("DemoButton", "Окно"_cp1251, kPopupButtonRect, hwnd, kPopupButtonId);
-        CreateChild("DemoButton", "Сообщение"_cp1251, kMessageButtonRect, hwnd, kMessageButtonId);
-        CreateChild("DemoButton", "Выход"_cp1251, kQuitButtonRect, hwnd, kQuitButtonId);
-        CreateChild("DemoTextBox", "", kTextBoxRect, hwnd, 4);
-        g_status = CreateChild("static", "Esc или «Выход» завершает программу."_cp1251, kStatusRect, hwnd, 5);
-        return 0;
-    }
-    case WM_COMMAND:
-        switch (LOWORD(wp)) {
-        case kPopupButtonId:
-            SetStatusText("Открыто вложенное окно"_cp1251);
-            RunPopup(hwnd);
-            SetStatusText("Вложенный цикл завершён"_cp1251);
+        case WM_CREATE: {
+            CreateChild("static", "Тестовая программа слоя: окна, текст, картинки, ввод"_cp1251, kTitleRect, hwnd, 1);
+            CreateChild("DemoFonts", "", kFontsRect, hwnd, 2);
+            CreateChild("DemoPicture", "", kPictureRect, hwnd, 3);
+            CreateChild("DemoButton", "Окно"_cp1251, kPopupButtonRect, hwnd, kPopupButtonId);
+            CreateChild("DemoButton", "Сообщение"_cp1251, kMessageButtonRect, hwnd, kMessageButtonId);
+            CreateChild("DemoButton", "Выход"_cp1251, kQuitButtonRect, hwnd, kQuitButtonId);
+            CreateChild("DemoTextBox", "", kTextBoxRect, hwnd, 4);
+            g_status = CreateChild("static", "Esc или «Выход» завершает программу."_cp1251, kStatusRect, hwnd, 5);
             return 0;
-        case kMessageButtonId: ShowMessage(hwnd); return 0;
-        case kQuitButtonId: DestroyWindow(hwnd); return 0;
         }
-        return 0;
-    case WM_KEYDOWN:
-        if (wp == VK_ESCAPE) DestroyWindow(hwnd);
-        return 0;
-    case WM_DESTROY:
-        g_status = nullptr;
-        PostQuitMessage(0);
-        return 0;
+        case WM_COMMAND:
+            switch (LOWORD(wp)) {
+                case kPopupButtonId:
+                    SetStatusText("Открыто вложенное окно"_cp1251);
+                    RunPopup(hwnd);
+                    SetStatusText("Вложенный цикл завершён"_cp1251);
+                    return 0;
+                case kMessageButtonId:
+                    ShowMessage(hwnd);
+                    return 0;
+                case kQuitButtonId:
+                    DestroyWindow(hwnd);
+                    return 0;
+            }
+            return 0;
+        case WM_KEYDOWN:
+            if (wp == VK_ESCAPE) DestroyWindow(hwnd);
+            return 0;
+        case WM_DESTROY:
+            g_status = nullptr;
+            PostQuitMessage(0);
+            return 0;
     }
     return DefWindowProcA(hwnd, msg, wp, lp);
 }
@@ -136,8 +140,8 @@ int DemoMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     HDC screen = GetDC(nullptr);
     int width = GetDeviceCaps(screen, HORZRES), height = GetDeviceCaps(screen, VERTRES);
     ReleaseDC(nullptr, screen);
-    HWND frame = CreateWindowExA(0, "DemoFrame", "Демонстрация"_cp1251, WS_POPUP | WS_CLIPCHILDREN, 0, 0, width,
-                                 height, nullptr, nullptr, instance, nullptr);
+    HWND frame = CreateWindowExA(0, "DemoFrame", "Демонстрация"_cp1251, WS_POPUP | WS_CLIPCHILDREN, 0, 0, width, height,
+                                 nullptr, nullptr, instance, nullptr);
     ShowWindow(frame, showCommand);
     UpdateWindow(frame);
     SetFocus(frame);

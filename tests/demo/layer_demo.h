@@ -46,7 +46,7 @@ struct Status {
     std::atomic<bool> popupOpen{false};
     std::atomic<int> messageBoxes{0};
     std::atomic<int> lastAnswer{0};
-    std::atomic<int> caretX{-1};  // client x of the text box's caret; -1 without focus
+    std::atomic<int> caretX{-1};            // client x of the text box's caret; -1 without focus
     std::atomic<int> outerLoopMessages{0};  // messages the outer loop dispatched
 };
 Status &CurrentStatus();

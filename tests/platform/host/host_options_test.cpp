@@ -36,13 +36,13 @@ TEST(HostOptions, EveryOptionInBothSpellings) {
         };
         std::vector<std::string> args = {"--headless", "--window", "--smooth"};
         for (auto &&[n, v] : std::vector<std::pair<std::string, std::string>>{{"--disc", "cd"},
-                                                                               {"--display", "1024x768x16"},
-                                                                               {"--scale", "2"},
-                                                                               {"--speed", "20.5"},
-                                                                               {"--screenshot", "s.png"},
-                                                                               {"--soundfont", "gm.sf2"},
-                                                                               {"--trace", "t.txt"},
-                                                                               {"--script", "run.txt"}}) {
+                                                                              {"--display", "1024x768x16"},
+                                                                              {"--scale", "2"},
+                                                                              {"--speed", "20.5"},
+                                                                              {"--screenshot", "s.png"},
+                                                                              {"--soundfont", "gm.sf2"},
+                                                                              {"--trace", "t.txt"},
+                                                                              {"--script", "run.txt"}}) {
             auto part = opt(n, v);
             args.insert(args.end(), part.begin(), part.end());
         }

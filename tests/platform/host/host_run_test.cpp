@@ -57,10 +57,14 @@ TEST_F(HostRun, ScriptDrivesTheProgramAndTraceRecordsIt) {
     WriteScript(
         "# open the message box, answer it, then leave with Esc\n"
         "idle\n"
-        "click " + At(demo::kMessageButtonRect) + "\n"
+        "click " +
+        At(demo::kMessageButtonRect) +
+        "\n"
         "answer\n"
         "idle\n"
-        "click " + At(demo::kTextBoxRect) + "\n"
+        "click " +
+        At(demo::kTextBoxRect) +
+        "\n"
         "type Дача\n"
         "idle\n"
         "snapshot typed.png\n"

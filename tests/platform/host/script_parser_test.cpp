@@ -22,13 +22,27 @@ std::string Describe(const std::vector<InputEvent> &events) {
     for (const InputEvent &e : events) {
         if (!s.empty()) s += ' ';
         switch (e.kind) {
-        case InputKind::MouseMove: s += "M" + std::to_string(e.x) + "," + std::to_string(e.y); break;
-        case InputKind::ButtonDown: s += "B" + std::to_string(e.x) + "," + std::to_string(e.y); break;
-        case InputKind::ButtonUp: s += "R" + std::to_string(e.x) + "," + std::to_string(e.y); break;
-        case InputKind::KeyDown: s += "D" + std::to_string(e.vk); break;
-        case InputKind::KeyUp: s += "U" + std::to_string(e.vk); break;
-        case InputKind::Char: s += "C" + std::to_string(unsigned(e.ch)); break;
-        case InputKind::CloseRequest: s += "X"; break;
+            case InputKind::MouseMove:
+                s += "M" + std::to_string(e.x) + "," + std::to_string(e.y);
+                break;
+            case InputKind::ButtonDown:
+                s += "B" + std::to_string(e.x) + "," + std::to_string(e.y);
+                break;
+            case InputKind::ButtonUp:
+                s += "R" + std::to_string(e.x) + "," + std::to_string(e.y);
+                break;
+            case InputKind::KeyDown:
+                s += "D" + std::to_string(e.vk);
+                break;
+            case InputKind::KeyUp:
+                s += "U" + std::to_string(e.vk);
+                break;
+            case InputKind::Char:
+                s += "C" + std::to_string(unsigned(e.ch));
+                break;
+            case InputKind::CloseRequest:
+                s += "X";
+                break;
         }
         if (e.kind != InputKind::Char && e.kind != InputKind::MouseMove && e.kind != InputKind::ButtonDown &&
             e.kind != InputKind::ButtonUp) {
@@ -56,8 +70,8 @@ TEST(ScriptParser, EveryCommand) {
         "snapshot out dir/shot.png\n"
         "quit");
     ASSERT_EQ(cmds.size(), 11u);
-    const ScriptOp ops[] = {ScriptOp::Wait, ScriptOp::Idle, ScriptOp::Move, ScriptOp::Down,
-                            ScriptOp::Up, ScriptOp::Click, ScriptOp::Key, ScriptOp::Type,
+    const ScriptOp ops[] = {ScriptOp::Wait,   ScriptOp::Idle,     ScriptOp::Move, ScriptOp::Down,
+                            ScriptOp::Up,     ScriptOp::Click,    ScriptOp::Key,  ScriptOp::Type,
                             ScriptOp::Answer, ScriptOp::Snapshot, ScriptOp::Quit};
     const int lines[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
     for (size_t i = 0; i < cmds.size(); ++i) {
@@ -165,7 +179,11 @@ TEST(SyntheticInput, TypedTextCarriesCodePageBytes) {
     std::vector<InputEvent> ev;
     std::string error;
     // "Ёж №1": Ё A8, ж E6, blank, № B9, then the digit with its key.
-    ASSERT_TRUE(TypeEvents("\xD0\x81\xD0\xB6 \xE2\x84\x96" "1", &ev, &error)) << error;
+    ASSERT_TRUE(
+        TypeEvents("\xD0\x81\xD0\xB6 \xE2\x84\x96"
+                   "1",
+                   &ev, &error))
+        << error;
     EXPECT_EQ(Describe(ev), "C168 C230 D32 C32 U32 C185 D49 C49 U49");
     ev.clear();
     ASSERT_TRUE(TypeEvents("Hi\t", &ev, &error)) << error;

@@ -1,13 +1,12 @@
 // The layer end to end: the demo program driven through the test driver on
 // the headless display.
 #include <gtest/gtest.h>
+#include <mmsystem.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-
-#include <mmsystem.h>
 
 #include "layer_demo.h"
 #include "testing/driver.h"
@@ -45,13 +44,12 @@ TEST(DemoDriver, DrawsFrameChildrenPicturesAndText) {
     EXPECT_TRUE(PixelIs(app, Corner(demo::kTextBoxRect), demo::kTextBoxColor));
     // The DIB section, written pixel by pixel, shows unchanged at 32 bits.
     for (POINT p : {POINT{0, 0}, POINT{10, 20}, POINT{134, 149}, POINT{70, 75}})
-        EXPECT_EQ(app.Pixel(demo::kPictureRect.left + p.x, demo::kPictureRect.top + p.y),
-                  Rgb(demo::DibPixel(p.x, p.y)))
+        EXPECT_EQ(app.Pixel(demo::kPictureRect.left + p.x, demo::kPictureRect.top + p.y), Rgb(demo::DibPixel(p.x, p.y)))
             << p.x << "," << p.y;
     // The compatible bitmap: a disc clipped by a circle region, its corners
     // outside the circle left in the background.
-    const int cx = demo::kPictureRect.left + demo::kDibWidth + (demo::kPictureRect.right - demo::kPictureRect.left -
-                                                                demo::kDibWidth) / 2;
+    const int cx = demo::kPictureRect.left + demo::kDibWidth +
+                   (demo::kPictureRect.right - demo::kPictureRect.left - demo::kDibWidth) / 2;
     const int cy = (demo::kPictureRect.top + demo::kPictureRect.bottom) / 2;
     EXPECT_EQ(app.Pixel(cx, cy), Rgb(demo::kCircleColor));
     EXPECT_EQ(app.Pixel(cx + 45, cy), Rgb(demo::kCircleColor));
@@ -201,14 +199,16 @@ TEST_P(DemoEnding, EndsWithExitCodeZero) {
     EXPECT_FALSE(app.WaitIdle(50));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, DemoEnding,
-    ::testing::Values(Ending{"EscKey", [](Driver &d) { d.Key("Esc"); }},
-                      Ending{"QuitButton",
-                             [](Driver &d) { d.Click(Centre(demo::kQuitButtonRect).x, Centre(demo::kQuitButtonRect).y); }},
-                      Ending{"AltF4", [](Driver &d) { d.Key("alt+F4"); }},
-                      Ending{"WindowManagerClose", [](Driver &d) { d.RequestClose(); }}),
-    [](const ::testing::TestParamInfo<Ending> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, DemoEnding,
+                         ::testing::Values(Ending{"EscKey", [](Driver &d) { d.Key("Esc"); }},
+                                           Ending{"QuitButton",
+                                                  [](Driver &d) {
+                                                      d.Click(Centre(demo::kQuitButtonRect).x,
+                                                              Centre(demo::kQuitButtonRect).y);
+                                                  }},
+                                           Ending{"AltF4", [](Driver &d) { d.Key("alt+F4"); }},
+                                           Ending{"WindowManagerClose", [](Driver &d) { d.RequestClose(); }}),
+                         [](const ::testing::TestParamInfo<Ending> &info) { return std::string(info.param.name); });
 
 TEST(DemoDriver, DisplayBelowFifteenBitsIsRefusedWithCodeOne) {
     DriverOptions options;
@@ -299,14 +299,15 @@ TEST(Driver, ReadsTheMixerLevelOfAPlayingSound) {
     DriverOptions options;
     options.disc = disc.string();
     options.speed = 4;  // the tone ends sooner; its level stays
-    Driver app([](HINSTANCE, HINSTANCE, LPSTR, int) -> int {
-        return PlaySoundA("tone.wav", nullptr, SND_FILENAME | SND_SYNC) ? 0 : 1;
-    }, options);
+    Driver app([](HINSTANCE, HINSTANCE, LPSTR,
+                  int) -> int { return PlaySoundA("tone.wav", nullptr, SND_FILENAME | SND_SYNC) ? 0 : 1; },
+               options);
     float loudest = 0;
     ASSERT_TRUE(app.WaitUntil([&] {
         for (const std::string &v : app.Voices()) loudest = std::max(loudest, app.VoiceLevel(v));
         return loudest > 0.1f;
-    })) << "voices: " << app.Voices().size();
+    })) << "voices: "
+        << app.Voices().size();
     EXPECT_LT(loudest, 0.6f);  // about 0.35 for a sine at half scale
     ASSERT_TRUE(app.WaitExit());
     EXPECT_EQ(app.ExitCode(), 0);
