@@ -43,12 +43,11 @@ Driver::Driver(ProgramEntry entry, DriverOptions options) {
         fs::current_path(options.disc, ec);
         if (ec) throw std::runtime_error("cannot run from the disc folder " + options.disc + ": " + ec.message());
     }
-    SetTraceListener([this](std::string_view channel, std::string_view details) {
+    SetTraceListener([store = trace_](std::string_view channel, std::string_view details) {
         std::string line;
         line.append(channel).append(": ").append(details);
-        std::lock_guard lock(mutex_);
-        trace_.push_back(std::move(line));
-        changed_.notify_all();
+        std::lock_guard lock(store->mutex);
+        store->lines.push_back(std::move(line));
     });
     CreateDisplay(options.width, options.height, options.bits);
     SetClockSpeed(options.speed);
@@ -146,15 +145,15 @@ bool Driver::AnswerMessageBox(int result) { return plat::AnswerMessageBox(result
 std::vector<MessageBoxRecord> Driver::MessageBoxes() const { return MessageBoxLog(); }
 
 std::vector<std::string> Driver::TraceLines() const {
-    std::lock_guard lock(mutex_);
-    return trace_;
+    std::lock_guard lock(trace_->mutex);
+    return trace_->lines;
 }
 
 std::vector<std::string> Driver::TraceLines(std::string_view channel) const {
     std::vector<std::string> out;
     std::string prefix = std::string(channel) + ": ";
-    std::lock_guard lock(mutex_);
-    for (const std::string &l : trace_)
+    std::lock_guard lock(trace_->mutex);
+    for (const std::string &l : trace_->lines)
         if (l.starts_with(prefix)) out.push_back(l.substr(prefix.size()));
     return out;
 }

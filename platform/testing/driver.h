@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -121,13 +122,20 @@ class Driver {
   private:
     void RunEntry(ProgramEntry entry);
 
+    // The trace lines live apart from the driver: a thread of the program may
+    // still be in the listener while the driver goes away.
+    struct TraceStore {
+        std::mutex mutex;
+        std::vector<std::string> lines;
+    };
+
     std::string outputDir_;
+    std::shared_ptr<TraceStore> trace_ = std::make_shared<TraceStore>();
     std::thread thread_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     bool ended_ = false;
     int exitCode_ = 0;
-    std::vector<std::string> trace_;
 };
 
 }  // namespace plat::testing

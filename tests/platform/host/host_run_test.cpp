@@ -1,6 +1,7 @@
 // The host end to end: RunHost with the demo as the program, driven by
 // --script, writing --trace and --screenshot files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -34,10 +35,17 @@ class HostRun : public ::testing::Test {
   protected:
     void SetUp() override {
         const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir()) / (std::string("host-run-") + info->name());
+        dir_ =
+            fs::path(::testing::TempDir()) / (std::string("host-run-") + info->name() + "-" + std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "disc");
         fs::current_path(dir_);
+    }
+
+    void TearDown() override {
+        std::error_code ec;
+        fs::current_path(::testing::TempDir(), ec);
+        if (!HasFailure()) fs::remove_all(dir_, ec);
     }
 
     void WriteScript(const std::string &text) { std::ofstream(dir_ / "script.txt") << text; }

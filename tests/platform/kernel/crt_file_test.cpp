@@ -68,6 +68,25 @@ TEST(CrtFile, TextStreamsTranslateAndBinaryStreamsDoNot) {
     }
 }
 
+TEST(CrtFile, TextStreamsSeekBackToTheStart) {
+    // Loaders count lines, rewind and read again.
+    TempDisc disc;
+    disc.Write("glossary.txt", "one\r\ntwo\r\n");
+    FILE *f = _fsopen("GLOSSARY.TXT", "rt", _SH_DENYNO);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(ReadStream(f), "one\ntwo\n");
+    EXPECT_EQ(fseek(f, 0, SEEK_SET), 0);
+    char line[16];
+    ASSERT_NE(fgets(line, sizeof line, f), nullptr);
+    EXPECT_STREQ(line, "one\n");
+    EXPECT_EQ(ftell(f), 4);
+    EXPECT_EQ(fseek(f, -4, SEEK_END), 0);
+    ASSERT_NE(fgets(line, sizeof line, f), nullptr);
+    EXPECT_STREQ(line, "two\n");
+    EXPECT_EQ(fgetc(f), EOF);
+    fclose(f);
+}
+
 TEST(CrtFile, TextDescriptorsTranslateWhateverTheReadSize) {
     TempDisc disc;
     for (const TextCase &c : kTextCases) {

@@ -2,6 +2,7 @@
 // the headless display.
 #include <gtest/gtest.h>
 #include <mmsystem.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -246,7 +247,8 @@ TEST(Driver, RecordsTraceLinesOfTheProgram) {
 
 TEST(Driver, SnapshotsArePngFilesInTheOutputFolder) {
     DriverOptions options;
-    options.outputDir = (std::filesystem::path(::testing::TempDir()) / "driver-snapshots").string();
+    options.outputDir =
+        (std::filesystem::path(::testing::TempDir()) / ("driver-snapshots-" + std::to_string(getpid()))).string();
     options.width = 320;
     options.height = 240;
     Driver app([](HINSTANCE, HINSTANCE, LPSTR, int) -> int { return 0; }, options);
@@ -258,6 +260,7 @@ TEST(Driver, SnapshotsArePngFilesInTheOutputFolder) {
     char sig[8] = {};
     in.read(sig, 8);
     EXPECT_EQ(std::string(sig, 8), "\x89PNG\r\n\x1a\n");
+    std::filesystem::remove_all(options.outputDir);
 }
 
 TEST(Driver, BadKeyNamesThrow) {
@@ -293,7 +296,7 @@ void WriteTone(const std::filesystem::path &path, int rate, int ms) {
 }
 
 TEST(Driver, ReadsTheMixerLevelOfAPlayingSound) {
-    const auto disc = std::filesystem::path(::testing::TempDir()) / "driver-sound-disc";
+    const auto disc = std::filesystem::path(::testing::TempDir()) / ("driver-sound-disc-" + std::to_string(getpid()));
     std::filesystem::create_directories(disc);
     WriteTone(disc / "Tone.wav", 22050, 3000);
     DriverOptions options;
@@ -312,6 +315,8 @@ TEST(Driver, ReadsTheMixerLevelOfAPlayingSound) {
     ASSERT_TRUE(app.WaitExit());
     EXPECT_EQ(app.ExitCode(), 0);
     EXPECT_EQ(app.VoiceLevel("no-such-voice"), 0.0f);
+    std::filesystem::current_path(::testing::TempDir());
+    std::filesystem::remove_all(disc);
 }
 
 }  // namespace
