@@ -2,6 +2,7 @@
 // letter case, wsprintf's 1024-byte limit and 32-bit integer arguments.
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <string>

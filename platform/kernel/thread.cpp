@@ -2,6 +2,7 @@
 // after its handle is closed; the object lives until both are done with it.
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
