@@ -82,6 +82,10 @@ std::optional<DecodedImage> DecodeIco(const uint8_t *data, size_t size, int want
     });
 
     static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    // A few fallbacks are plenty; a directory of thousands of broken entries
+    // must not cost thousands of decodes.
+    constexpr size_t kMaxAttempts = 8;
+    if (entries.size() > kMaxAttempts) entries.resize(kMaxAttempts);
     for (const Entry &e : entries) {
         const uint8_t *p = data + e.offset;
         std::optional<DecodedImage> img;
