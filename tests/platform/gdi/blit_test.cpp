@@ -98,6 +98,46 @@ TEST(DibSection, TopDownAnd32BitLayouts) {
     EXPECT_EQ(GetPixel(dc, 0, 1), RGB(0x40, 0x50, 0x60));
 }
 
+// Other DIB section depths: the program's bytes and GDI's view of them agree.
+TEST(DibSection, PalettedAnd16BitLayouts) {
+    struct Case {
+        const char *name;
+        WORD bits;
+        DWORD compression;
+        DWORD masks[3];
+        uint32_t raw;  // the pixel as stored (little-endian)
+        COLORREF colour;
+    } cases[] = {
+        {"8 bits, palette", 8, BI_RGB, {}, 2, RGB(0, 0, 255)},
+        {"16 bits 555", 16, BI_RGB, {}, 0x7C00, RGB(255, 0, 0)},
+        {"16 bits 565", 16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}, 0x07E0, RGB(0, 255, 0)},
+        {"32 bits bitfields", 32, BI_BITFIELDS, {0xFF0000, 0xFF00, 0xFF}, 0x00ABCDEF, RGB(0xAB, 0xCD, 0xEF)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        struct {
+            BITMAPINFOHEADER h;
+            DWORD extra[256];
+        } info{};
+        info.h = {sizeof(BITMAPINFOHEADER), 2, 1, 1, c.bits, c.compression, 0, 0, 0, 0, 0};
+        if (c.compression == BI_BITFIELDS) std::memcpy(info.extra, c.masks, sizeof(c.masks));
+        if (c.bits == 8) {
+            info.h.biClrUsed = 3;
+            info.extra[0] = 0x000000, info.extra[1] = 0xFF0000, info.extra[2] = 0x0000FF;  // RGBQUADs: black, red, blue
+        }
+        void *mem = nullptr;
+        MemDc dc(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO *>(&info), DIB_RGB_COLORS, &mem, nullptr, 0));
+        ASSERT_NE(mem, nullptr);
+        std::memcpy(mem, &c.raw, c.bits / 8);
+        EXPECT_EQ(GetPixel(dc, 0, 0), c.colour);
+        // GDI writes the same colour bits back for the same colour (the unused byte of 32 bits aside).
+        SetPixel(dc, 1, 0, c.colour);
+        uint32_t back = 0;
+        std::memcpy(&back, static_cast<uint8_t *>(mem) + c.bits / 8, c.bits / 8);
+        EXPECT_EQ(c.bits == 32 ? back & 0xFFFFFF : back, c.raw);
+    }
+}
+
 TEST(DibSection, RejectsBadHeaders) {
     BITMAPINFO bmi{};
     bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
