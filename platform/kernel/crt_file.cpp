@@ -327,8 +327,7 @@ int _strnicmp(const char *a, const char *b, size_t n) {
 namespace {
 
 // Digits of an unsigned value; a minus sign only in base 10, as the runtime does.
-char *FormatInteger(int64_t value, bool negative, uint64_t magnitude, char *buffer, int radix) {
-    (void)value;
+char *FormatInteger(bool negative, uint64_t magnitude, char *buffer, int radix) {
     if (!buffer) return buffer;
     if (radix < 2 || radix > 36) {
         buffer[0] = '\0';
@@ -351,7 +350,7 @@ char *FormatInteger(int64_t value, bool negative, uint64_t magnitude, char *buff
 char *Format32(int32_t value, char *buffer, int radix) {
     const bool negative = radix == 10 && value < 0;
     const uint64_t magnitude = negative ? uint64_t(-int64_t(value)) : uint64_t(uint32_t(value));
-    return FormatInteger(value, negative, magnitude, buffer, radix);
+    return FormatInteger(negative, magnitude, buffer, radix);
 }
 
 }  // namespace
