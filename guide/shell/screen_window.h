@@ -1,0 +1,90 @@
+// The record of a full-screen screen, the window procedure body all screens
+// share, switching between the main screen and a section screen, and the
+// protocol by which a screen runs a side window while it hides itself.
+#pragma once
+#include <windows.h>
+
+#include <atomic>
+
+class ImageButton;
+class SlideShow;
+
+enum : int { kMaxScreenButtons = 20, kScreenWidth = 800, kScreenHeight = 600 };
+
+struct ScreenWindow {
+    HWND window = nullptr;                      // borrowed: the screen window
+    ImageButton *buttons[kMaxScreenButtons]{};  // owned, in creation order
+    LONG buttonCount = 0;
+    char folder[256]{};          // content folder ending with a backslash
+    HBITMAP backBuffer = nullptr;  // owned; null when the background failed to decode
+
+    // Dispatch bookkeeping: a screen deleted by one of its own buttons goes
+    // away only when its procedure has returned.
+    int dispatchDepth = 0;
+    bool deletePending = false;
+};
+
+// The main screen's record carries the background-music state.
+struct MainScreenWindow : ScreenWindow {
+    HANDLE musicThread = nullptr;
+    std::atomic<BYTE> musicWanted{0};   // written by the window thread
+    std::atomic<BYTE> musicPlaying{0};  // written by the music thread
+    std::atomic<BYTE> musicQuit{0};     // asks the music thread to end (program end)
+};
+
+// Set when the main screen is built; read by its procedure and the music.
+extern MainScreenWindow *CurrentMainScreen;
+// The slide show most recently started from a section screen, or null.
+extern SlideShow *SectionSlideShow;
+
+// Copies folder (bounded) into screen->folder.
+void SetScreenFolder(ScreenWindow *screen, const char *folder);
+
+// Decodes folder + pictureName for display and copies it into a new 800 x 600
+// display-compatible backBuffer. When the picture cannot be decoded the back
+// buffer stays null: painting and the buttons accept that.
+void BuildBackBuffer(ScreenWindow *screen, const char *pictureName);
+
+// Stores a new button at the next index of buttons (and counts it); false,
+// with the button deleted, when the record is full.
+bool AddScreenButton(ScreenWindow *screen, ImageButton *button);
+// Sets every button's state to normal, in index order.
+void ActivateScreenButtons(ScreenWindow *screen);
+
+// The body common to all screen procedures. screen == CurrentMainScreen makes
+// it the main screen (music only); any other record is a section screen
+// (music and back movie).
+LRESULT ScreenProc(ScreenWindow *screen, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The installed procedures: the main screen's takes its record from
+// CurrentMainScreen, a section screen's from the window's user data. Both
+// return 1 for every message and do nothing without a record.
+LRESULT CALLBACK MainScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK SectionScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Installs a section record in the window: user data first, then the section
+// procedure.
+void InstallSectionScreen(ScreenWindow *screen);
+
+// Back to the main screen: wait cursor, main procedure installed, WM_PAINT
+// posted. The main screen reappears exactly as it was left.
+void ShowMainScreen(HWND window);
+
+// Tears a section record down: stops the back movie, deletes the buttons and
+// the back buffer, frees the record. Called from inside one of the screen's
+// own buttons it takes effect once the screen's procedure returns, and no
+// further button of that screen sees the message.
+void DeleteScreen(ScreenWindow *screen);
+
+// Deletes the buttons of a record that is not freed (the main screen at
+// program end).
+void DeleteScreenButtons(ScreenWindow *screen);
+
+// Opens a side window over the screen area, owned by the backdrop: owner,
+// the term or firm name, mode (0 from a bottom-bar button, 1 from a link).
+using SideWindowOpen = void (*)(HWND owner, const char *text, int mode);
+using SideWindowCleanup = void (*)();
+
+// Runs a side window modally: wait cursor, open, hide the screen window, a
+// nested loop until the side window's WM_QUIT, show the screen window, cleanup.
+void RunSideWindow(HWND screenWindow, SideWindowOpen open, const char *text, int mode, SideWindowCleanup cleanup);

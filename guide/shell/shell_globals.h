@@ -1,0 +1,26 @@
+// Process-wide values of the shell: the instance handle, the two standard
+// cursors and the cached cursor setter, and the music and speech switches of
+// the slide shows.
+#pragma once
+#include <windows.h>
+
+#include <atomic>
+
+extern HINSTANCE AppInstance;
+// Loaded before WinMain runs.
+extern HCURSOR WaitCursor;
+extern HCURSOR ArrowCursor;
+// The cursor last set through SetCursorCached; null at start.
+extern HCURSOR LastSetCursor;
+
+// Sets the cursor when it differs from LastSetCursor or when force is set.
+// Actions that start a lengthy step call it with WaitCursor and force 1; the
+// class cursor brings the arrow back at the next mouse move.
+void SetCursorCached(HCURSOR cursor, BYTE force);
+// The wait cursor, forced: what every lengthy button action does first.
+inline void ShowWaitCursor() { SetCursorCached(WaitCursor, 1); }
+
+// Slide-show music and speech, 1 at start; the options window toggles them,
+// the playback threads read them.
+extern std::atomic<BYTE> MusicEnabled;
+extern std::atomic<BYTE> SpeechEnabled;
