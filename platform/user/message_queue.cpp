@@ -48,6 +48,9 @@ void ClaimWindowThread() {
 void DropQueuedMessages(HWND hwnd) {
     MessageQueue &q = Queue();
     std::lock_guard lk(q.mutex);
+    // A quit posted to the window still ends the loop that takes it.
+    for (MSG &m : q.posted)
+        if (m.hwnd == hwnd && m.message == WM_QUIT) m.hwnd = nullptr;
     std::erase_if(q.posted, [hwnd](const MSG &m) { return m.hwnd == hwnd; });
     if (q.cooked && q.cooked->msg.hwnd == hwnd) q.cooked.reset();
 }

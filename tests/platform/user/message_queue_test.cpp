@@ -220,8 +220,12 @@ TEST_F(MessageQueueTest, IdleWhileWaitingAndDispatchCountAdvances) {
 
 TEST_F(MessageQueueTest, DestroyedWindowLosesItsMessagesAndEveryCallFails) {
     PostMessageA(win, kPing, 0, 0);
+    PostMessageA(win, WM_QUIT, 4, 0);
     ASSERT_TRUE(DestroyWindow(win));
     MSG m;
+    // Its messages are gone, but a quit posted to it still ends the loop.
+    EXPECT_EQ(GetMessageA(&m, nullptr, 0, 0), FALSE);
+    EXPECT_EQ(m.wParam, WPARAM(4));
     EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
     EXPECT_FALSE(PostMessageA(win, kPing, 0, 0));
     EXPECT_EQ(SendMessageA(win, kPing, 0, 0), 0);
