@@ -50,7 +50,8 @@ void RunAgainstMemcpy(benchmark::State &state, size_t bytes, F blit) {
         blit();
         ++n;
     }
-    double per = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / double(std::max<int64_t>(n, 1));
+    double per =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / double(std::max<int64_t>(n, 1));
     state.counters["memcpy_us"] = baseline * 1e6;
     state.counters["ratio_to_memcpy"] = per / baseline;
     state.SetBytesProcessed(int64_t(bytes) * n);

@@ -33,11 +33,16 @@ std::atomic<uint64_t> g_generation{1};
 
 pixman_format_code_t FormatForBits(int bits) {
     switch (bits) {
-    case 8: return PIXMAN_r3g3b2;
-    case 15: return PIXMAN_x1r5g5b5;
-    case 16: return PIXMAN_r5g6b5;
-    case 24: return PIXMAN_r8g8b8;
-    default: return PIXMAN_x8r8g8b8;
+        case 8:
+            return PIXMAN_r3g3b2;
+        case 15:
+            return PIXMAN_x1r5g5b5;
+        case 16:
+            return PIXMAN_r5g6b5;
+        case 24:
+            return PIXMAN_r8g8b8;
+        default:
+            return PIXMAN_x8r8g8b8;
     }
 }
 

@@ -26,7 +26,8 @@ bool SaneSize(int w, int h) { return w > 0 && h > 0 && w <= kMaxSide && h <= kMa
 
 uint32_t PaletteEntry(const BITMAPINFO *bmi, int i) {
     // The colour table follows the header, whatever its version.
-    const auto *table = reinterpret_cast<const RGBQUAD *>(reinterpret_cast<const uint8_t *>(bmi) + bmi->bmiHeader.biSize);
+    const auto *table =
+        reinterpret_cast<const RGBQUAD *>(reinterpret_cast<const uint8_t *>(bmi) + bmi->bmiHeader.biSize);
     const RGBQUAD &q = table[i];
     return 0xFF000000u | (uint32_t(q.rgbRed) << 16) | (uint32_t(q.rgbGreen) << 8) | q.rgbBlue;
 }
@@ -71,21 +72,24 @@ pixman_format_code_t DibFormat(const BITMAPINFO *bmi, DWORD masks[3]) {
         return pixman_format_code_t(0);
     }
     switch (h.biBitCount) {
-    case 32:
-        if (h.biCompression == BI_RGB) r = 0xFF0000, g = 0xFF00, b = 0xFF;
-        if (masks) masks[0] = r, masks[1] = g, masks[2] = b;
-        if (r == 0xFF0000 && g == 0xFF00 && b == 0xFF) return PIXMAN_x8r8g8b8;
-        if (r == 0xFF && g == 0xFF00 && b == 0xFF0000) return PIXMAN_x8b8g8r8;
-        return pixman_format_code_t(0);
-    case 24: return h.biCompression == BI_RGB ? PIXMAN_r8g8b8 : pixman_format_code_t(0);
-    case 16:
-        if (h.biCompression == BI_RGB) r = 0x7C00, g = 0x3E0, b = 0x1F;
-        if (masks) masks[0] = r, masks[1] = g, masks[2] = b;
-        if (r == 0x7C00 && g == 0x3E0 && b == 0x1F) return PIXMAN_x1r5g5b5;
-        if (r == 0xF800 && g == 0x7E0 && b == 0x1F) return PIXMAN_r5g6b5;
-        return pixman_format_code_t(0);
-    case 8: return h.biCompression == BI_RGB ? PIXMAN_c8 : pixman_format_code_t(0);
-    default: return pixman_format_code_t(0);
+        case 32:
+            if (h.biCompression == BI_RGB) r = 0xFF0000, g = 0xFF00, b = 0xFF;
+            if (masks) masks[0] = r, masks[1] = g, masks[2] = b;
+            if (r == 0xFF0000 && g == 0xFF00 && b == 0xFF) return PIXMAN_x8r8g8b8;
+            if (r == 0xFF && g == 0xFF00 && b == 0xFF0000) return PIXMAN_x8b8g8r8;
+            return pixman_format_code_t(0);
+        case 24:
+            return h.biCompression == BI_RGB ? PIXMAN_r8g8b8 : pixman_format_code_t(0);
+        case 16:
+            if (h.biCompression == BI_RGB) r = 0x7C00, g = 0x3E0, b = 0x1F;
+            if (masks) masks[0] = r, masks[1] = g, masks[2] = b;
+            if (r == 0x7C00 && g == 0x3E0 && b == 0x1F) return PIXMAN_x1r5g5b5;
+            if (r == 0xF800 && g == 0x7E0 && b == 0x1F) return PIXMAN_r5g6b5;
+            return pixman_format_code_t(0);
+        case 8:
+            return h.biCompression == BI_RGB ? PIXMAN_c8 : pixman_format_code_t(0);
+        default:
+            return pixman_format_code_t(0);
     }
 }
 
@@ -216,11 +220,20 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCoun
     if (nPlanes != 1 || !SaneSize(nWidth, nHeight)) return nullptr;
     pixman_format_code_t fmt;
     switch (nBitCount) {
-    case 1: fmt = PIXMAN_x8r8g8b8; break;
-    case 16: fmt = PIXMAN_x1r5g5b5; break;
-    case 24: fmt = PIXMAN_r8g8b8; break;
-    case 32: fmt = PIXMAN_x8r8g8b8; break;
-    default: return nullptr;
+        case 1:
+            fmt = PIXMAN_x8r8g8b8;
+            break;
+        case 16:
+            fmt = PIXMAN_x1r5g5b5;
+            break;
+        case 24:
+            fmt = PIXMAN_r8g8b8;
+            break;
+        case 32:
+            fmt = PIXMAN_x8r8g8b8;
+            break;
+        default:
+            return nullptr;
     }
     auto b = std::make_unique<Bitmap>();
     b->width = nWidth;
@@ -263,8 +276,7 @@ HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER *pbmih, DWORD flIn
     LONG h = pbmih->biHeight;
     if (h == std::numeric_limits<LONG>::min()) return nullptr;
     HBITMAP bm = NewCompatibleBitmap(pbmih->biWidth, h < 0 ? -h : h);
-    if (bm && (flInit & CBM_INIT) && pjBits && pbmi)
-        SetDIBits(hdc, bm, 0, UINT(h < 0 ? -h : h), pjBits, pbmi, iUsage);
+    if (bm && (flInit & CBM_INIT) && pjBits && pbmi) SetDIBits(hdc, bm, 0, UINT(h < 0 ? -h : h), pjBits, pbmi, iUsage);
     return bm;
 }
 
@@ -273,58 +285,59 @@ int WINAPI GetObjectA(HANDLE h, int c, LPVOID pv) {
     Object *o = LookupObject(h);
     if (!o) return 0;
     switch (o->kind) {
-    case Kind::Bitmap: {
-        auto *b = static_cast<Bitmap *>(o);
-        BITMAP bm{};
-        bm.bmType = 0;
-        bm.bmWidth = b->width;
-        bm.bmHeight = b->height;
-        bm.bmPlanes = 1;
-        bm.bmBitsPixel = WORD(b->bitsPixel);
-        if (b->dib) {
-            bm.bmWidthBytes = b->rowBytes;
-            bm.bmBits = b->memory.get();
-        } else {
-            bm.bmWidthBytes = LONG(((b->width * b->bitsPixel + 15) / 16) * 2);
+        case Kind::Bitmap: {
+            auto *b = static_cast<Bitmap *>(o);
+            BITMAP bm{};
+            bm.bmType = 0;
+            bm.bmWidth = b->width;
+            bm.bmHeight = b->height;
+            bm.bmPlanes = 1;
+            bm.bmBitsPixel = WORD(b->bitsPixel);
+            if (b->dib) {
+                bm.bmWidthBytes = b->rowBytes;
+                bm.bmBits = b->memory.get();
+            } else {
+                bm.bmWidthBytes = LONG(((b->width * b->bitsPixel + 15) / 16) * 2);
+            }
+            if (!pv) return b->dib ? int(sizeof(DIBSECTION)) : int(sizeof(BITMAP));
+            if (b->dib && c >= int(sizeof(DIBSECTION))) {
+                DIBSECTION ds{};
+                ds.dsBm = bm;
+                ds.dsBmih = b->header;
+                std::memcpy(ds.dsBitfields, b->masks, sizeof(ds.dsBitfields));
+                std::memcpy(pv, &ds, sizeof(ds));
+                return int(sizeof(DIBSECTION));
+            }
+            if (c < int(sizeof(BITMAP))) return 0;
+            std::memcpy(pv, &bm, sizeof(bm));
+            return int(sizeof(BITMAP));
         }
-        if (!pv) return b->dib ? int(sizeof(DIBSECTION)) : int(sizeof(BITMAP));
-        if (b->dib && c >= int(sizeof(DIBSECTION))) {
-            DIBSECTION ds{};
-            ds.dsBm = bm;
-            ds.dsBmih = b->header;
-            std::memcpy(ds.dsBitfields, b->masks, sizeof(ds.dsBitfields));
-            std::memcpy(pv, &ds, sizeof(ds));
-            return int(sizeof(DIBSECTION));
+        case Kind::Brush: {
+            auto *b = static_cast<Brush *>(o);
+            if (!pv) return int(sizeof(LOGBRUSH));
+            if (c < int(sizeof(LOGBRUSH))) return 0;
+            LOGBRUSH lb{b->style, b->color, 0};
+            std::memcpy(pv, &lb, sizeof(lb));
+            return int(sizeof(LOGBRUSH));
         }
-        if (c < int(sizeof(BITMAP))) return 0;
-        std::memcpy(pv, &bm, sizeof(bm));
-        return int(sizeof(BITMAP));
-    }
-    case Kind::Brush: {
-        auto *b = static_cast<Brush *>(o);
-        if (!pv) return int(sizeof(LOGBRUSH));
-        if (c < int(sizeof(LOGBRUSH))) return 0;
-        LOGBRUSH lb{b->style, b->color, 0};
-        std::memcpy(pv, &lb, sizeof(lb));
-        return int(sizeof(LOGBRUSH));
-    }
-    case Kind::Pen: {
-        auto *p = static_cast<Pen *>(o);
-        if (!pv) return int(sizeof(LOGPEN));
-        if (c < int(sizeof(LOGPEN))) return 0;
-        LOGPEN lp{UINT(p->style), {p->width, 0}, p->color};
-        std::memcpy(pv, &lp, sizeof(lp));
-        return int(sizeof(LOGPEN));
-    }
-    case Kind::Font: {
-        auto *f = static_cast<Font *>(o);
-        if (!pv) return int(sizeof(LOGFONTA));
-        int n = c < int(sizeof(LOGFONTA)) ? c : int(sizeof(LOGFONTA));
-        if (n <= 0) return 0;
-        std::memcpy(pv, &f->lf, size_t(n));
-        return n;
-    }
-    default: return 0;
+        case Kind::Pen: {
+            auto *p = static_cast<Pen *>(o);
+            if (!pv) return int(sizeof(LOGPEN));
+            if (c < int(sizeof(LOGPEN))) return 0;
+            LOGPEN lp{UINT(p->style), {p->width, 0}, p->color};
+            std::memcpy(pv, &lp, sizeof(lp));
+            return int(sizeof(LOGPEN));
+        }
+        case Kind::Font: {
+            auto *f = static_cast<Font *>(o);
+            if (!pv) return int(sizeof(LOGFONTA));
+            int n = c < int(sizeof(LOGFONTA)) ? c : int(sizeof(LOGFONTA));
+            if (n <= 0) return 0;
+            std::memcpy(pv, &f->lf, size_t(n));
+            return n;
+        }
+        default:
+            return 0;
     }
 }
 
@@ -366,8 +379,7 @@ int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBi
     return lines;
 }
 
-int WINAPI SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void *lpBits, const BITMAPINFO *lpbmi,
-                     UINT) {
+int WINAPI SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void *lpBits, const BITMAPINFO *lpbmi, UINT) {
     WorldGuard lock(WorldLock());
     Bitmap *b = LookupBitmap(hbm);
     if (!b || !lpBits || !HeaderOk(lpbmi) || (hdc && !LookupDc(hdc))) return 0;

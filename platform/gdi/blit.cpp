@@ -137,8 +137,10 @@ bool Blit(Dc &dc, int x, int y, int w, int h, const Source *src, DWORD rop) {
     bool flipX = Normalise(dx, w), flipY = Normalise(dy, h);
     if (w == 0 || h == 0) return true;
     IntRect dr{dx, dy, dx + w, dy + h};
-    if (!UsesSource(r3)) src = nullptr;
-    else if (!src || !src->image) return false;
+    if (!UsesSource(r3))
+        src = nullptr;
+    else if (!src || !src->image)
+        return false;
     if (src) {
         if (src->w < 0) flipX = !flipX;
         if (src->h < 0) flipY = !flipY;
@@ -278,9 +280,8 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, in
     return int(lines);
 }
 
-int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
-                         int SrcWidth, int SrcHeight, const void *lpBits, const BITMAPINFO *lpbmi, UINT,
-                         DWORD rop) {
+int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc, int SrcWidth,
+                         int SrcHeight, const void *lpBits, const BITMAPINFO *lpbmi, UINT, DWORD rop) {
     WorldGuard lock(WorldLock());
     Dc *dc = LookupDc(hdc);
     if (!dc || !lpbmi) return 0;

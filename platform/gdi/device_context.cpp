@@ -40,49 +40,49 @@ POINT ToLogical(const Dc &dc, int x, int y) {
 
 bool ResolveTarget(Dc &dc, Target *out) {
     switch (dc.type) {
-    case Dc::Type::Memory: {
-        Bitmap *b = LookupBitmap(dc.st.bitmap);
-        if (!b) b = DefaultBitmap();
-        out->image = b->image.get();
-        out->bitmap = b;
-        out->display = false;
-        out->originX = out->originY = 0;
-        out->clip = Region(IntRect{0, 0, b->width, b->height});
-        if (dc.st.clip) out->clip.Intersect(*dc.st.clip);
-        return true;
-    }
-    case Dc::Type::Display: {
-        out->image = DisplayImage();
-        out->bitmap = nullptr;
-        out->display = true;
-        out->originX = out->originY = 0;
-        out->clip = Region(IntRect{0, 0, DisplayWidth(), DisplayHeight()});
-        if (dc.st.clip) out->clip.Intersect(*dc.st.clip);
-        return true;
-    }
-    case Dc::Type::Window: {
-        uint64_t gen = WindowTreeGeneration();
-        if (dc.surfaceGeneration != gen || gen == 0) {
-            WindowSurface s;
-            if (!QueryWindowSurface(dc.hwnd, dc.client, &s)) return false;
-            dc.surface = std::move(s);
-            dc.surfaceGeneration = gen;
+        case Dc::Type::Memory: {
+            Bitmap *b = LookupBitmap(dc.st.bitmap);
+            if (!b) b = DefaultBitmap();
+            out->image = b->image.get();
+            out->bitmap = b;
+            out->display = false;
+            out->originX = out->originY = 0;
+            out->clip = Region(IntRect{0, 0, b->width, b->height});
+            if (dc.st.clip) out->clip.Intersect(*dc.st.clip);
+            return true;
         }
-        out->image = DisplayImage();
-        out->bitmap = nullptr;
-        out->display = true;
-        out->originX = dc.surface.originX;
-        out->originY = dc.surface.originY;
-        out->clip = dc.surface.visible;
-        out->clip.Intersect(IntRect{0, 0, DisplayWidth(), DisplayHeight()});
-        if (dc.st.clip) {
-            Region c = *dc.st.clip;
-            c.Offset(out->originX, out->originY);
-            out->clip.Intersect(c);
+        case Dc::Type::Display: {
+            out->image = DisplayImage();
+            out->bitmap = nullptr;
+            out->display = true;
+            out->originX = out->originY = 0;
+            out->clip = Region(IntRect{0, 0, DisplayWidth(), DisplayHeight()});
+            if (dc.st.clip) out->clip.Intersect(*dc.st.clip);
+            return true;
         }
-        if (dc.paintClip) out->clip.Intersect(*dc.paintClip);
-        return true;
-    }
+        case Dc::Type::Window: {
+            uint64_t gen = WindowTreeGeneration();
+            if (dc.surfaceGeneration != gen || gen == 0) {
+                WindowSurface s;
+                if (!QueryWindowSurface(dc.hwnd, dc.client, &s)) return false;
+                dc.surface = std::move(s);
+                dc.surfaceGeneration = gen;
+            }
+            out->image = DisplayImage();
+            out->bitmap = nullptr;
+            out->display = true;
+            out->originX = dc.surface.originX;
+            out->originY = dc.surface.originY;
+            out->clip = dc.surface.visible;
+            out->clip.Intersect(IntRect{0, 0, DisplayWidth(), DisplayHeight()});
+            if (dc.st.clip) {
+                Region c = *dc.st.clip;
+                c.Offset(out->originX, out->originY);
+                out->clip.Intersect(c);
+            }
+            if (dc.paintClip) out->clip.Intersect(*dc.paintClip);
+            return true;
+        }
     }
     return false;
 }
@@ -202,39 +202,40 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
     Object *o = LookupObject(h);
     if (!dc || !o) return nullptr;
     switch (o->kind) {
-    case Kind::Bitmap: {
-        if (dc->type != Dc::Type::Memory) return nullptr;
-        Bitmap *b = static_cast<Bitmap *>(o);
-        HBITMAP nb = static_cast<HBITMAP>(h);
-        if (b->selectedIn && b->selectedIn != hdc) {
-            Dc *other = LookupDc(b->selectedIn);
-            if (other && other->st.bitmap == nb) return nullptr;  // one DC at a time
+        case Kind::Bitmap: {
+            if (dc->type != Dc::Type::Memory) return nullptr;
+            Bitmap *b = static_cast<Bitmap *>(o);
+            HBITMAP nb = static_cast<HBITMAP>(h);
+            if (b->selectedIn && b->selectedIn != hdc) {
+                Dc *other = LookupDc(b->selectedIn);
+                if (other && other->st.bitmap == nb) return nullptr;  // one DC at a time
+            }
+            HBITMAP old = dc->st.bitmap;
+            if (!LookupBitmap(old)) old = DefaultBitmapHandle();
+            SetSelectedBitmap(*dc, hdc, nb);
+            return old;
         }
-        HBITMAP old = dc->st.bitmap;
-        if (!LookupBitmap(old)) old = DefaultBitmapHandle();
-        SetSelectedBitmap(*dc, hdc, nb);
-        return old;
-    }
-    case Kind::Brush: {
-        HGDIOBJ old = dc->st.brush;
-        dc->st.brush = static_cast<HBRUSH>(h);
-        return old;
-    }
-    case Kind::Pen: {
-        HGDIOBJ old = dc->st.pen;
-        dc->st.pen = static_cast<HPEN>(h);
-        return old;
-    }
-    case Kind::Font: {
-        HGDIOBJ old = dc->st.font;
-        dc->st.font = static_cast<HFONT>(h);
-        return old;
-    }
-    case Kind::Rgn: {
-        Region r = static_cast<RegionObject *>(o)->rgn;
-        return reinterpret_cast<HGDIOBJ>(intptr_t(SelectClip(*dc, &r, RGN_COPY)));
-    }
-    default: return nullptr;
+        case Kind::Brush: {
+            HGDIOBJ old = dc->st.brush;
+            dc->st.brush = static_cast<HBRUSH>(h);
+            return old;
+        }
+        case Kind::Pen: {
+            HGDIOBJ old = dc->st.pen;
+            dc->st.pen = static_cast<HPEN>(h);
+            return old;
+        }
+        case Kind::Font: {
+            HGDIOBJ old = dc->st.font;
+            dc->st.font = static_cast<HFONT>(h);
+            return old;
+        }
+        case Kind::Rgn: {
+            Region r = static_cast<RegionObject *>(o)->rgn;
+            return reinterpret_cast<HGDIOBJ>(intptr_t(SelectClip(*dc, &r, RGN_COPY)));
+        }
+        default:
+            return nullptr;
     }
     return nullptr;
 }
@@ -244,11 +245,16 @@ HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
     Dc *dc = LookupDc(hdc);
     if (!dc) return nullptr;
     switch (type) {
-    case OBJ_PEN: return dc->st.pen;
-    case OBJ_BRUSH: return dc->st.brush;
-    case OBJ_FONT: return dc->st.font;
-    case OBJ_BITMAP: return dc->type == Dc::Type::Memory ? dc->st.bitmap : nullptr;
-    default: return nullptr;
+        case OBJ_PEN:
+            return dc->st.pen;
+        case OBJ_BRUSH:
+            return dc->st.brush;
+        case OBJ_FONT:
+            return dc->st.font;
+        case OBJ_BITMAP:
+            return dc->type == Dc::Type::Memory ? dc->st.bitmap : nullptr;
+        default:
+            return nullptr;
     }
 }
 
@@ -257,16 +263,26 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
     if (hdc && !LookupDc(hdc)) return 0;
     int bits = plat::DisplayBits();
     switch (index) {
-    case BITSPIXEL: return bits == 15 ? 16 : bits;
-    case PLANES: return 1;
-    case HORZRES: return plat::DisplayWidth();
-    case VERTRES: return plat::DisplayHeight();
-    case HORZSIZE: return plat::DisplayWidth() * 254 / 960;
-    case VERTSIZE: return plat::DisplayHeight() * 254 / 960;
-    case LOGPIXELSX:
-    case LOGPIXELSY: return 96;
-    case NUMCOLORS: return bits <= 8 ? 256 : -1;
-    case RASTERCAPS: return 0x0001 | 0x0008 | 0x0080 | 0x0200 | 0x0800;  // bitblt, bitmap64, DI bitmaps, DIB to dev, stretch
-    default: return 0;
+        case BITSPIXEL:
+            return bits == 15 ? 16 : bits;
+        case PLANES:
+            return 1;
+        case HORZRES:
+            return plat::DisplayWidth();
+        case VERTRES:
+            return plat::DisplayHeight();
+        case HORZSIZE:
+            return plat::DisplayWidth() * 254 / 960;
+        case VERTSIZE:
+            return plat::DisplayHeight() * 254 / 960;
+        case LOGPIXELSX:
+        case LOGPIXELSY:
+            return 96;
+        case NUMCOLORS:
+            return bits <= 8 ? 256 : -1;
+        case RASTERCAPS:
+            return 0x0001 | 0x0008 | 0x0080 | 0x0200 | 0x0800;  // bitblt, bitmap64, DI bitmaps, DIB to dev, stretch
+        default:
+            return 0;
     }
 }

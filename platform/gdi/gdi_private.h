@@ -217,9 +217,12 @@ int SelectClip(Dc &dc, const Region *rgn, int mode);
 int RegionType(const Region &r);
 
 // --- shapes as regions (spans per row)
-Region EllipseRegion(int left, int top, int right, int bottom);
-Region RoundRectRegion(int left, int top, int right, int bottom, int w, int h);
-Region PolygonRegion(const POINT *pts, int n, int mode);
+// Drawing passes the rows of its clip so that only those are computed.
+constexpr int kAllRows = 1 << 30;
+Region EllipseRegion(int left, int top, int right, int bottom, int rowFrom = -kAllRows, int rowTo = kAllRows);
+Region RoundRectRegion(int left, int top, int right, int bottom, int w, int h, int rowFrom = -kAllRows,
+                       int rowTo = kAllRows);
+Region PolygonRegion(const POINT *pts, int n, int mode, int rowFrom = -kAllRows, int rowTo = kAllRows);
 
 // --- text
 std::shared_ptr<RealFont> Realize(Font &f);

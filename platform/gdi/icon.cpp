@@ -108,34 +108,34 @@ DecodedImage SystemIconImage(int id) {
     static const char *const kInfo[] = {"#", ".", "#", "#", "#", "#", "#"};
     static const char *const kQuestion[] = {".###.", "#...#", "....#", "...#.", "..#..", ".....", "..#.."};
     static const char *const kCross[] = {"#...#", ".#.#.", "..#..", ".#.#.", "#...#"};
-    const uint32_t white = 0xFFFFFFFF, black = 0xFF000000, red = 0xFFD01010, blue = 0xFF2050C0,
-                   yellow = 0xFFF8D020, navy = 0xFF000080;
+    const uint32_t white = 0xFFFFFFFF, black = 0xFF000000, red = 0xFFD01010, blue = 0xFF2050C0, yellow = 0xFFF8D020,
+                   navy = 0xFF000080;
     Painter p;
     switch (id) {
-    case 32513:  // IDI_HAND
-        p.Disc(16, 16, 15, black);
-        p.Disc(16, 16, 14, red);
-        p.Symbol(kCross, 5, 16, 16, white);
-        break;
-    case 32514:  // IDI_QUESTION
-        p.Disc(16, 16, 15, black);
-        p.Disc(16, 16, 14, blue);
-        p.Symbol(kQuestion, 7, 16, 16, white);
-        break;
-    case 32515:  // IDI_EXCLAMATION
-        p.Triangle(yellow, black);
-        p.Symbol(kExclaim, 7, 16, 18, black);
-        break;
-    case 32516:  // IDI_ASTERISK
-        p.Disc(16, 16, 15, black);
-        p.Disc(16, 16, 14, blue);
-        p.Symbol(kInfo, 7, 16, 16, white);
-        break;
-    default:  // IDI_APPLICATION, IDI_WINLOGO: a little window
-        p.Box(2, 4, 30, 28, black);
-        p.Box(3, 5, 29, 27, white);
-        p.Box(3, 5, 29, 9, navy);
-        break;
+        case 32513:  // IDI_HAND
+            p.Disc(16, 16, 15, black);
+            p.Disc(16, 16, 14, red);
+            p.Symbol(kCross, 5, 16, 16, white);
+            break;
+        case 32514:  // IDI_QUESTION
+            p.Disc(16, 16, 15, black);
+            p.Disc(16, 16, 14, blue);
+            p.Symbol(kQuestion, 7, 16, 16, white);
+            break;
+        case 32515:  // IDI_EXCLAMATION
+            p.Triangle(yellow, black);
+            p.Symbol(kExclaim, 7, 16, 18, black);
+            break;
+        case 32516:  // IDI_ASTERISK
+            p.Disc(16, 16, 15, black);
+            p.Disc(16, 16, 14, blue);
+            p.Symbol(kInfo, 7, 16, 16, white);
+            break;
+        default:  // IDI_APPLICATION, IDI_WINLOGO: a little window
+            p.Box(2, 4, 30, 28, black);
+            p.Box(3, 5, 29, 27, white);
+            p.Box(3, 5, 29, 9, navy);
+            break;
     }
     return p.img;
 }

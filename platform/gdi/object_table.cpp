@@ -116,23 +116,39 @@ HGDIOBJ MakeFont(const char *face, int height, int weight, BYTE pitch) {
 
 HGDIOBJ CreateStock(int i) {
     switch (i) {
-    case WHITE_BRUSH: return MakeBrush(RGB(255, 255, 255), BS_SOLID, false);
-    case LTGRAY_BRUSH: return MakeBrush(RGB(192, 192, 192), BS_SOLID, false);
-    case GRAY_BRUSH: return MakeBrush(RGB(128, 128, 128), BS_SOLID, false);
-    case DKGRAY_BRUSH: return MakeBrush(RGB(64, 64, 64), BS_SOLID, false);
-    case BLACK_BRUSH: return MakeBrush(RGB(0, 0, 0), BS_SOLID, false);
-    case NULL_BRUSH: return MakeBrush(0, BS_NULL, false);
-    case WHITE_PEN: return MakePen(RGB(255, 255, 255), PS_SOLID, false);
-    case BLACK_PEN: return MakePen(RGB(0, 0, 0), PS_SOLID, false);
-    case NULL_PEN: return MakePen(0, PS_NULL, false);
-    case OEM_FIXED_FONT:
-    case ANSI_FIXED_FONT: return MakeFont("Courier New", 13, FW_NORMAL, FIXED_PITCH | FF_MODERN);
-    case ANSI_VAR_FONT: return MakeFont("Arial", 13, FW_NORMAL, VARIABLE_PITCH | FF_SWISS);
-    case SYSTEM_FONT: return MakeFont("Arial", 16, FW_BOLD, VARIABLE_PITCH | FF_SWISS);
-    case DEFAULT_GUI_FONT: return MakeFont("Arial", -11, FW_NORMAL, VARIABLE_PITCH | FF_SWISS);
-    case DC_BRUSH: return MakeBrush(RGB(255, 255, 255), BS_SOLID, true);
-    case DC_PEN: return MakePen(0, PS_SOLID, true);
-    default: return nullptr;
+        case WHITE_BRUSH:
+            return MakeBrush(RGB(255, 255, 255), BS_SOLID, false);
+        case LTGRAY_BRUSH:
+            return MakeBrush(RGB(192, 192, 192), BS_SOLID, false);
+        case GRAY_BRUSH:
+            return MakeBrush(RGB(128, 128, 128), BS_SOLID, false);
+        case DKGRAY_BRUSH:
+            return MakeBrush(RGB(64, 64, 64), BS_SOLID, false);
+        case BLACK_BRUSH:
+            return MakeBrush(RGB(0, 0, 0), BS_SOLID, false);
+        case NULL_BRUSH:
+            return MakeBrush(0, BS_NULL, false);
+        case WHITE_PEN:
+            return MakePen(RGB(255, 255, 255), PS_SOLID, false);
+        case BLACK_PEN:
+            return MakePen(RGB(0, 0, 0), PS_SOLID, false);
+        case NULL_PEN:
+            return MakePen(0, PS_NULL, false);
+        case OEM_FIXED_FONT:
+        case ANSI_FIXED_FONT:
+            return MakeFont("Courier New", 13, FW_NORMAL, FIXED_PITCH | FF_MODERN);
+        case ANSI_VAR_FONT:
+            return MakeFont("Arial", 13, FW_NORMAL, VARIABLE_PITCH | FF_SWISS);
+        case SYSTEM_FONT:
+            return MakeFont("Arial", 16, FW_BOLD, VARIABLE_PITCH | FF_SWISS);
+        case DEFAULT_GUI_FONT:
+            return MakeFont("Arial", -11, FW_NORMAL, VARIABLE_PITCH | FF_SWISS);
+        case DC_BRUSH:
+            return MakeBrush(RGB(255, 255, 255), BS_SOLID, true);
+        case DC_PEN:
+            return MakePen(0, PS_SOLID, true);
+        default:
+            return nullptr;
     }
 }
 
@@ -183,13 +199,20 @@ DWORD WINAPI GetObjectType(HGDIOBJ h) {
     Object *o = LookupObject(h);
     if (!o) return 0;
     switch (o->kind) {
-    case Kind::Dc: return static_cast<Dc *>(o)->type == Dc::Type::Memory ? OBJ_MEMDC : OBJ_DC;
-    case Kind::Bitmap: return OBJ_BITMAP;
-    case Kind::Brush: return OBJ_BRUSH;
-    case Kind::Pen: return OBJ_PEN;
-    case Kind::Font: return OBJ_FONT;
-    case Kind::Rgn: return OBJ_REGION;
-    case Kind::Icon: return 0;
+        case Kind::Dc:
+            return static_cast<Dc *>(o)->type == Dc::Type::Memory ? OBJ_MEMDC : OBJ_DC;
+        case Kind::Bitmap:
+            return OBJ_BITMAP;
+        case Kind::Brush:
+            return OBJ_BRUSH;
+        case Kind::Pen:
+            return OBJ_PEN;
+        case Kind::Font:
+            return OBJ_FONT;
+        case Kind::Rgn:
+            return OBJ_REGION;
+        case Kind::Icon:
+            return 0;
     }
     return 0;
 }

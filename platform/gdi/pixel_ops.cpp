@@ -27,8 +27,8 @@ void WritePixels(pixman_image_t *img, const IntRect &rc, const uint32_t *px, con
     Region c = clip;
     c.Intersect(rc);
     if (c.Empty()) return;
-    pixman_image_t *src = pixman_image_create_bits(PIXMAN_a8r8g8b8, rc.Width(), rc.Height(),
-                                                   const_cast<uint32_t *>(px), rc.Width() * 4);
+    pixman_image_t *src =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, rc.Width(), rc.Height(), const_cast<uint32_t *>(px), rc.Width() * 4);
     pixman_image_set_clip_region32(img, c.Raw());
     pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, img, 0, 0, 0, 0, rc.left, rc.top, rc.Width(), rc.Height());
     pixman_image_set_clip_region32(img, nullptr);
@@ -37,17 +37,28 @@ void WritePixels(pixman_image_t *img, const IntRect &rc, const uint32_t *px, con
 
 uint32_t ApplyRop3(uint8_t rop, uint32_t p, uint32_t s, uint32_t d) {
     switch (rop) {
-    case 0x00: return 0xFF000000u;
-    case 0xFF: return 0xFFFFFFFFu;
-    case 0xCC: return s | 0xFF000000u;
-    case 0x66: return (s ^ d) | 0xFF000000u;
-    case 0x88: return (s & d) | 0xFF000000u;
-    case 0xEE: return (s | d) | 0xFF000000u;
-    case 0x33: return ~s | 0xFF000000u;
-    case 0x55: return ~d | 0xFF000000u;
-    case 0xF0: return p | 0xFF000000u;
-    case 0x5A: return (p ^ d) | 0xFF000000u;
-    default: break;
+        case 0x00:
+            return 0xFF000000u;
+        case 0xFF:
+            return 0xFFFFFFFFu;
+        case 0xCC:
+            return s | 0xFF000000u;
+        case 0x66:
+            return (s ^ d) | 0xFF000000u;
+        case 0x88:
+            return (s & d) | 0xFF000000u;
+        case 0xEE:
+            return (s | d) | 0xFF000000u;
+        case 0x33:
+            return ~s | 0xFF000000u;
+        case 0x55:
+            return ~d | 0xFF000000u;
+        case 0xF0:
+            return p | 0xFF000000u;
+        case 0x5A:
+            return (p ^ d) | 0xFF000000u;
+        default:
+            break;
     }
     // Any other code: its byte is the truth table over (pattern, source, destination).
     uint32_t r = 0;

@@ -28,7 +28,7 @@ int RegionType(const Region &r) {
     return pixman_region32_n_rects(const_cast<pixman_region32_t *>(r.Raw())) == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
-Region RoundRectRegion(int left, int top, int right, int bottom, int w, int h) {
+Region RoundRectRegion(int left, int top, int right, int bottom, int w, int h, int rowFrom, int rowTo) {
     Order(left, right);
     Order(top, bottom);
     w = std::min(std::abs(w), right - left);
@@ -36,10 +36,12 @@ Region RoundRectRegion(int left, int top, int right, int bottom, int w, int h) {
     if (w <= 1 || h <= 1) return Region(IntRect{left, top, right, bottom});
     double a = w / 2.0, b = h / 2.0;
     std::vector<pixman_box32_t> boxes;
-    for (int y = top; y < bottom; ++y) {
+    for (int y = std::max(top, rowFrom), end = std::min(bottom, rowTo); y < end; ++y) {
         double yc = y + 0.5, dy = 0;
-        if (yc < top + b) dy = top + b - yc;
-        else if (yc > bottom - b) dy = yc - (bottom - b);
+        if (yc < top + b)
+            dy = top + b - yc;
+        else if (yc > bottom - b)
+            dy = yc - (bottom - b);
         int xl = left, xr = right;
         if (dy > 0) {
             double q = 1.0 - (dy / b) * (dy / b);
@@ -53,11 +55,11 @@ Region RoundRectRegion(int left, int top, int right, int bottom, int w, int h) {
     return FromBoxes(boxes);
 }
 
-Region EllipseRegion(int left, int top, int right, int bottom) {
-    return RoundRectRegion(left, top, right, bottom, std::abs(right - left), std::abs(bottom - top));
+Region EllipseRegion(int left, int top, int right, int bottom, int rowFrom, int rowTo) {
+    return RoundRectRegion(left, top, right, bottom, std::abs(right - left), std::abs(bottom - top), rowFrom, rowTo);
 }
 
-Region PolygonRegion(const POINT *pts, int n, int mode) {
+Region PolygonRegion(const POINT *pts, int n, int mode, int rowFrom, int rowTo) {
     std::vector<pixman_box32_t> boxes;
     if (!pts || n < 3) return Region();
     int minY = pts[0].y, maxY = pts[0].y;
@@ -67,7 +69,7 @@ Region PolygonRegion(const POINT *pts, int n, int mode) {
         int dir;
     };
     std::vector<Cross> xs;
-    for (int y = minY; y < maxY; ++y) {
+    for (int y = std::max(minY, rowFrom), end = std::min(maxY, rowTo); y < end; ++y) {
         double yc = y + 0.5;
         xs.clear();
         for (int i = 0; i < n; ++i) {
@@ -113,18 +115,29 @@ int EffectiveType(Dc &dc) {
 
 int SelectClip(Dc &dc, const Region *rgn, int mode) {
     if (mode == RGN_COPY) {
-        if (rgn) dc.st.clip = *rgn;
-        else dc.st.clip.reset();
+        if (rgn)
+            dc.st.clip = *rgn;
+        else
+            dc.st.clip.reset();
         return EffectiveType(dc);
     }
     if (!rgn) return ERROR;
     Region cur = dc.st.clip ? *dc.st.clip : Region(SurfaceBounds(dc));
     switch (mode) {
-    case RGN_AND: cur.Intersect(*rgn); break;
-    case RGN_OR: cur.Union(*rgn); break;
-    case RGN_XOR: cur.Xor(*rgn); break;
-    case RGN_DIFF: cur.Subtract(*rgn); break;
-    default: return ERROR;
+        case RGN_AND:
+            cur.Intersect(*rgn);
+            break;
+        case RGN_OR:
+            cur.Union(*rgn);
+            break;
+        case RGN_XOR:
+            cur.Xor(*rgn);
+            break;
+        case RGN_DIFF:
+            cur.Subtract(*rgn);
+            break;
+        default:
+            return ERROR;
     }
     dc.st.clip = std::move(cur);
     return EffectiveType(dc);
@@ -198,11 +211,20 @@ int WINAPI CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode) {
     if (!b) return ERROR;
     Region r = a->rgn;
     switch (iMode) {
-    case RGN_AND: r.Intersect(b->rgn); break;
-    case RGN_OR: r.Union(b->rgn); break;
-    case RGN_XOR: r.Xor(b->rgn); break;
-    case RGN_DIFF: r.Subtract(b->rgn); break;
-    default: return ERROR;
+        case RGN_AND:
+            r.Intersect(b->rgn);
+            break;
+        case RGN_OR:
+            r.Union(b->rgn);
+            break;
+        case RGN_XOR:
+            r.Xor(b->rgn);
+            break;
+        case RGN_DIFF:
+            r.Subtract(b->rgn);
+            break;
+        default:
+            return ERROR;
     }
     d->rgn = std::move(r);
     return RegionType(d->rgn);

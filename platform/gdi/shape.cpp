@@ -20,18 +20,22 @@ Region BoxesRegion(std::vector<pixman_box32_t> &boxes) {
 
 bool DashOn(int style, int step) {
     switch (style) {
-    case PS_DASH: return step % 24 < 18;
-    case PS_DOT: return step % 6 < 3;
-    case PS_DASHDOT: {
-        int s = step % 30;
-        return s < 18 || (s >= 24 && s < 27);
-    }
-    default: return true;
+        case PS_DASH:
+            return step % 24 < 18;
+        case PS_DOT:
+            return step % 6 < 3;
+        case PS_DASHDOT: {
+            int s = step % 30;
+            return s < 18 || (s >= 24 && s < 27);
+        }
+        default:
+            return true;
     }
 }
 
-// The pixels of a line from a to b (b itself excluded), in image coordinates.
-void LinePixels(POINT a, POINT b, const Pen &pen, std::vector<pixman_box32_t> &out) {
+// The pixels of a line from a to b (b itself excluded), in image coordinates;
+// only those inside `keep` are collected, so far-away lines cost no memory.
+void LinePixels(POINT a, POINT b, const Pen &pen, const IntRect &keep, std::vector<pixman_box32_t> &out) {
     int w = std::max(1, pen.width);
     int lo = -(w - 1) / 2, hi = lo + w;
     int dx = std::abs(int(b.x - a.x)), dy = -std::abs(int(b.y - a.y));
@@ -39,18 +43,23 @@ void LinePixels(POINT a, POINT b, const Pen &pen, std::vector<pixman_box32_t> &o
     if (pen.style == PS_SOLID || pen.style == PS_INSIDEFRAME || w > 1) {
         if (dy == 0 && dx > 0) {  // horizontal and vertical lines are one box
             int x0 = sx > 0 ? a.x : b.x + 1, x1 = sx > 0 ? b.x : a.x + 1;
-            out.push_back({x0 + lo, a.y + lo, x1 + hi - 1, a.y + hi});
+            pixman_box32_t box{std::max(x0 + lo, keep.left - 1), a.y + lo, std::min(x1 + hi - 1, keep.right + 1),
+                               a.y + hi};
+            if (box.x1 < box.x2) out.push_back(box);
             return;
         }
         if (dx == 0 && dy < 0) {
             int y0 = sy > 0 ? a.y : b.y + 1, y1 = sy > 0 ? b.y : a.y + 1;
-            out.push_back({a.x + lo, y0 + lo, a.x + hi, y1 + hi - 1});
+            pixman_box32_t box{a.x + lo, std::max(y0 + lo, keep.top - 1), a.x + hi,
+                               std::min(y1 + hi - 1, keep.bottom + 1)};
+            if (box.y1 < box.y2) out.push_back(box);
             return;
         }
     }
     int err = dx + dy, x = a.x, y = a.y, step = 0;
     while (x != b.x || y != b.y) {
-        if (w > 1 || DashOn(pen.style, step)) out.push_back({x + lo, y + lo, x + hi, y + hi});
+        bool near = x + hi > keep.left && x + lo < keep.right && y + hi > keep.top && y + lo < keep.bottom;
+        if (near && (w > 1 || DashOn(pen.style, step))) out.push_back({x + lo, y + lo, x + hi, y + hi});
         ++step;
         int e2 = 2 * err;
         if (e2 >= dy) err += dy, x += sx;
@@ -62,8 +71,10 @@ void StrokePolyline(Dc &dc, Target &t, const POINT *pts, int n, bool close) {
     Pen *pen = CurrentPen(dc);
     if (!pen || n < 2) return;
     std::vector<pixman_box32_t> boxes;
-    for (int i = 0; i + 1 < n; ++i) LinePixels(pts[i], pts[i + 1], *pen, boxes);
-    if (close) LinePixels(pts[n - 1], pts[0], *pen, boxes);
+    IntRect keep = t.clip.Empty() ? IntRect{} : t.clip.Bounds();
+    if (keep.Empty()) return;
+    for (int i = 0; i + 1 < n; ++i) LinePixels(pts[i], pts[i + 1], *pen, keep, boxes);
+    if (close) LinePixels(pts[n - 1], pts[0], *pen, keep, boxes);
     FillRegion(t, BoxesRegion(boxes), PenColor(dc, *pen), dc.st.rop2);
 }
 
@@ -78,6 +89,9 @@ void Paint(Dc &dc, Target &t, const Region &fill, const Region &outline) {
     if (Pen *p = CurrentPen(dc)) FillRegion(t, outline, PenColor(dc, *p), dc.st.rop2);
 }
 
+int RowsFrom(const Target &t) { return t.clip.Empty() ? 0 : t.clip.Bounds().top; }
+int RowsTo(const Target &t) { return t.clip.Empty() ? 0 : t.clip.Bounds().bottom; }
+
 // The DC's logical rectangle as an image rectangle, ordered.
 IntRect ImageRect(Dc &dc, Target &t, int l, int tp, int r, int b) {
     POINT a = ToImage(dc, t, l, tp), c = ToImage(dc, t, r, b);
@@ -91,11 +105,19 @@ bool SystemColorBrush(HBRUSH h, COLORREF *out) {
     uintptr_t v = reinterpret_cast<uintptr_t>(h);
     if (v == 0 || v > 31) return false;
     switch (int(v) - 1) {
-    case COLOR_WINDOW: *out = RGB(255, 255, 255); break;
-    case COLOR_WINDOWTEXT:
-    case COLOR_BTNTEXT: *out = RGB(0, 0, 0); break;
-    case COLOR_BTNFACE: *out = RGB(192, 192, 192); break;
-    default: *out = RGB(192, 192, 192); break;
+        case COLOR_WINDOW:
+            *out = RGB(255, 255, 255);
+            break;
+        case COLOR_WINDOWTEXT:
+        case COLOR_BTNTEXT:
+            *out = RGB(0, 0, 0);
+            break;
+        case COLOR_BTNFACE:
+            *out = RGB(192, 192, 192);
+            break;
+        default:
+            *out = RGB(192, 192, 192);
+            break;
     }
     return true;
 }
@@ -224,7 +246,8 @@ BOOL WINAPI Polygon(HDC hdc, const POINT *apt, int cpt) {
     std::vector<POINT> pts(static_cast<size_t>(cpt));
     for (int i = 0; i < cpt; ++i) pts[size_t(i)] = ToImage(*dc, t, apt[i].x, apt[i].y);
     if (Brush *b = CurrentBrush(*dc))
-        FillRegion(t, PolygonRegion(pts.data(), cpt, dc->st.polyFillMode), BrushColor(*dc, *b), dc->st.rop2);
+        FillRegion(t, PolygonRegion(pts.data(), cpt, dc->st.polyFillMode, RowsFrom(t), RowsTo(t)), BrushColor(*dc, *b),
+                   dc->st.rop2);
     StrokePolyline(*dc, t, pts.data(), cpt, true);
     return TRUE;
 }
@@ -255,8 +278,9 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     if (!dc || !ResolveTarget(*dc, &t)) return FALSE;
     IntRect r = ImageRect(*dc, t, left, top, right, bottom);
     int pw = PenWidth(*dc);
-    Region outer = EllipseRegion(r.left, r.top, r.right, r.bottom);
-    Region inner = pw ? EllipseRegion(r.left + pw, r.top + pw, r.right - pw, r.bottom - pw) : outer;
+    Region outer = EllipseRegion(r.left, r.top, r.right, r.bottom, RowsFrom(t), RowsTo(t));
+    Region inner =
+        pw ? EllipseRegion(r.left + pw, r.top + pw, r.right - pw, r.bottom - pw, RowsFrom(t), RowsTo(t)) : outer;
     Region outline = outer;
     outline.Subtract(inner);
     Paint(*dc, t, inner, outline);
@@ -270,9 +294,9 @@ BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int wid
     if (!dc || !ResolveTarget(*dc, &t)) return FALSE;
     IntRect r = ImageRect(*dc, t, left, top, right, bottom);
     int pw = PenWidth(*dc);
-    Region outer = RoundRectRegion(r.left, r.top, r.right, r.bottom, width, height);
+    Region outer = RoundRectRegion(r.left, r.top, r.right, r.bottom, width, height, RowsFrom(t), RowsTo(t));
     Region inner = pw ? RoundRectRegion(r.left + pw, r.top + pw, r.right - pw, r.bottom - pw, width - 2 * pw,
-                                        height - 2 * pw)
+                                        height - 2 * pw, RowsFrom(t), RowsTo(t))
                       : outer;
     Region outline = outer;
     outline.Subtract(inner);

@@ -50,8 +50,8 @@ int DrawRun(Dc &dc, Target &t, RealFont &f, int x, int y, const Run &r) {
         }
         const Glyph &g = f.GlyphFor(c);
         if (g.mask)
-            CompositeClipped(t, PIXMAN_OP_OVER, solid, g.mask.get(), 0, 0, 0, 0, pen + g.left, baseline - g.top, g.width,
-                             g.height);
+            CompositeClipped(t, PIXMAN_OP_OVER, solid, g.mask.get(), 0, 0, 0, 0, pen + g.left, baseline - g.top,
+                             g.width, g.height);
         pen += (r.dx ? r.dx[i] : f.Advance(c)) + extra;
     }
     pixman_image_unref(solid);
@@ -88,15 +88,25 @@ bool TextOut(Dc &dc, int x, int y, UINT options, const RECT *rc, std::string_vie
     POINT p = ToImage(dc, t, origin.x, origin.y);
     int left = p.x;
     switch (align & TA_CENTER) {
-    case TA_RIGHT: left -= width; break;
-    case TA_CENTER: left -= width / 2; break;
-    default: break;
+        case TA_RIGHT:
+            left -= width;
+            break;
+        case TA_CENTER:
+            left -= width / 2;
+            break;
+        default:
+            break;
     }
     int top = p.y;
     switch (align & TA_BASELINE) {
-    case TA_BASELINE: top -= f->ascent; break;
-    case TA_BOTTOM: top -= f->height; break;
-    default: break;
+        case TA_BASELINE:
+            top -= f->ascent;
+            break;
+        case TA_BOTTOM:
+            top -= f->height;
+            break;
+        default:
+            break;
     }
     // With OPAQUE and ETO_OPAQUE the rectangle already holds the background.
     int savedMode = dc.st.bkMode;
@@ -104,8 +114,10 @@ bool TextOut(Dc &dc, int x, int y, UINT options, const RECT *rc, std::string_vie
     DrawRun(dc, t, *f, left, top, run);
     dc.st.bkMode = savedMode;
     if (align & TA_UPDATECP) {
-        if ((align & TA_CENTER) == TA_LEFT) dc.st.cur.x += width;
-        else if ((align & TA_CENTER) == TA_RIGHT) dc.st.cur.x -= width;
+        if ((align & TA_CENTER) == TA_LEFT)
+            dc.st.cur.x += width;
+        else if ((align & TA_CENTER) == TA_RIGHT)
+            dc.st.cur.x -= width;
     }
     return true;
 }
@@ -208,8 +220,10 @@ int DrawTextImpl(Dc &dc, std::string_view text, RECT *rc, UINT format) {
     for (const Line &l : lines) widest = std::max(widest, l.width);
     int y = rc->top;
     if (format & DT_SINGLELINE) {
-        if (format & DT_VCENTER) y = rc->top + (rc->bottom - rc->top - total) / 2;
-        else if (format & DT_BOTTOM) y = rc->bottom - total;
+        if (format & DT_VCENTER)
+            y = rc->top + (rc->bottom - rc->top - total) / 2;
+        else if (format & DT_BOTTOM)
+            y = rc->bottom - total;
     }
     if (format & DT_CALCRECT) {
         if (format & DT_CENTER) {
@@ -232,8 +246,10 @@ int DrawTextImpl(Dc &dc, std::string_view text, RECT *rc, UINT format) {
     }
     for (const Line &l : lines) {
         int x = rc->left;
-        if (format & DT_CENTER) x = rc->left + (maxWidth - l.width) / 2;
-        else if (format & DT_RIGHT) x = rc->right - l.width;
+        if (format & DT_CENTER)
+            x = rc->left + (maxWidth - l.width) / 2;
+        else if (format & DT_RIGHT)
+            x = rc->right - l.width;
         POINT p = ToImage(dc, t, x, y);
         DrawRun(dc, t, *f, p.x, p.y, Run{l.text, nullptr, tabWidth, 0});
         y += lineHeight;

@@ -10,8 +10,8 @@ using namespace gditest;
 
 namespace {
 
-const COLORREF kColors[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(0x12, 0x34, 0x56), RGB(0xFF, 0x07, 0x80),
-                            RGB(0x0F, 0xF1, 0x3C), RGB(0x7D, 0x81, 0xFE)};
+const COLORREF kColors[] = {RGB(0, 0, 0),          RGB(255, 255, 255),    RGB(0x12, 0x34, 0x56),
+                            RGB(0xFF, 0x07, 0x80), RGB(0x0F, 0xF1, 0x3C), RGB(0x7D, 0x81, 0xFE)};
 
 void PutDib24(void *mem, int w, int h, int x, int y, COLORREF c) {
     uint8_t *row = static_cast<uint8_t *>(mem) + size_t(h - 1 - y) * RowBytes(w, 24);  // bottom-up
@@ -49,8 +49,8 @@ TEST_P(BlitAtDepth, ColoursSurviveOrQuantiseAcrossSurfaces) {
         SCOPED_TRACE(testing::Message() << "colour " << i << " at " << bits << " bits");
         COLORREF want = QuantiseColor(kColors[i], bits);
         EXPECT_EQ(GetPixel(compat, i, 0), want);
-        EXPECT_EQ(plat::ReadDisplayPixel(10 + i, 20), (uint32_t(GetRValue(want)) << 16) |
-                                                        (uint32_t(GetGValue(want)) << 8) | GetBValue(want));
+        EXPECT_EQ(plat::ReadDisplayPixel(10 + i, 20),
+                  (uint32_t(GetRValue(want)) << 16) | (uint32_t(GetGValue(want)) << 8) | GetBValue(want));
         EXPECT_EQ(GetDib24(dstMem, n, 1, i, 0), want);
     }
     // A DIB section to DIB section copy never quantises, whatever the display.
@@ -147,7 +147,7 @@ TEST(DibSection, RejectsBadHeaders) {
         LONG w, h;
         WORD bits;
         DWORD compression;
-    } cases[] = {{0, 10, 24, BI_RGB},     {10, 0, 24, BI_RGB},       {-5, 10, 24, BI_RGB},
+    } cases[] = {{0, 10, 24, BI_RGB},          {10, 0, 24, BI_RGB}, {-5, 10, 24, BI_RGB},
                  {100000, 100000, 24, BI_RGB}, {10, 10, 7, BI_RGB}, {10, 10, 24, BI_RLE8}};
     for (const Case &c : cases) {
         bmi.bmiHeader.biWidth = c.w;
@@ -169,12 +169,18 @@ TEST(RasterOps, CombineSourceDestinationAndPattern) {
         DWORD rop;
         uint32_t want;
     } cases[] = {
-        {"SRCCOPY", SRCCOPY, S},           {"SRCINVERT", SRCINVERT, S ^ D},
-        {"SRCAND", SRCAND, S & D},         {"SRCPAINT", SRCPAINT, S | D},
-        {"NOTSRCCOPY", NOTSRCCOPY, ~S},    {"DSTINVERT", DSTINVERT, ~D},
-        {"PATCOPY", PATCOPY, P},           {"PATINVERT", PATINVERT, P ^ D},
-        {"BLACKNESS", BLACKNESS, 0},       {"WHITENESS", WHITENESS, 0xFFFFFF},
-        {"SRCERASE", SRCERASE, S & ~D},    {"MERGECOPY", MERGECOPY, S & P},
+        {"SRCCOPY", SRCCOPY, S},
+        {"SRCINVERT", SRCINVERT, S ^ D},
+        {"SRCAND", SRCAND, S & D},
+        {"SRCPAINT", SRCPAINT, S | D},
+        {"NOTSRCCOPY", NOTSRCCOPY, ~S},
+        {"DSTINVERT", DSTINVERT, ~D},
+        {"PATCOPY", PATCOPY, P},
+        {"PATINVERT", PATINVERT, P ^ D},
+        {"BLACKNESS", BLACKNESS, 0},
+        {"WHITENESS", WHITENESS, 0xFFFFFF},
+        {"SRCERASE", SRCERASE, S & ~D},
+        {"MERGECOPY", MERGECOPY, S & P},
         {"NOTSRCERASE", NOTSRCERASE, ~(S | D)},
     };
     for (const Case &c : cases) {

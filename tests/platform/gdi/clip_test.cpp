@@ -14,9 +14,7 @@ namespace {
 
 const COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0);
 
-double DistanceFromCentre(int x, int y, double cx, double cy) {
-    return std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-}
+double DistanceFromCentre(int x, int y, double cx, double cy) { return std::hypot(x + 0.5 - cx, y + 0.5 - cy); }
 
 TEST(Clip, CircleRegionClipsABlitToACircle) {
     MemDc src(MakeDib(100, 100));
@@ -80,8 +78,10 @@ TEST(Regions, EllipsePolygonAndCombinations) {
     struct Case {
         int mode;
         bool at5, at15, at25;  // points (x, 5) with a = [0,20) and b = [10,30)
-    } cases[] = {{RGN_AND, false, true, false}, {RGN_OR, true, true, true},
-                 {RGN_XOR, true, false, true},  {RGN_DIFF, true, false, false},
+    } cases[] = {{RGN_AND, false, true, false},
+                 {RGN_OR, true, true, true},
+                 {RGN_XOR, true, false, true},
+                 {RGN_DIFF, true, false, false},
                  {RGN_COPY, true, true, false}};
     HRGN a = CreateRectRgn(0, 0, 20, 10), b = CreateRectRgn(10, 0, 30, 10), out = CreateRectRgn(0, 0, 0, 0);
     for (const Case &c : cases) {

@@ -1,5 +1,7 @@
 // The display: its default, its formats, change tracking, snapshots and
 // drawing onto it from several threads.
+#include "internal/display.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "gdi_test_util.h"
-#include "internal/display.h"
 
 using namespace gditest;
 
@@ -102,7 +103,8 @@ TEST(Display, PngSnapshotHoldsTheDisplayPixels) {
     EXPECT_EQ(img.height, 30u);
     for (int i : {0, 6 * 40 + 6, 14 * 40 + 19, 29 * 40 + 39}) {
         uint32_t want = rgb[size_t(i)];
-        uint32_t got = (uint32_t(px[size_t(i) * 3]) << 16) | (uint32_t(px[size_t(i) * 3 + 1]) << 8) | px[size_t(i) * 3 + 2];
+        uint32_t got =
+            (uint32_t(px[size_t(i) * 3]) << 16) | (uint32_t(px[size_t(i) * 3 + 1]) << 8) | px[size_t(i) * 3 + 2];
         EXPECT_EQ(got, want) << i;
     }
     EXPECT_FALSE(plat::SavePng((file.parent_path() / "no-such-folder" / "x.png").string(), 2, 2, rgb.data()));

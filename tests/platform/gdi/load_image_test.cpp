@@ -56,7 +56,8 @@ std::vector<Form> AllForms() {
         d.bits = bits;
         d.palette.assign(kPaletteRgb.begin(), kPaletteRgb.begin() + colours);
         d.palette.resize(size_t(1) << bits, 0x000000);  // a full table, as every header form allows
-        d.pixels = dibtest::PackRows(W, H, bits, topDown, [=](int x, int y) { return uint32_t(IndexAt(x, y, colours)); });
+        d.pixels =
+            dibtest::PackRows(W, H, bits, topDown, [=](int x, int y) { return uint32_t(IndexAt(x, y, colours)); });
         return d;
     };
     auto direct = [](int bits, int header, uint32_t compression, const uint32_t raw[4], const uint32_t masks[3],
@@ -70,7 +71,8 @@ std::vector<Form> AllForms() {
         if (masks)
             for (int i = 0; i < 3; ++i) d.masks[i] = masks[i];
         std::vector<uint32_t> values(raw, raw + 4);
-        d.pixels = dibtest::PackRows(W, H, bits, topDown, [=](int x, int y) { return values[size_t(IndexAt(x, y, 4))]; });
+        d.pixels =
+            dibtest::PackRows(W, H, bits, topDown, [=](int x, int y) { return values[size_t(IndexAt(x, y, 4))]; });
         return d;
     };
     static const uint32_t rgb24[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
@@ -152,8 +154,8 @@ TEST(LoadImage, StretchesToTheAskedSizeAndQuantisesAt16Bits) {
     EXPECT_EQ(GetPixel(big, 1, 1), kRed);
     EXPECT_EQ(GetPixel(big, 3, 0), QuantiseColor(RGB(0x12, 0x34, 0x56), 16));
     // A DIB section keeps the exact colour whatever the display.
-    MemDc dib(static_cast<HBITMAP>(
-        LoadImageA(nullptr, "a.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
+    MemDc dib(
+        static_cast<HBITMAP>(LoadImageA(nullptr, "a.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
     EXPECT_EQ(GetPixel(dib, 1, 0), RGB(0x12, 0x34, 0x56));
 }
 
@@ -183,9 +185,8 @@ Bytes MaskedIcon() {
     d.width = 4;
     d.height = 8;  // colour rows then mask rows
     d.bits = 24;
-    Bytes colour = dibtest::PackRows(4, 4, 24, false, [](int x, int y) {
-        return x < 2 ? 0u : (y < 2 ? 0xFF0000u : 0x00FF00u);
-    });
+    Bytes colour =
+        dibtest::PackRows(4, 4, 24, false, [](int x, int y) { return x < 2 ? 0u : (y < 2 ? 0xFF0000u : 0x00FF00u); });
     Bytes mask = dibtest::PackRows(4, 4, 1, false, [](int x, int) { return x < 2 ? 1u : 0u; });
     d.pixels = colour;
     d.pixels.insert(d.pixels.end(), mask.begin(), mask.end());

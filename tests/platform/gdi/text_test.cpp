@@ -93,8 +93,7 @@ TEST(Font, WidthsAddUpToTheExtentInEveryFace) {
                 // Prefixes of the string measure as partial sums, so callers can lay out by pieces.
                 SIZE half{};
                 GetTextExtentPoint32A(c.dc, s, 3, &half);
-                EXPECT_EQ(half.cx, widths[static_cast<unsigned char>(s[0])] +
-                                       widths[static_cast<unsigned char>(s[1])] +
+                EXPECT_EQ(half.cx, widths[static_cast<unsigned char>(s[0])] + widths[static_cast<unsigned char>(s[1])] +
                                        widths[static_cast<unsigned char>(s[2])]);
             }
             if (std::strncmp(face, "Courier", 7) == 0) {
@@ -199,7 +198,7 @@ TEST(DrawText, WordBreakBreaksAtBlanksAndReturnsTheHeight) {
     RECT line2 = c.Ink(RECT{0, tm.tmHeight, 300, 2 * tm.tmHeight});
     EXPECT_LE(line1.right, two.cx + 1);
     EXPECT_GT(line1.right, two.cx / 2);
-    EXPECT_LT(line2.left, 4);  // the third word starts the second line at the left
+    EXPECT_LT(line2.left, 4);                                       // the third word starts the second line at the left
     EXPECT_EQ(c.Ink(RECT{0, 2 * tm.tmHeight, 300, 200}).right, 0);  // nothing below
 
     // A word longer than the line stands alone; explicit line breaks count.
