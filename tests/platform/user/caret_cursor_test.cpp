@@ -2,6 +2,8 @@
 // paints), cursors and the "static" class.
 #include <atomic>
 
+#include "../image/dib_builder.h"
+#include "../kernel/temp_disc.h"
 #include "internal/clock.h"
 #include "user_test_util.h"
 
@@ -144,6 +146,42 @@ TEST_F(CursorTest, SystemCursorsSetCursorAndTheDisplayCount) {
     EXPECT_EQ(plat::CurrentCursorShape(), plat::CursorShape::Hand);
     plat::CursorImage img;
     EXPECT_FALSE(plat::CurrentCursorImage(&img));  // system shapes are the backend's
+}
+
+// A 4 x 4 cursor with its hotspot at (1, 2): the left half transparent by
+// its AND mask, the right half red.
+std::string MaskedCursorFile() {
+    dibtest::Dib d;
+    d.width = 4;
+    d.height = 8;  // colour rows then mask rows
+    d.bits = 24;
+    dibtest::Bytes colour = dibtest::PackRows(4, 4, 24, false, [](int x, int) { return x < 2 ? 0u : 0xFF0000u; });
+    dibtest::Bytes mask = dibtest::PackRows(4, 4, 1, false, [](int x, int) { return x < 2 ? 1u : 0u; });
+    d.pixels = colour;
+    d.pixels.insert(d.pixels.end(), mask.begin(), mask.end());
+    dibtest::IcoImage im;
+    im.width = 4, im.height = 4, im.bits = 24, im.hotX = 1, im.hotY = 2;
+    im.data = dibtest::DibBytes(d);
+    dibtest::Bytes file = dibtest::IcoFile({im}, true);
+    return std::string(file.begin(), file.end());
+}
+
+TEST_F(CursorTest, CursorFromAFileIsCustomWithItsImage) {
+    TempDisc disc;
+    disc.Write("hand.cur", MaskedCursorFile());
+    HCURSOR cur = HCURSOR(LoadImageA(nullptr, "hand.cur", IMAGE_CURSOR, 0, 0, LR_LOADFROMFILE));
+    ASSERT_TRUE(cur);
+    SetCursor(cur);
+    EXPECT_EQ(plat::CurrentCursorShape(), plat::CursorShape::Custom);
+    plat::CursorImage img;
+    ASSERT_TRUE(plat::CurrentCursorImage(&img));
+    EXPECT_EQ(img.width, 4);
+    EXPECT_EQ(img.height, 4);
+    EXPECT_EQ(img.hotX, 1);
+    EXPECT_EQ(img.hotY, 2);
+    ASSERT_EQ(img.argb.size(), 16u);
+    EXPECT_EQ(img.argb[0] >> 24, 0u);  // masked out
+    EXPECT_EQ(img.argb[3], 0xFFFF0000u);
 }
 
 class StaticTest : public UserTest {};
