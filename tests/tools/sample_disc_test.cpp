@@ -16,7 +16,6 @@ extern "C" {
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -44,8 +43,13 @@ namespace {
 const fs::path kDisc = SAMPLE_DISC_DIR;
 
 std::vector<uint8_t> ReadAll(const fs::path &p) {
+    std::error_code ec;
+    uintmax_t size = fs::file_size(p, ec);
+    if (ec) return {};
+    std::vector<uint8_t> bytes(size);
     std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
+    f.read(reinterpret_cast<char *>(bytes.data()), std::streamsize(size));
+    return bytes;
 }
 
 std::string ReadText(const fs::path &p) {
