@@ -16,5 +16,5 @@ struct FrameWindows {
 // to the display and centres the screen window.
 FrameWindows CreateFrameWindows();
 
-extern const char kProgramCaption[];  // the message box caption
-extern const char kProgramTitle[];    // the frame windows' title
+extern const char *const kProgramCaption;  // the message box caption
+extern const char *const kProgramTitle;     // the frame windows' title

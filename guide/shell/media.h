@@ -45,6 +45,8 @@ extern HANDLE IntroThread;
 
 // Plays one intro movie in the window to its end (plus a two-second pause on
 // its last frame), then restores the window's procedure and posts WM_PAINT.
-void PlayIntro(HWND window, const char *path);
+// False when the program was asked to end meanwhile: the WM_QUIT is posted
+// again for the main loop.
+bool PlayIntro(HWND window, const char *path);
 LRESULT CALLBACK IntroProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 DWORD WINAPI IntroThreadMain(LPVOID window);

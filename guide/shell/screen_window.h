@@ -16,7 +16,7 @@ struct ScreenWindow {
     ImageButton *buttons[kMaxScreenButtons]{};  // owned, in creation order
     LONG buttonCount = 0;
     char folder[256]{};          // content folder ending with a backslash
-    HBITMAP backBuffer = nullptr;  // owned; null when the background failed to decode
+    HBITMAP backBuffer = nullptr;  // owned
 
     // Dispatch bookkeeping: a screen deleted by one of its own buttons goes
     // away only when its procedure has returned.
@@ -42,7 +42,7 @@ void SetScreenFolder(ScreenWindow *screen, const char *folder);
 
 // Decodes folder + pictureName for display and copies it into a new 800 x 600
 // display-compatible backBuffer. When the picture cannot be decoded the back
-// buffer stays null: painting and the buttons accept that.
+// buffer is black; painting and the buttons also accept a null one.
 void BuildBackBuffer(ScreenWindow *screen, const char *pictureName);
 
 // Stores a new button at the next index of buttons (and counts it); false,

@@ -1,0 +1,66 @@
+#include <mmsystem.h>
+
+#include <cstring>
+
+#include "shell/media.h"
+#include "shell/screen_window.h"
+
+DWORD WINAPI MusicThreadMain(LPVOID mainScreen) {
+    auto *screen = static_cast<MainScreenWindow *>(mainScreen);
+    while (!screen->musicQuit) {
+        if (!screen->musicWanted) {
+            Sleep(10);
+            continue;
+        }
+        // Claim the device before looking at the request once more: a stop
+        // that cleared the request meanwhile either sees musicPlaying or is
+        // seen here, so the alias is never opened behind its back.
+        screen->musicPlaying = 1;
+        if (!screen->musicWanted) {
+            screen->musicPlaying = 0;
+            continue;
+        }
+        mciSendStringA("open Music\\Ralv27m1.mid alias Music", nullptr, 0, nullptr);
+        mciSendStringA("play Music", nullptr, 0, nullptr);
+        char mode[256];
+        for (;;) {
+            // The pause keeps the poll from occupying a processor; the tune
+            // still restarts within 10 ms of its end. A missing file fails
+            // every query and is retried at the same pace.
+            Sleep(10);
+            mode[0] = 0;
+            if (mciSendStringA("status Music mode", mode, sizeof mode, nullptr) != 0) break;
+            if (std::strncmp(mode, "stopped", 7) == 0) break;
+            if (!screen->musicWanted) break;
+        }
+        mciSendStringA("close Music", nullptr, 0, nullptr);
+        screen->musicPlaying = 0;
+    }
+    return 0;
+}
+
+void StartMusicThread(MainScreenWindow *screen) {
+    screen->musicQuit = 0;
+    screen->musicThread = CreateThread(nullptr, 0, &MusicThreadMain, screen, 0, nullptr);
+}
+
+void EndMusicThread(MainScreenWindow *screen) {
+    if (!screen || !screen->musicThread) return;
+    screen->musicWanted = 0;
+    screen->musicQuit = 1;
+    WaitForSingleObject(screen->musicThread, INFINITE);
+    CloseHandle(screen->musicThread);
+    screen->musicThread = nullptr;
+}
+
+void StartMainMusic() {
+    if (CurrentMainScreen) CurrentMainScreen->musicWanted = 1;
+}
+
+void StopMainMusic() {
+    MainScreenWindow *screen = CurrentMainScreen;
+    if (!screen) return;
+    screen->musicWanted = 0;
+    // The thread finishes its current query and closes the device.
+    while (screen->musicPlaying) Sleep(0);
+}

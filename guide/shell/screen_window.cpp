@@ -1,0 +1,205 @@
+#include "shell/screen_window.h"
+
+#include <cstdio>
+
+#include "shell/dib_image.h"
+#include "shell/image_button.h"
+#include "shell/media.h"
+#include "shell/shell_globals.h"
+
+MainScreenWindow *CurrentMainScreen = nullptr;
+SlideShow *SectionSlideShow = nullptr;
+
+namespace {
+
+void FreeScreen(ScreenWindow *screen) {
+    DeleteScreenButtons(screen);
+    if (screen->backBuffer) DeleteObject(screen->backBuffer);
+    screen->backBuffer = nullptr;
+    delete screen;
+}
+
+// Counts the dispatches of a record under way, so that a record deleted by
+// one of its own buttons is freed only once the outermost one has returned.
+class DispatchScope {
+  public:
+    explicit DispatchScope(ScreenWindow *screen) : screen_(screen) { ++screen_->dispatchDepth; }
+    ~DispatchScope() {
+        if (--screen_->dispatchDepth == 0 && screen_->deletePending) FreeScreen(screen_);
+    }
+    DispatchScope(const DispatchScope &) = delete;
+    DispatchScope &operator=(const DispatchScope &) = delete;
+
+  private:
+    ScreenWindow *screen_;
+};
+
+void ForwardToButtons(ScreenWindow *screen, UINT message, WPARAM wParam, LPARAM lParam) {
+    for (LONG i = 0; i < screen->buttonCount && i < kMaxScreenButtons; ++i) {
+        // A button's action may have deleted this very screen.
+        if (screen->deletePending) return;
+        if (screen->buttons[i]) screen->buttons[i]->HandleMessage(message, wParam, lParam);
+    }
+}
+
+void PaintScreen(ScreenWindow *screen, HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    const int x = (width - kScreenWidth) / 2;
+    const int y = (height - kScreenHeight) / 2;
+    HDC dc = GetDC(window);
+    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+    if (x > 0 && y > 0) {
+        const RECT above{0, 0, width, y};
+        const RECT below{0, y + kScreenHeight, width, height};
+        const RECT leftBand{0, y, x, y + kScreenHeight};
+        const RECT rightBand{x + kScreenWidth, y, width, y + kScreenHeight};
+        FillRect(dc, &above, black);
+        FillRect(dc, &below, black);
+        FillRect(dc, &leftBand, black);
+        FillRect(dc, &rightBand, black);
+    }
+    if (screen->backBuffer) {
+        HDC buffer = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(buffer, screen->backBuffer);
+        BitBlt(dc, x, y, kScreenWidth, kScreenHeight, buffer, 0, 0, SRCCOPY);
+        SelectObject(buffer, old);
+        DeleteDC(buffer);
+    } else {
+        const RECT area{x, y, x + kScreenWidth, y + kScreenHeight};
+        FillRect(dc, &area, black);
+    }
+    DeleteObject(black);
+    ReleaseDC(window, dc);
+}
+
+}  // namespace
+
+void SetScreenFolder(ScreenWindow *screen, const char *folder) {
+    std::snprintf(screen->folder, sizeof screen->folder, "%s", folder ? folder : "");
+}
+
+void BuildBackBuffer(ScreenWindow *screen, const char *pictureName) {
+    char path[512];
+    std::snprintf(path, sizeof path, "%s%s", screen->folder, pictureName ? pictureName : "");
+    DibImage picture(24, kScreenWidth, kScreenHeight);
+    const bool decoded = DecodeForDisplay(&picture, path);
+
+    HDC display = GetDC(nullptr);
+    screen->backBuffer = CreateCompatibleBitmap(display, kScreenWidth, kScreenHeight);
+    ReleaseDC(nullptr, display);
+    if (!screen->backBuffer) return;
+    HDC target = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldTarget = SelectObject(target, screen->backBuffer);
+    if (decoded) {
+        HDC source = CreateCompatibleDC(nullptr);
+        HGDIOBJ oldSource = SelectObject(source, picture.Bitmap());
+        BitBlt(target, 0, 0, kScreenWidth, kScreenHeight, source, 0, 0, SRCCOPY);
+        SelectObject(source, oldSource);
+        DeleteDC(source);
+    } else {
+        // Without a picture the screen is black, and the buttons and the
+        // preview box still have a buffer to keep what they draw.
+        const RECT all{0, 0, kScreenWidth, kScreenHeight};
+        FillRect(target, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
+    SelectObject(target, oldTarget);
+    DeleteDC(target);
+}
+
+bool AddScreenButton(ScreenWindow *screen, ImageButton *button) {
+    if (screen->buttonCount >= kMaxScreenButtons) {
+        delete button;
+        return false;
+    }
+    screen->buttons[screen->buttonCount++] = button;
+    return true;
+}
+
+void ActivateScreenButtons(ScreenWindow *screen) {
+    for (LONG i = 0; i < screen->buttonCount; ++i)
+        if (screen->buttons[i]) screen->buttons[i]->state = kButtonNormal;
+}
+
+LRESULT ScreenProc(ScreenWindow *screen, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    DispatchScope scope(screen);
+    const bool mainScreen = screen == CurrentMainScreen;
+    switch (message) {
+        case WM_DESTROY:
+            if (mainScreen) StopMainMusic();
+            PostQuitMessage(0);
+            return 0;
+        case WM_PAINT:
+            StartMainMusic();
+            if (!mainScreen) StartBackMovie(window);
+            PaintScreen(screen, window);
+            ForwardToButtons(screen, message, wParam, lParam);
+            return DefWindowProcA(window, message, wParam, lParam);
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+            ForwardToButtons(screen, message, wParam, lParam);
+            return DefWindowProcA(window, message, wParam, lParam);
+        default:
+            return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK MainScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (CurrentMainScreen) ScreenProc(CurrentMainScreen, window, message, wParam, lParam);
+    return 1;
+}
+
+LRESULT CALLBACK SectionScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto *screen = reinterpret_cast<ScreenWindow *>(GetWindowLongA(window, GWL_USERDATA));
+    if (screen) ScreenProc(screen, window, message, wParam, lParam);
+    return 1;
+}
+
+void InstallSectionScreen(ScreenWindow *screen) {
+    SetWindowLongA(screen->window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(screen));
+    SetWindowLongA(screen->window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&SectionScreenProc));
+}
+
+void ShowMainScreen(HWND window) {
+    ShowWaitCursor();
+    SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&MainScreenProc));
+    PostMessageA(window, WM_PAINT, 0, 0);
+}
+
+void DeleteScreenButtons(ScreenWindow *screen) {
+    for (LONG i = 0; i < screen->buttonCount && i < kMaxScreenButtons; ++i) {
+        delete screen->buttons[i];
+        screen->buttons[i] = nullptr;
+    }
+    screen->buttonCount = 0;
+}
+
+void DeleteScreen(ScreenWindow *screen) {
+    if (!screen || screen->deletePending) return;
+    StopBackMovie();
+    // The window must not keep pointing at a record that is going away.
+    if (screen->window &&
+        GetWindowLongA(screen->window, GWL_USERDATA) == reinterpret_cast<LONG_PTR>(screen))
+        SetWindowLongA(screen->window, GWL_USERDATA, 0);
+    if (screen->dispatchDepth > 0) {
+        screen->deletePending = true;
+        return;
+    }
+    FreeScreen(screen);
+}
+
+void RunSideWindow(HWND screenWindow, SideWindowOpen open, const char *text, int mode, SideWindowCleanup cleanup) {
+    SetCursorCached(WaitCursor, 1);
+    if (open) open(GetParent(screenWindow), text ? text : "", mode);
+    ShowWindow(screenWindow, SW_HIDE);
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    ShowWindow(screenWindow, SW_SHOW);
+    if (cleanup) cleanup();
+}
