@@ -168,6 +168,33 @@ TEST_F(MessageBoxTest, OtherWindowsKeepPaintingAndQuitEndsTheBox) {
     EXPECT_EQ(m.wParam, WPARAM(3));
 }
 
+TEST_F(MessageBoxTest, BoxAskedForByAnotherThreadRunsOnTheWindowLoop) {
+    HWND owner = Popup(0, 0, 100, 100);
+    Pump();
+    std::atomic<int> result{0};
+    std::atomic<bool> ownerDisabled{false};
+    std::thread worker([&] {
+        result = MessageBoxA(owner, "from a worker", "caption", MB_YESNO);
+        PostQuitMessage(0);
+    });
+    WhenOpen([&] {
+        ownerDisabled = !IsWindowEnabled(owner);
+        plat::PostInput(Key(InputKind::KeyDown, VK_TAB));  // to "No"
+        plat::PostInput(Key(InputKind::KeyDown, VK_RETURN));
+    });
+    MSG m;
+    while (GetMessageA(&m, nullptr, 0, 0)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+    worker.join();
+    helper.join();
+    EXPECT_EQ(result.load(), IDNO);
+    EXPECT_TRUE(ownerDisabled);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(plat::MessageBoxLog().back().result, IDNO);
+}
+
 TEST_F(MessageBoxTest, TaskModalWithoutOwnerDisablesEveryTopLevelWindow) {
     HWND a = Popup(0, 0, 100, 100);
     HWND b = Popup(200, 0, 100, 100);
