@@ -21,7 +21,7 @@ struct TextRect {
     bool written;  // false: the title block leaves the default rectangle
 };
 // Where a frame's page goes: along the bottom, in a right-hand column, or the default place.
-const TextRect kLayouts[3] = {{40, 420, 720, 100, true}, {460, 70, 310, 300, true}, {50, 400, 700, 100, false}};
+const TextRect kLayouts[3] = {{40, 420, 720, 100, true}, {460, 70, 310, 200, true}, {50, 400, 700, 100, false}};
 
 // Text colour per section; Technology keeps the default white.
 const int kTextColour[6][3] = {{255, 240, 205}, {225, 240, 255}, {215, 255, 240}, {-1, -1, -1}, {255, 228, 225},
