@@ -224,7 +224,12 @@ void Paint(Session &s, HDC dc) {
     GetClientRect(s.hwnd, &rc);
     FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
     FrameRect(dc, &rc, HBRUSH(GetStockObject(BLACK_BRUSH)));
-    Fill(dc, 1, 1, rc.right - 1, kCaptionHeight, 2);  // active caption
+    // A raised edge inside the frame, so the box stands out on black too.
+    Fill(dc, 1, 1, rc.right - 1, 2, 20);
+    Fill(dc, 1, 1, 2, rc.bottom - 1, 20);
+    Fill(dc, 1, rc.bottom - 2, rc.right - 1, rc.bottom - 1, 16);
+    Fill(dc, rc.right - 2, 1, rc.right - 1, rc.bottom - 1, 16);
+    Fill(dc, 2, 2, rc.right - 2, kCaptionHeight, 2);  // active caption
     HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(9));  // caption text
