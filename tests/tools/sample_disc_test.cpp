@@ -787,6 +787,41 @@ TEST(SampleDiscWithLoaders, ScenariosPagesAndLinks) {
     EXPECT_TRUE(colours.count(RGB(255, 255, 255)));
 }
 
+// The program's own loaders read every record of the tables and the glossary.
+TEST(SampleDiscWithLoaders, CatalogueAndGlossary) {
+    CatalogueData data;
+    const std::pair<const char *, int> tables[] = {{"firma.txt", FirmTable},
+                                                   {"service.txt", ServiceTable},
+                                                   {"product.txt", ProductTable},
+                                                   {"firmserv.txt", FirmServiceTable},
+                                                   {"firmprod.txt", FirmProductTable}};
+    for (const auto &[file, kind] : tables) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(size_t(LoadCatalogueTable(&data, file, kind)), DiscLines(file).size());
+    }
+    std::set<LONG> firmIds;
+    for (LONG i = 0; i < data.firmCount; ++i) {
+        firmIds.insert(data.firms[i].id);
+        EXPECT_NE(data.firms[i].phone[0], 0) << "every card has a phone line";
+    }
+    for (LONG i = 0; i < data.firmProductCount; ++i) EXPECT_TRUE(firmIds.count(data.firmProducts[i].firmId));
+    for (LONG i = 0; i < data.firmServiceCount; ++i) EXPECT_TRUE(firmIds.count(data.firmServices[i].firmId));
+    FreeCatalogueData(&data);
+
+    ASSERT_EQ(size_t(LoadGlossary()), DiscLines("glossary.txt").size());
+    int over16 = 0, eight = 0, none = 0;
+    for (int n = 0; n < letterSlotCount; ++n) {
+        over16 += letterSlots[n].count > 16;
+        eight += letterSlots[n].count == 8;
+        none += letterSlots[n].count == 0;
+        EXPECT_EQ(letterSlots[n].letter, glossaryAlphabet[n]) << "slot " << n;
+    }
+    EXPECT_GE(over16, 1);
+    EXPECT_GE(eight, 1);
+    EXPECT_GE(none, 1);
+    FreeGlossary();
+}
+
 #endif
 
 }  // namespace
