@@ -7,6 +7,7 @@
 
 #include "gdi_test_util.h"
 #include "internal/display.h"
+#include "internal/window_surface.h"
 
 using namespace gditest;
 
@@ -237,6 +238,30 @@ TEST_P(WindowDcAtDepth, DrawsInsideTheVisibleRegionAndBlitsBothWays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, WindowDcAtDepth, ::testing::Values(32, 16));
+
+// BeginPaint's DC: the window's visible region cut to the update region.
+TEST(WindowDc, PaintDcIsLimitedToTheUpdateRegion) {
+    plat::CreateDisplay(100, 100, 32);
+    HWND w = MakePopup(10, 10, 60, 60);
+    plat::Region update(plat::IntRect{20, 20, 40, 30});  // display coordinates
+    HDC dc = plat::CreateWindowDC(w, true, &update);
+    ASSERT_NE(dc, nullptr);
+    RECT all{0, 0, 60, 60};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_EQ(plat::ReadDisplayPixel(20, 20), 0xFFFFFFu);
+    EXPECT_EQ(plat::ReadDisplayPixel(39, 29), 0xFFFFFFu);
+    EXPECT_EQ(plat::ReadDisplayPixel(40, 29), 0u);
+    EXPECT_EQ(plat::ReadDisplayPixel(19, 25), 0u);
+    RECT box;
+    EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);  // in the window's coordinates
+    EXPECT_EQ(box.left, 10);
+    EXPECT_EQ(box.top, 10);
+    EXPECT_EQ(box.right, 30);
+    EXPECT_EQ(box.bottom, 20);
+    EXPECT_EQ(ReleaseDC(w, dc), 1);
+    EXPECT_EQ(plat::CreateWindowDC(reinterpret_cast<HWND>(uintptr_t(0xDEAD)), true, nullptr), nullptr);
+    DestroyWindow(w);
+}
 
 TEST(WindowDc, GoneWindowFailsCleanly) {
     plat::CreateDisplay(100, 100, 32);
