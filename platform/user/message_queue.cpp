@@ -1,6 +1,12 @@
 // Taking messages: GetMessageA, PeekMessageA and WaitMessage in the order the
 // program relies on (sent from other threads, posted, input, quit, paint,
 // timer), posting from any thread, sending and dispatching.
+//
+// The window thread is the first one that creates a window or looks for
+// messages. SendMessageA from another thread queues the message and waits
+// until the window thread runs it (in any of its loops); notifications the
+// layer sends on its own (WM_CREATE, WM_SIZE, WM_ENABLE...) run on the thread
+// that made the call. A pending quit is taken whatever the filters.
 #include "user/message_queue.h"
 
 #include <algorithm>
@@ -278,10 +284,15 @@ bool Take(MSG *out, HWND filter, UINT lo, UINT hi, bool remove, bool wait) {
         q.waitSeq = seq;
         q.idleChanged.notify_all();
         auto woken = [&] { return q.wakeSeq != seq; };
-        if (deadline == UINT64_MAX)
+        if (deadline == UINT64_MAX) {
             q.wake.wait(lk, woken);
-        else
-            q.wake.wait_until(lk, RealTimeAt(deadline), woken);
+        } else {
+            // A change of the clock's speed moves the real instant of the
+            // deadline: look again now and then.
+            auto until =
+                std::min(RealTimeAt(deadline), std::chrono::steady_clock::now() + std::chrono::milliseconds(100));
+            q.wake.wait_until(lk, until, woken);
+        }
         q.waiting = false;
     }
 }
