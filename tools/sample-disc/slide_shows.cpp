@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -48,6 +49,22 @@ std::string Links(const std::string &src) {
         std::string prefix = kind == 'v' ? "vocabulary:" : kind == 'b' ? "base:" : "";
         out += "<a href=" + prefix + target + ">" + shown + "</a>";
         i = close + 1;
+    }
+    return out;
+}
+
+// The body as read aloud: link markup reduced to the words shown.
+std::string Readable(const std::string &src) {
+    std::string out;
+    for (size_t i = 0; i < src.size(); ++i) {
+        if (src[i] != '{') {
+            out += src[i];
+            continue;
+        }
+        size_t close = src.find('}', i), bar = src.find('|', i);
+        if (close == std::string::npos) break;
+        out += bar < close ? src.substr(bar + 1, close - bar - 1) : src.substr(i + 3, close - i - 3);
+        i = close;
     }
     return out;
 }
@@ -244,12 +261,15 @@ void WriteSlideShows(Context &ctx) {
             sc.push_back("        file \"" + media + "Slide" + std::to_string(picture) + ".jpg\";");
             sc.push_back("        effect " + std::string(kEffects[frameCounter % 10]) + ";");
             sc.push_back("    };");
+            // A frame stays up a second longer than its speech, five seconds at least.
+            int seconds = 5;
             if (!silent) {
                 const std::string speech = media + "Speech" + std::to_string(p + 1) + ".wav";
                 sc.push_back("    sound { file \"" + speech + "\"; };");
-                std::string said = std::string(pg.heading) + ". " + pg.body;
-                ctx.out.WriteBytes(speech, EncodeWav(SpeakText(said, 118 + 6 * (section % 3), 77 + uint32_t(frameCounter)),
-                                                     kSpeechRate, 1));
+                std::string said = std::string(pg.heading) + ". " + Readable(pg.body);
+                std::vector<int16_t> voice = SpeakText(said, 118 + 6 * (section % 3), 77 + uint32_t(frameCounter));
+                seconds = std::clamp(int(voice.size() / kSpeechRate) + 2, 5, 9);
+                ctx.out.WriteBytes(speech, EncodeWav(voice, kSpeechRate, 1));
             }
             if (r.written) {
                 char rect[96];
@@ -260,7 +280,6 @@ void WriteSlideShows(Context &ctx) {
                 sc.push_back("    title { label \"" + label + "\"; };");
             }
             // Durations in both spellings the language allows.
-            int seconds = 5 + int(p % 2) * 2;
             sc.push_back(frameCounter % 5 == 4 ? "    duration { ::" + std::to_string(seconds) + "; };"
                                                : "    duration { 0:0:" + std::to_string(seconds) + "; };");
             sc.push_back("};");
