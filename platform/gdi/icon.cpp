@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kIconSize = 32;  // SM_CXICON / SM_CYICON
 constexpr size_t kMaxFileBytes = size_t(64) << 20;
+constexpr int64_t kMaxPixels = int64_t(64) << 20;  // a size asked of LoadImageA beyond this fails
 
 bool ReadWholeFile(const std::string &path, std::vector<uint8_t> *out) {
     std::ifstream in(path, std::ios::binary);
@@ -30,9 +31,16 @@ bool ReadWholeFile(const std::string &path, std::vector<uint8_t> *out) {
     return true;
 }
 
+bool Consistent(const DecodedImage &img) {
+    if (img.width <= 0 || img.height <= 0 || int64_t(img.width) * img.height > kMaxPixels) return false;
+    size_t n = size_t(img.width) * size_t(img.height);
+    return img.argb.size() == n && (img.mask.empty() || img.mask.size() == n);
+}
+
 // Nearest-neighbour resize of an image and its mask.
 DecodedImage Resize(const DecodedImage &src, int w, int h) {
     if ((src.width == w && src.height == h) || w <= 0 || h <= 0 || src.width <= 0 || src.height <= 0) return src;
+    if (int64_t(w) * h > kMaxPixels) return DecodedImage{};
     DecodedImage out = src;
     out.width = w;
     out.height = h;
@@ -174,7 +182,7 @@ HANDLE LoadFromFile(LPCSTR name, UINT type, int cx, int cy, UINT fuLoad) {
     if (!path || !ReadWholeFile(*path, &data)) return nullptr;
     if (type == IMAGE_BITMAP) {
         std::optional<DecodedImage> img = DecodeBmp(data.data(), data.size());
-        if (!img || img->width <= 0 || img->height <= 0) return nullptr;
+        if (!img || !Consistent(*img)) return nullptr;
         if (fuLoad & LR_LOADTRANSPARENT) {
             // The colour of the first pixel becomes the window colour.
             uint32_t key = img->argb[0] & 0xFFFFFF;
@@ -182,14 +190,16 @@ HANDLE LoadFromFile(LPCSTR name, UINT type, int cx, int cy, UINT fuLoad) {
                 if ((p & 0xFFFFFF) == key) p = 0xFFFFFFFF;
         }
         DecodedImage sized = Resize(*img, cx > 0 ? cx : img->width, cy > 0 ? cy : img->height);
+        if (sized.width <= 0) return nullptr;
         return BitmapFromImage(sized, (fuLoad & LR_CREATEDIBSECTION) != 0);
     }
     int wantW = cx, wantH = cy;
     if ((fuLoad & LR_DEFAULTSIZE) && wantW == 0) wantW = kIconSize;
     if ((fuLoad & LR_DEFAULTSIZE) && wantH == 0) wantH = kIconSize;
     std::optional<DecodedImage> img = DecodeIco(data.data(), data.size(), wantW, wantH);
-    if (!img || img->width <= 0 || img->height <= 0) return nullptr;
+    if (!img || !Consistent(*img)) return nullptr;
     DecodedImage sized = Resize(*img, wantW > 0 ? wantW : img->width, wantH > 0 ? wantH : img->height);
+    if (sized.width <= 0) return nullptr;
     return NewIcon(std::move(sized), type == IMAGE_CURSOR, false);
 }
 
