@@ -59,8 +59,9 @@ Codec OpenDecoder(const AVStream *stream) {
     return ctx;
 }
 
-// Where the decoded pictures go: a DIB section scaled to the movie rectangle,
-// blitted into the parent window.
+// Where the decoded pictures go: a 24-bit DIB section scaled to the movie
+// rectangle, blitted into the parent window. The scaler's byte-order paths and
+// GDI's 24-bit copy into the display are the cheapest pair: each is one pass.
 class FramePainter {
   public:
     ~FramePainter() { Release(); }
@@ -69,10 +70,8 @@ class FramePainter {
         const int w = rect[2], h = rect[3];
         if (w <= 0 || h <= 0) return;
         if (!Prepare(frame, w, h)) return;
-        const int stride = (w * 3 + 3) & ~3;
-        // DIB rows run bottom-up: write the last row first.
-        uint8_t *dst[1] = {bits_ + size_t(h - 1) * size_t(stride)};
-        const int dstStride[1] = {-stride};
+        uint8_t *dst[1] = {bits_};
+        const int dstStride[1] = {(w * 3 + 3) & ~3};
         sws_scale(sws_.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride);
         HDC dc = GetDC(parent);
         if (!dc) return;
@@ -92,7 +91,7 @@ class FramePainter {
         BITMAPINFO bmi{};
         bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         bmi.bmiHeader.biWidth = w;
-        bmi.bmiHeader.biHeight = h;
+        bmi.bmiHeader.biHeight = -h;  // top-down: rows in the order the scaler writes them
         bmi.bmiHeader.biPlanes = 1;
         bmi.bmiHeader.biBitCount = 24;
         bmi.bmiHeader.biCompression = BI_RGB;
