@@ -316,6 +316,10 @@ TEST_F(SdlBackendTest, XInputFromXdotoolArrivesMapped) {
         if (std::getenv("CI")) FAIL() << "xdotool is missing (scripts/setup installs it)";
         GTEST_SKIP() << "no xdotool";
     }
+    // A Russian layout beside the Latin one: xdotool then types Cyrillic
+    // through the keyboard's second group instead of remapping keys on the
+    // fly, which races with the reader.
+    if (OnPath("setxkbmap")) RunProgram({"setxkbmap", "-layout", "us,ru"});
     CreateDisplay(160, 120, 32);
     InputLog log;
     Start({.window = true, .scale = 2});
@@ -335,7 +339,7 @@ TEST_F(SdlBackendTest, XInputFromXdotoolArrivesMapped) {
     EXPECT_EQ(got.y, 25);
 
     ASSERT_EQ(RunProgram({"xdotool", "type", "--delay", "20", "Hi Дом"}), 0);
-    ASSERT_TRUE(log.WaitForChars(6));
+    EXPECT_TRUE(log.WaitForChars(6));
     EXPECT_EQ(log.Chars(), (std::vector<unsigned char>{'H', 'i', ' ', 0xC4, 0xEE, 0xEC}));
     EXPECT_TRUE(log.WaitFor([](const InputEvent &e) { return e.kind == InputKind::KeyDown && e.vk == 'H' && e.shift; }));
 

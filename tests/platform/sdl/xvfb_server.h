@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -108,17 +109,17 @@ public:
         if (!OnPath("openbox") || !OnPath("wmctrl")) return false;
         // Openbox runs its start-up command once it manages windows; a window
         // mapped before then may be lost and SDL would wait for it forever.
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        wmPid_ = SpawnServer({"openbox", "--sm-disable", "--startup", "sh -c 'echo up >&3'"}, fds[1]);
-        close(fds[1]);
+        std::string marker =
+            (std::filesystem::temp_directory_path() / ("sdl-test-wm-" + std::to_string(getpid()))).string();
+        std::filesystem::remove(marker);
+        wmPid_ = SpawnServer({"openbox", "--sm-disable", "--startup", "touch " + marker});
+        if (wmPid_ < 0) return false;
         bool up = false;
-        if (wmPid_ > 0) {
-            pollfd p{fds[0], POLLIN, 0};
-            char c;
-            up = poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1;
+        for (int i = 0; i < 400 && !up; ++i) {
+            up = std::filesystem::exists(marker);
+            if (!up) usleep(25 * 1000);
         }
-        close(fds[0]);
+        std::filesystem::remove(marker);
         return up && RunProgram({"sh", "-c", "wmctrl -m >/dev/null 2>&1"}) == 0;
     }
 
