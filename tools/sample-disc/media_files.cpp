@@ -160,9 +160,12 @@ void WriteMovies(Context &ctx) {
     start.draw = [&](Image &img, int f) {
         double t = double(f) / (start.frames - 1);
         img.VerticalGradient(0, 0, 320, 240, Mix({10, 10, 40}, {80, 130, 200}, t), Mix({40, 20, 30}, {240, 200, 150}, t));
-        img.FillEllipse(160, 200 - 90 * t, 30, 30, {255, 230, 150}, 0.9);
+        img.FillEllipse(250, 215 - 65 * t, 26, 26, {255, 230, 150}, 0.9);
         img.FillRect(0, 190, 320, 50, Mix({20, 30, 20}, {70, 120, 60}, t));
         TextStyle style{Face::Serif, 20 + int(22 * t), true, false, Mix({40, 30, 30}, {250, 226, 160}, t)};
+        TextStyle shadow = style;
+        shadow.colour = Mix({10, 10, 30}, {90, 50, 30}, t);
+        ctx.fonts.DrawCentred(img, shadow, 2, 62, 320, 60, "РОВЕНГАЛ");
         ctx.fonts.DrawCentred(img, style, 0, 60, 320, 60, "РОВЕНГАЛ");
     };
     WriteAvi(ctx.out.HostPath("Main_Window\\Start.Avi"), start);
