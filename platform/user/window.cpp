@@ -155,12 +155,19 @@ void BringToTop(HWND h) {
         if (!p || (!p->children.empty() && p->children.front() == h)) return;
         std::erase(p->children, h);
         p->children.insert(p->children.begin(), h);
-    } else {
-        if (!State().topLevels.empty() && State().topLevels.front() == h) return;
-        RaiseInList(h);
+        BumpGeneration();
+        InvalidateWhole(*w, true);
+        return;
     }
+    std::vector<HWND> before = State().topLevels;
+    Region covered = CoveredRegion(*w);
+    RaiseInList(h);
+    if (State().topLevels == before) return;
     BumpGeneration();
-    InvalidateWhole(*w, true);
+    // Only what the raise uncovered needs painting.
+    Region gained = CoveredRegion(*w);
+    gained.Subtract(covered);
+    InvalidateDisplayRegion(gained, nullptr);
 }
 
 void ShowWindowInternal(HWND h, bool visible) {

@@ -121,6 +121,20 @@ TEST_F(PaintTest, HidingOrMovingAPopupRepaintsWhatItUncovers) {
     EXPECT_EQ(plat::ReadDisplayPixel(220, 120), kBlue);
 }
 
+TEST_F(PaintTest, ClickRaisesTheLowerWindowAndRepaintsWhatItGained) {
+    HWND lower = Popup(0, 0, 100, 100, nullptr, WS_VISIBLE, "Red");
+    HWND upper = Popup(50, 50, 100, 100, nullptr, WS_VISIBLE, "Blue");
+    Pump();
+    EXPECT_EQ(plat::ReadDisplayPixel(75, 75), kBlue);
+    plat::PostInput(Mouse(plat::InputKind::ButtonDown, 10, 10));
+    plat::PostInput(Mouse(plat::InputKind::ButtonUp, 10, 10));
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), lower);
+    EXPECT_EQ(plat::ReadDisplayPixel(75, 75), kRed);
+    EXPECT_EQ(plat::ReadDisplayPixel(120, 120), kBlue);
+    (void)upper;
+}
+
 TEST_F(PaintTest, ParentInvalidationReachesChildrenUnlessItClipsThem) {
     for (DWORD clip : {DWORD(0), DWORD(WS_CLIPCHILDREN)}) {
         SCOPED_TRACE(clip ? "clip children" : "no clip");
