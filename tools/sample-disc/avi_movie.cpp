@@ -99,25 +99,25 @@ void FillRgbFrame(const Image &img, AVFrame *frame) {
 
 }  // namespace
 
-void WriteAvi(const std::filesystem::path &file, const MovieSpec &spec) {
+void WriteAvi(const std::filesystem::path &file, const MoviePlan &plan) {
     std::filesystem::create_directories(file.parent_path());
     AVFormatContext *raw = nullptr;
     Check(avformat_alloc_output_context2(&raw, nullptr, "avi", file.string().c_str()), "avi muxer");
     std::unique_ptr<AVFormatContext, FormatDeleter> oc(raw);
     oc->flags |= AVFMT_FLAG_BITEXACT;  // no library version in the file: the same bytes every run
 
-    const AVCodec *vcodec = avcodec_find_encoder_by_name(spec.codec.c_str());
-    if (!vcodec) throw std::runtime_error("no encoder " + spec.codec);
+    const AVCodec *vcodec = avcodec_find_encoder_by_name(plan.codec.c_str());
+    if (!vcodec) throw std::runtime_error("no encoder " + plan.codec);
     AVStream *vs = avformat_new_stream(oc.get(), nullptr);
     CodecPtr venc(avcodec_alloc_context3(vcodec));
-    venc->width = spec.width;
-    venc->height = spec.height;
-    venc->time_base = {1, spec.fps};
-    venc->framerate = {spec.fps, 1};
-    venc->gop_size = spec.fps;  // a key frame every second keeps seeking and looping cheap
-    venc->pix_fmt = spec.codec == "msvideo1" ? AV_PIX_FMT_RGB555LE : spec.codec == "mjpeg" ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_RGB24;
+    venc->width = plan.width;
+    venc->height = plan.height;
+    venc->time_base = {1, plan.fps};
+    venc->framerate = {plan.fps, 1};
+    venc->gop_size = plan.fps;  // a key frame every second keeps seeking and looping cheap
+    venc->pix_fmt = plan.codec == "msvideo1" ? AV_PIX_FMT_RGB555LE : plan.codec == "mjpeg" ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_RGB24;
     venc->thread_count = 1;
-    if (spec.codec == "mjpeg") {
+    if (plan.codec == "mjpeg") {
         venc->flags |= AV_CODEC_FLAG_QSCALE;
         venc->global_quality = FF_QP2LAMBDA * 4;
     }
@@ -129,14 +129,14 @@ void WriteAvi(const std::filesystem::path &file, const MovieSpec &spec) {
 
     CodecPtr aenc;
     AVStream *as = nullptr;
-    if (!spec.sound.empty()) {
+    if (!plan.sound.empty()) {
         const AVCodec *acodec = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
         as = avformat_new_stream(oc.get(), nullptr);
         aenc.reset(avcodec_alloc_context3(acodec));
         aenc->sample_fmt = AV_SAMPLE_FMT_S16;
-        aenc->sample_rate = spec.soundRate;
+        aenc->sample_rate = plan.soundRate;
         av_channel_layout_default(&aenc->ch_layout, 1);
-        aenc->time_base = {1, spec.soundRate};
+        aenc->time_base = {1, plan.soundRate};
         aenc->flags |= AV_CODEC_FLAG_BITEXACT;
         Check(avcodec_open2(aenc.get(), acodec, nullptr), "open audio encoder");
         Check(avcodec_parameters_from_context(as->codecpar, aenc.get()), "audio parameters");
@@ -148,25 +148,25 @@ void WriteAvi(const std::filesystem::path &file, const MovieSpec &spec) {
 
     FramePtr frame(av_frame_alloc());
     frame->format = venc->pix_fmt;
-    frame->width = spec.width;
-    frame->height = spec.height;
+    frame->width = plan.width;
+    frame->height = plan.height;
     Check(av_frame_get_buffer(frame.get(), 0), "frame buffer");
     FramePtr aframe;
-    const int chunk = spec.soundRate / spec.fps;  // one video frame's worth of sound
+    const int chunk = plan.soundRate / plan.fps;  // one video frame's worth of sound
     if (aenc) {
         aframe.reset(av_frame_alloc());
         aframe->format = AV_SAMPLE_FMT_S16;
-        aframe->sample_rate = spec.soundRate;
+        aframe->sample_rate = plan.soundRate;
         av_channel_layout_default(&aframe->ch_layout, 1);
         aframe->nb_samples = chunk;
         Check(av_frame_get_buffer(aframe.get(), 0), "audio buffer");
     }
 
-    Image img(spec.width, spec.height);
+    Image img(plan.width, plan.height);
     size_t soundPos = 0;
-    for (int f = 0; f < spec.frames; ++f) {
+    for (int f = 0; f < plan.frames; ++f) {
         img.Fill({});
-        spec.draw(img, f);
+        plan.draw(img, f);
         Check(av_frame_make_writable(frame.get()), "frame writable");
         if (venc->pix_fmt == AV_PIX_FMT_YUVJ420P)
             ToFullRangeYuv420(img, frame.get());
@@ -177,7 +177,7 @@ void WriteAvi(const std::filesystem::path &file, const MovieSpec &spec) {
         if (aenc) {
             Check(av_frame_make_writable(aframe.get()), "audio writable");
             auto *dst = reinterpret_cast<int16_t *>(aframe->data[0]);
-            for (int i = 0; i < chunk; ++i, ++soundPos) dst[i] = soundPos < spec.sound.size() ? spec.sound[soundPos] : 0;
+            for (int i = 0; i < chunk; ++i, ++soundPos) dst[i] = soundPos < plan.sound.size() ? plan.sound[soundPos] : 0;
             aframe->pts = int64_t(f) * chunk;
             Drain(oc.get(), aenc.get(), as, aframe.get());
         }

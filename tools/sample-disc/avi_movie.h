@@ -10,7 +10,7 @@
 
 namespace disc {
 
-struct MovieSpec {
+struct MoviePlan {
     int width = 220, height = 165;
     int fps = 10;
     int frames = 30;
@@ -20,6 +20,6 @@ struct MovieSpec {
     int soundRate = 11025;
 };
 
-void WriteAvi(const std::filesystem::path &file, const MovieSpec &spec);
+void WriteAvi(const std::filesystem::path &file, const MoviePlan &plan);
 
 }  // namespace disc

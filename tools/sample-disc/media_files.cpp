@@ -145,15 +145,15 @@ void WriteMusic(Context &ctx) {
 void WriteMovies(Context &ctx) {
     for (size_t s = 0; s < Sections().size(); ++s) {
         Image still = BackMovieStill(int(s));
-        MovieSpec spec;
-        spec.frames = 30;
-        spec.codec = "mjpeg";  // 220 x 165 is not a multiple of the block codecs' 4 x 4 cells
-        spec.draw = [&, s](Image &img, int f) { BackMovieFrame(img, int(s), f, spec.frames, still); };
-        WriteAvi(ctx.out.HostPath(Sections()[s].folder + "Back_Movie.Avi"), spec);
+        MoviePlan plan;
+        plan.frames = 30;
+        plan.codec = "mjpeg";  // 220 x 165 is not a multiple of the block codecs' 4 x 4 cells
+        plan.draw = [&, s](Image &img, int f) { BackMovieFrame(img, int(s), f, plan.frames, still); };
+        WriteAvi(ctx.out.HostPath(Sections()[s].folder + "Back_Movie.Avi"), plan);
     }
 
     // First intro: the title grows out of a sunrise.
-    MovieSpec start;
+    MoviePlan start;
     start.width = 320, start.height = 240, start.fps = 12, start.frames = 36;
     start.sound = Chime({523.25, 659.25, 783.99}, 3.0, start.soundRate);
     Image title(320, 240);
@@ -171,7 +171,7 @@ void WriteMovies(Context &ctx) {
     WriteAvi(ctx.out.HostPath("Main_Window\\Start.Avi"), start);
 
     // Second intro: a house is built, from the foundation to the lit windows.
-    MovieSpec intro;
+    MoviePlan intro;
     intro.width = 320, intro.height = 240, intro.fps = 12, intro.frames = 48;
     intro.sound = Chime({392.0, 493.88, 587.33, 783.99}, 4.0, intro.soundRate);
     intro.draw = [&](Image &img, int f) {
@@ -196,7 +196,7 @@ void WriteMovies(Context &ctx) {
     WriteAvi(ctx.out.HostPath("Main_Window\\Intro.Avi"), intro);
 
     // The company movie loops: a light moves over the showroom.
-    MovieSpec company;
+    MoviePlan company;
     company.width = 320, company.height = 240, company.fps = 10, company.frames = 40;
     company.sound = Chime({440.0, 554.37, 659.25}, 4.0, company.soundRate);
     Image room(320, 240);
