@@ -1,0 +1,47 @@
+// The six section screens reached from the main screen: each a background
+// picture, a looping back movie, the common bottom bar and a column of topic
+// buttons; Return goes back to the main screen and deletes the section.
+#pragma once
+#include <windows.h>
+
+#include "shell/image_button.h"
+#include "shell/screen_window.h"
+
+enum class Section : int { Traditions, Modern, Equipment, Technology, Interior, Landscapes };
+inline constexpr int kSectionCount = 6;
+
+struct TopicData {
+    const char *name;  // button pictures: folder + name + ".0.bmp" .. ".3.bmp"
+    LONG left, top, width, height;
+    const char *scenario;
+};
+
+struct SectionData {
+    const char *folder;
+    const char *background;
+    const char *movie;
+    const char *movieRect;  // "left top width height", as MCI wants it
+    const TopicData *topics;
+    int topicCount;
+    bool fixedScenarios;  // Landscapes: the scenario belongs to the button class
+};
+
+const SectionData &SectionInfo(Section section);
+
+// Builds a section screen on the screen window: back buffer, procedure
+// installed, six bar buttons and the topics, all active, back movie started.
+// The caller has allocated screen and posts WM_PAINT afterwards.
+void BuildSectionScreen(Section section, ScreenWindow *screen, HWND window);
+
+// Back to the main screen: its procedure installed again and WM_PAINT posted.
+class MainReturnButton : public ImageButton {
+  public:
+    void ButtonAction() override;
+};
+
+// A section's Return: back to the main screen, then the section record is
+// deleted (once the screen's dispatch has returned).
+class ReturnButton : public MainReturnButton {
+  public:
+    void ButtonAction() override;
+};
