@@ -1,0 +1,49 @@
+// The program's entry point: display check, frame windows, main screen, the
+// two intro movies, the main loop and the teardown.
+#include <windows.h>
+#include <mmsystem.h>
+
+#include "screens/main_screen.h"
+#include "shell/frame_windows.h"
+#include "shell/media.h"
+#include "shell/screen_window.h"
+#include "shell/shell_globals.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    AppInstance = instance;
+    if (!CheckDisplay()) return 1;
+
+    const FrameWindows frame = CreateFrameWindows();
+
+    // The main screen lives as long as the program; it starts its music
+    // thread, which stays idle until the screen is first painted and is
+    // joined before this frame goes away.
+    MainScreenWindow mainScreen;
+    BuildMainScreen(&mainScreen, frame.screen);
+
+    // Each intro ends with a posted WM_PAINT; the second takes the window over
+    // before the first one's paint is handled, so the main screen is first
+    // painted, and its music started, after the second.
+    if (PlayIntro(frame.screen, "Main_Window\\Start.Avi")) PlayIntro(frame.screen, "Main_Window\\Intro.Avi");
+
+    ShowWindow(frame.backdrop, SW_SHOW);
+    UpdateWindow(frame.backdrop);
+
+    MSG message{};
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+
+    // The screens normally destroyed the screen window already; a second
+    // destruction fails without effect.
+    DestroyWindow(frame.screen);
+    DestroyWindow(frame.backdrop);
+    mciSendStringA("close Music", nullptr, 0, nullptr);
+    EndMusicThread(&mainScreen);
+    DeleteScreenButtons(&mainScreen);
+    if (mainScreen.backBuffer) DeleteObject(mainScreen.backBuffer);
+    mainScreen.backBuffer = nullptr;
+    CurrentMainScreen = nullptr;
+    return static_cast<int>(message.wParam);
+}
