@@ -145,6 +145,12 @@ bool Blit(Dc &dc, int x, int y, int w, int h, const Source *src, DWORD rop) {
         if (src->w < 0) flipX = !flipX;
         if (src->h < 0) flipY = !flipY;
     }
+    if (src && std::abs(src->w) == w && std::abs(src->h) == h && !flipX && !flipY) {
+        // An unscaled copy touches only pixels that have a source pixel: a
+        // blit from a DC with a smaller (or no) bitmap leaves the rest alone.
+        int sw = pixman_image_get_width(src->image), sh = pixman_image_get_height(src->image);
+        t.clip.Intersect(IntRect{dx - src->x, dy - src->y, dx - src->x + sw, dy - src->y + sh});
+    }
     Region work = t.clip;
     work.Intersect(dr);
     if (work.Empty()) return true;

@@ -270,6 +270,31 @@ TEST(DibTransfer, GetAndSetDIBitsRoundTrip) {
     ReleaseDC(nullptr, screen);
 }
 
+// A button whose picture failed to load blits from a DC holding no bitmap:
+// nothing outside the source surface is written.
+TEST(Blit, CopiesOnlyWhatTheSourceSurfaceHolds) {
+    MemDc dst(MakeDib(8, 8));
+    RECT all{0, 0, 8, 8};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dst, &all, red);
+    HDC empty = CreateCompatibleDC(nullptr);  // its 1 x 1 default bitmap
+    ASSERT_TRUE(BitBlt(dst, 0, 0, 8, 8, empty, 0, 0, SRCCOPY));
+    EXPECT_EQ(GetPixel(dst, 0, 0), RGB(0, 0, 0));  // the one pixel there is
+    EXPECT_EQ(GetPixel(dst, 5, 5), RGB(255, 0, 0));
+    FillRect(dst, &all, red);
+    MemDc small(MakeDib(2, 2));  // black
+    ASSERT_TRUE(BitBlt(dst, 3, 3, 4, 4, small, 0, 0, SRCCOPY));
+    EXPECT_EQ(GetPixel(dst, 4, 4), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dst, 5, 5), RGB(255, 0, 0));
+    ASSERT_TRUE(BitBlt(dst, 0, 0, 4, 4, small, -1, -1, NOTSRCCOPY));  // white where the source is
+    EXPECT_EQ(GetPixel(dst, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dst, 1, 1), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(dst, 2, 2), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(dst, 3, 3), RGB(0, 0, 0));  // beyond the source again: untouched
+    DeleteDC(empty);
+    DeleteObject(red);
+}
+
 TEST(Blit, OverlappingCopyOnTheDisplay) {
     plat::CreateDisplay(64, 8, 32);
     HDC screen = GetDC(nullptr);
