@@ -164,15 +164,22 @@ void WriteSectionScreens(Context &ctx) {
         int illY = 215, illH = 340;
         switch (index) {
             case 0: {
+                // A street of traditions: a half-timbered house and an alpine chalet.
                 DrawLandscape(bg, illX, illY, illW, illH, {}, 150, seed);
-                HouseStyle st;
-                st.walls = Walls::Logs;
-                st.wall = {180, 124, 72};
-                st.roof = {100, 64, 46};
-                st.porch = true;
-                DrawHouse(bg, illX + 110, illY + 300, 200, 180, st, seed);
-                DrawSpruce(bg, illX + 60, illY + 310, 160, {40, 90, 50});
-                DrawSpruce(bg, illX + 370, illY + 315, 140, {40, 90, 50});
+                HouseStyle timber;
+                timber.walls = Walls::Timber;
+                timber.wall = {240, 230, 205};
+                timber.roof = {150, 62, 44};
+                timber.second_floor = true;
+                DrawHouse(bg, illX + 30, illY + 300, 170, 190, timber, seed);
+                HouseStyle chalet;
+                chalet.walls = Walls::Stone;
+                chalet.wall = {190, 185, 175};
+                chalet.roof = {110, 80, 60};
+                chalet.roof_kind = Roof::Chalet;
+                DrawHouse(bg, illX + 250, illY + 305, 140, 130, chalet, seed + 1);
+                DrawSpruce(bg, illX + 225, illY + 310, 120, {40, 90, 50});
+                DrawSpruce(bg, illX + 392, illY + 315, 90, {40, 90, 50});
                 break;
             }
             case 1: {
