@@ -170,3 +170,49 @@ TEST(Shapes, FillRectFrameRectAndFillRgn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bad arguments fail with the documented error value and touch nothing.
+TEST(BadArguments, FailCleanly) {
+    MemDc dc(MakeDib(4, 4));
+    HDC bogus = reinterpret_cast<HDC>(uintptr_t(0x47) << 40 | 12345);  // looks like a handle, is none
+    RECT r{0, 0, 2, 2};
+    POINT one[] = {{1, 1}};
+    int widths[4];
+    SIZE sz;
+    struct Case {
+        const char *name;
+        bool failed;
+    } cases[] = {
+        {"DrawTextA without a rectangle", DrawTextA(dc, "a", 1, nullptr, 0) == 0},
+        {"DrawTextA without text", DrawTextA(dc, nullptr, 1, &r, 0) == 0},
+        {"TextOutA with a negative count", !TextOutA(dc, 0, 0, "a", -1)},
+        {"GetCharWidth32A beyond 255", !GetCharWidth32A(dc, 250, 300, widths)},
+        {"GetCharWidth32A reversed", !GetCharWidth32A(dc, 5, 4, widths)},
+        {"GetTextExtentPoint32A without a size", !GetTextExtentPoint32A(dc, "a", 1, nullptr)},
+        {"GetTextExtentPoint32A on a bogus DC", !GetTextExtentPoint32A(bogus, "a", 1, &sz)},
+        {"Polygon of one point", !Polygon(dc, one, 1)},
+        {"Polyline of no points", !Polyline(dc, nullptr, 0)},
+        {"CreatePolygonRgn with a negative count", CreatePolygonRgn(one, -1, ALTERNATE) == nullptr},
+        {"SelectObject of a bogus handle", SelectObject(dc, bogus) == nullptr},
+        {"SetDIBitsToDevice without a header", SetDIBitsToDevice(dc, 0, 0, 1, 1, 0, 0, 0, 1, widths, nullptr, 0) == 0},
+        {"StretchDIBits without bits", StretchDIBits(dc, 0, 0, 1, 1, 0, 0, 1, 1, nullptr, nullptr, 0, SRCCOPY) == 0},
+        {"CreatePen of an unknown style", CreatePen(99, 1, 0) == nullptr},
+        {"SetBkMode of an unknown mode", SetBkMode(dc, 7) == 0},
+        {"SetROP2 of an unknown mode", SetROP2(dc, 0) == 0},
+        {"RestoreDC with nothing saved", !RestoreDC(dc, -1)},
+        {"ExtSelectClipRgn with an unknown mode", ExtSelectClipRgn(dc, nullptr, 77) == ERROR},
+        {"GetClipBox without a rectangle", GetClipBox(dc, nullptr) == ERROR},
+        {"FillRect with a bogus brush", FillRect(dc, &r, reinterpret_cast<HBRUSH>(bogus)) == 0},
+        {"CreateCompatibleDC of a bogus DC", CreateCompatibleDC(bogus) == nullptr},
+        {"CreateBitmap of 7 bits", CreateBitmap(2, 2, 1, 7, nullptr) == nullptr},
+        {"DrawIconEx of a brush",
+         !DrawIconEx(dc, 0, 0, reinterpret_cast<HICON>(GetStockObject(WHITE_BRUSH)), 0, 0, 0, nullptr, DI_NORMAL)},
+        {"LoadImageA without a name", LoadImageA(nullptr, nullptr, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE) == nullptr},
+    };
+    for (const Case &c : cases) EXPECT_TRUE(c.failed) << c.name;
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(0, 0, 0));
+}
+
+}  // namespace
