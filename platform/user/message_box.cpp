@@ -376,6 +376,8 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     }
     s.icon = IconFor(uType);
     const SIZE size = Layout(s);
+    // The keyboard focus comes back where it was when the box closes.
+    const HWND focusBefore = GetFocus();
     const std::vector<HWND> disabled = WindowsToDisable(owner, uType);
     for (HWND h : disabled) EnableWindow(h, FALSE);
 
@@ -429,6 +431,9 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
         SetWindowLongA(s.hwnd, GWL_USERDATA, 0);
         DestroyWindow(s.hwnd);
     }
+    if (focusBefore && IsWindow(focusBefore) && IsWindowEnabled(focusBefore) && IsWindowVisible(focusBefore) &&
+        GetFocus() != focusBefore)
+        SetFocus(focusBefore);
     Finish(s.logIndex, result);
     if (quit) PostQuitMessage(quitCode);
     return result;

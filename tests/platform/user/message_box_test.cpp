@@ -69,6 +69,7 @@ TEST_F(MessageBoxTest, AutoAnswerRecordsAndTraces) {
 TEST_F(MessageBoxTest, RealBoxDisablesItsOwnerIsDrawnAndAnswered) {
     HWND owner = Popup(0, 0, 800, 600);
     HWND child = Child(owner, 0, 0, 800, 600);
+    SetFocus(child);
     Pump();
     std::atomic<bool> ownerDisabled{false}, childDisabled{false};
     std::atomic<uint32_t> captionPixel{0};
@@ -91,6 +92,7 @@ TEST_F(MessageBoxTest, RealBoxDisablesItsOwnerIsDrawnAndAnswered) {
     EXPECT_EQ(captionPixel.load(), 0x000080u);  // the caption bar
     EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_EQ(GetActiveWindow(), owner);
+    EXPECT_EQ(GetFocus(), child);  // back where it was
     EXPECT_FALSE(plat::IsMessageBoxOpen());
     EXPECT_EQ(plat::MessageBoxLog().back().result, IDOK);
     Pump();
