@@ -139,6 +139,11 @@ void DiscWriter::WriteBytes(std::string_view discName, std::string_view bytes) {
     bytes_ += bytes.size();
 }
 
+void DiscWriter::Record(std::string_view discName) {
+    ++files_;
+    bytes_ += std::filesystem::file_size(HostPath(discName));
+}
+
 void DiscWriter::WriteBytes(std::string_view discName, const std::vector<uint8_t> &bytes) {
     WriteBytes(discName, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }

@@ -27,6 +27,9 @@ public:
     // 32 x 32 icon, 24-bit colour with an AND mask; mask bits come from `transparent`.
     void WriteIcon(std::string_view discName, const Image &img, Rgb transparent);
 
+    // Counts a file that another writer (the movie encoder) put at HostPath(discName).
+    void Record(std::string_view discName);
+
     size_t FilesWritten() const { return files_; }
     uint64_t BytesWritten() const { return bytes_; }
 

@@ -150,6 +150,7 @@ void WriteMovies(Context &ctx) {
         plan.codec = "mjpeg";  // 220 x 165 is not a multiple of the block codecs' 4 x 4 cells
         plan.draw = [&, s](Image &img, int f) { BackMovieFrame(img, int(s), f, plan.frames, still); };
         WriteAvi(ctx.out.HostPath(Sections()[s].folder + "Back_Movie.Avi"), plan);
+        ctx.out.Record(Sections()[s].folder + "Back_Movie.Avi");
     }
 
     // First intro: the title grows out of a sunrise.
@@ -169,6 +170,7 @@ void WriteMovies(Context &ctx) {
         ctx.fonts.DrawCentred(img, style, 0, 60, 320, 60, "РОВЕНГАЛ");
     };
     WriteAvi(ctx.out.HostPath("Main_Window\\Start.Avi"), start);
+    ctx.out.Record("Main_Window\\Start.Avi");
 
     // Second intro: a house is built, from the foundation to the lit windows.
     MoviePlan intro;
@@ -194,6 +196,7 @@ void WriteMovies(Context &ctx) {
         }
     };
     WriteAvi(ctx.out.HostPath("Main_Window\\Intro.Avi"), intro);
+    ctx.out.Record("Main_Window\\Intro.Avi");
 
     // The company movie loops: a light moves over the showroom.
     MoviePlan company;
@@ -211,6 +214,7 @@ void WriteMovies(Context &ctx) {
         ctx.fonts.DrawCentred(img, style, 0, 8, 320, 40, "ТОРВИ");
     };
     WriteAvi(ctx.out.HostPath("Main_Window\\Torvi\\Torvi.Avi"), company);
+    ctx.out.Record("Main_Window\\Torvi\\Torvi.Avi");
 }
 
 }  // namespace disc
