@@ -224,10 +224,11 @@ private:
             }
             if (!changed && !redraw && !capture) continue;
 
-            // Without the renderer's own vsync, pace frames to the refresh
-            // interval ourselves; the frame waits, the events do not.
+            // Pace frames to the refresh interval ourselves too: a renderer
+            // may claim vsync and not wait (virtual X servers do). The frame
+            // waits, the events do not.
             Clock::time_point now = Clock::now();
-            if (!vsync_ && now < lastPresent + interval) {
+            if (now < lastPresent + interval) {
                 auto left = std::chrono::duration_cast<std::chrono::milliseconds>(lastPresent + interval - now);
                 waitMs = std::max<int>(1, int(left.count()));
                 continue;
