@@ -2,11 +2,24 @@
 
 #include <cstdio>
 
-// The glossary window is not part of the program yet.
-void VocabularyButton::ButtonAction() {}
+#include "catalogue/catalogue_window.h"
+#include "glossary/glossary_window.h"
+#include "shell/screen_window.h"
+#include "shell/shell_globals.h"
 
-// The catalogue window is not part of the program yet.
-void CatalogueButton::ButtonAction() {}
+void VocabularyButton::ButtonAction() {
+    ShowWaitCursor();
+    RunSideWindow(
+        window, [](HWND owner, const char *term, int mode) { OpenGlossary(owner, term, mode); }, "", 0,
+        [] { CloseGlossary(); });
+}
+
+void CatalogueButton::ButtonAction() {
+    ShowWaitCursor();
+    RunSideWindow(
+        window, [](HWND owner, const char *firm, int mode) { OpenCatalogue(owner, firm, mode); }, "", 0,
+        [] { CloseCatalogue(); });
+}
 
 // The fun menu is not part of the program yet.
 void FunButton::ButtonAction() {}
