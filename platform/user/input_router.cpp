@@ -379,7 +379,8 @@ void ForgetWindow(HWND gone, bool destroying) {
         UserState &s = State();
         Window *w = Find(gone);
         if (!w) return;
-        if (Find(s.capture) && IsDescendant(gone, s.capture)) {
+        // Hiding keeps the capture, as the system does; destroying ends it.
+        if (destroying && Find(s.capture) && IsDescendant(gone, s.capture)) {
             lostCapture = s.capture;
             s.capture = nullptr;
         }
@@ -404,7 +405,6 @@ void ForgetWindow(HWND gone, bool destroying) {
             }
         }
     }
-    (void)destroying;
     if (lostCapture) SendMessageA(lostCapture, WM_CAPTURECHANGED, 0, 0);
     if (killFocusOf) SendMessageA(killFocusOf, WM_KILLFOCUS, WPARAM(newFocus), 0);
     if (newFocus) SendMessageA(newFocus, WM_SETFOCUS, WPARAM(killFocusOf), 0);
