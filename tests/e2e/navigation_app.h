@@ -1,0 +1,136 @@
+// The guide started on the sample disc for the navigation tests: probe
+// colours, the screen window and its current section record, the film's
+// child window, and a way to run a step on the program's window thread.
+#pragma once
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "probe_points.h"
+#include "shell/image_button.h"
+#include "shell/screen_window.h"
+#include "testing/driver.h"
+
+namespace nav {
+
+using disc::probe::Colour;
+using plat::testing::Driver;
+using plat::testing::DriverOptions;
+
+inline bool Near(uint32_t pixel, Colour c, int tolerance) {
+    const int r = int((pixel >> 16) & 0xFF), g = int((pixel >> 8) & 0xFF), b = int(pixel & 0xFF);
+    return std::abs(r - c.r) <= tolerance && std::abs(g - c.g) <= tolerance && std::abs(b - c.b) <= tolerance;
+}
+
+inline bool Exact(uint32_t pixel, Colour c) { return Near(pixel, c, 0); }
+
+inline DriverOptions DiscOptions(int width = 800, int height = 600) {
+    DriverOptions options;
+    options.width = width;
+    options.height = height;
+    options.speed = 20;
+    options.disc = E2E_DISC_DIR;
+    return options;
+}
+
+// A placed rectangle of the screen area: left, top, width, height.
+struct Box {
+    int left, top, width, height;
+    int CentreX() const { return left + width / 2; }
+    int CentreY() const { return top + height / 2; }
+};
+
+// The state stripe of a disc button, read where the disc puts it.
+inline uint32_t Stripe(const Driver &app, const Box &b) { return app.Pixel(b.left + 2, b.top + b.height / 2); }
+inline bool StripeIs(const Driver &app, const Box &b, LONG state) {
+    return Exact(Stripe(app, b), disc::probe::kButtonState[state]);
+}
+
+inline constexpr Box kTraditionsButton{0, 148, 310, 41};
+inline constexpr Box kModernButton{0, 190, 310, 41};
+inline constexpr Box kEquipmentButton{0, 274, 278, 42};
+inline constexpr Box kOptionsButton{496, 580, 96, 20};
+inline constexpr Box kExitButton{719, 580, 71, 20};  // Return on the section screens
+
+inline bool ShowsBackground(const Driver &app, Colour c) {
+    return Near(app.Pixel(disc::probe::kScreenPoint.x, disc::probe::kScreenPoint.y), c, disc::probe::kJpegTolerance);
+}
+
+// Starts the guide and waits until the main screen is painted after the intros.
+class NavigationTest : public ::testing::Test {
+  protected:
+    void StartGuide(DriverOptions options = DiscOptions()) {
+        app_ = std::make_unique<Driver>(&WinMain, options);
+        ASSERT_TRUE(app_->WaitUntil([&] { return ShowsBackground(*app_, disc::probe::kMainScreen); }, 60000))
+            << "the main screen never appeared";
+        ASSERT_TRUE(app_->WaitIdle());
+    }
+    void TearDown() override { app_.reset(); }
+
+    Driver &App() { return *app_; }
+
+    static HWND ScreenWindowHandle() { return CurrentMainScreen ? CurrentMainScreen->window : nullptr; }
+    static ScreenWindow *SectionRecord() {
+        return reinterpret_cast<ScreenWindow *>(GetWindowLongA(ScreenWindowHandle(), GWL_USERDATA));
+    }
+
+    // Clicks a main-screen section button and waits for its screen.
+    void OpenSection(const Box &button, Colour background) {
+        App().Click(button.CentreX(), button.CentreY());
+        ASSERT_TRUE(App().WaitUntil([&] { return ShowsBackground(App(), background); }));
+        ASSERT_TRUE(App().WaitIdle());
+    }
+    void Return() {
+        App().Click(kExitButton.CentreX(), kExitButton.CentreY());
+        ASSERT_TRUE(App().WaitUntil([&] { return ShowsBackground(App(), disc::probe::kMainScreen); }));
+        ASSERT_TRUE(App().WaitIdle());
+    }
+
+    int CountMci(std::string_view containing) const {
+        int n = 0;
+        for (const std::string &line : app_->TraceLines("mci"))
+            if (line.find(containing) != std::string::npos) ++n;
+        return n;
+    }
+
+    std::unique_ptr<Driver> app_;
+};
+
+// Runs a step on the window thread, between two messages, and waits for it:
+// a thread timer's procedure is called by whichever loop is running.
+inline std::function<void()> *PendingStep = nullptr;
+inline std::atomic<bool> PendingDone{false};
+inline void CALLBACK RunPendingStep(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    if (PendingStep) (*PendingStep)();
+    PendingDone = true;
+}
+inline bool OnWindowThread(Driver &app, std::function<void()> step) {
+    PendingStep = &step;
+    PendingDone = false;
+    SetTimer(nullptr, 0, 10, &RunPendingStep);
+    const bool ran = app.WaitUntil([] { return PendingDone.load(); });
+    PendingStep = nullptr;
+    return ran;
+}
+
+// All bitmaps a screen record owns.
+inline std::vector<HGDIOBJ> OwnedBitmaps(const ScreenWindow &screen) {
+    std::vector<HGDIOBJ> owned;
+    if (screen.backBuffer) owned.push_back(screen.backBuffer);
+    for (LONG i = 0; i < screen.buttonCount; ++i)
+        for (HBITMAP b : screen.buttons[i]->stateBitmaps)
+            if (b) owned.push_back(b);
+    return owned;
+}
+
+}  // namespace nav

@@ -1,0 +1,228 @@
+// The main screen and the six section screens, end to end on the sample disc:
+// previews, section pictures with their films and buttons, the return to the
+// main screen and what it leaves behind.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "navigation_app.h"
+#include "shell/media.h"
+#include "shell/pending_buttons.h"
+
+namespace nav {
+namespace {
+
+using disc::probe::kButtonState;
+using disc::probe::kMainScreen;
+using disc::probe::kPreview;
+using disc::probe::kSectionScreen;
+
+std::string Decimal(HWND window) { return std::to_string(static_cast<long>(reinterpret_cast<LONG_PTR>(window))); }
+
+// Sum of a sparse grid of pixels: enough to tell two film frames apart.
+uint64_t AreaSum(const Driver &app, const Box &b) {
+    uint64_t sum = 0;
+    for (int y = b.top; y < b.top + b.height; y += 3)
+        for (int x = b.left; x < b.left + b.width; x += 3) sum = sum * 31 + app.Pixel(x, y);
+    return sum;
+}
+
+// The film's child window, found where the film should be.
+::testing::AssertionResult FilmWindowAt(const Box &expected) {
+    HWND screen = CurrentMainScreen ? CurrentMainScreen->window : nullptr;
+    HWND film = WindowFromPoint(POINT{expected.CentreX(), expected.CentreY()});
+    if (!film || film == screen) return ::testing::AssertionFailure() << "no film window at the film's rectangle";
+    if (GetParent(film) != screen) return ::testing::AssertionFailure() << "the film's window is not the screen's child";
+    RECT r{};
+    GetWindowRect(film, &r);
+    if (r.left != expected.left || r.top != expected.top || r.right - r.left != expected.width ||
+        r.bottom - r.top != expected.height)
+        return ::testing::AssertionFailure() << "film window at " << r.left << "," << r.top << " size "
+                                             << r.right - r.left << "x" << r.bottom - r.top;
+    return ::testing::AssertionSuccess();
+}
+
+struct SectionCase {
+    const char *label;
+    int index;  // probe colour order
+    Box mainButton;
+    const char *folder;
+    const char *movie;
+    const char *movieRect;
+    Box film;
+    int buttonCount;
+    Box firstTopic, lastTopic;
+    const char *lastScenario;
+};
+
+const SectionCase kSections[] = {
+    {"Traditions", 0, {0, 148, 310, 41}, "Traditions_Window\\", "Traditions_Window\\Back_Movie.Avi",
+     "561 41 220 165", {561, 41, 220, 165}, 12, {0, 396, 249, 25}, {0, 542, 249, 25},
+     "Traditions_Window\\New.Slide.Show.Txt"},
+    {"Modern", 1, {0, 190, 310, 41}, "Modern_Window\\", "Modern_Window\\Back_Movie.Avi", "559 37 220 165",
+     {559, 37, 220, 165}, 11, {614, 277, 115, 35}, {614, 446, 168, 35}, "Modern_Window\\Lawer.Slide.Show.Txt"},
+    {"Equipment", 2, {0, 274, 278, 42}, "Equipment_Window\\", "Equipment_Window\\Back_Movie.Avi", "12 32 220 165",
+     {12, 32, 220, 165}, 11, {0, 256, 201, 27}, {0, 399, 172, 28}, "Equipment_Window\\Toilet.Slide.Show.Txt"},
+    {"Technology", 3, {0, 233, 305, 41}, "Technology_Window\\", "Technology_Window\\Back_Movie.Avi",
+     "12 33 220 165", {12, 33, 220, 165}, 12, {0, 219, 144, 24}, {0, 369, 232, 24},
+     "Technology_Window\\Key.Slide.Show.Txt"},
+    {"Interior", 4, {0, 316, 276, 41}, "Interior_Window\\", "Interior_Window\\Back_Movie.Avi", "561 41 220 165",
+     {561, 41, 220, 165}, 13, {627, 232, 162, 37}, {646, 486, 154, 39}, "Interior_Window\\Torvi.Slide.Show.Txt"},
+    {"Landscapes", 5, {0, 357, 280, 42}, "Landscapes_Window\\", "Landscapes_Window\\Back_Movie.Avi", "5 28 220 165",
+     {5, 28, 220, 165}, 10, {0, 330, 208, 55}, {0, 486, 342, 56}, "Landscapes_Window\\Materials.slide.show.txt"},
+};
+
+const char *ScenarioOf(ImageButton *button) {
+    if (auto *topic = dynamic_cast<TopicButton *>(button)) return topic->scenarioPath;
+    if (auto *landscape = dynamic_cast<LandscapeTopicButton *>(button)) return landscape->scenarioPath;
+    return "";
+}
+
+class MainScreenTest : public NavigationTest {};
+
+TEST_F(MainScreenTest, HoveringSectionButtonsShowsTheirPreviewsWhichStay) {
+    StartGuide();
+    struct {
+        Box button;
+        int preview;
+    } const cases[] = {{{0, 148, 310, 41}, 0}, {{0, 190, 310, 41}, 1}, {{0, 274, 278, 42}, 2},
+                       {{0, 233, 305, 41}, 3}, {{0, 316, 276, 41}, 4}, {{0, 357, 280, 42}, 5}};
+    const auto previewShown = [&](int section) {
+        return Exact(App().Pixel(disc::probe::kPreviewPoint.x, disc::probe::kPreviewPoint.y), kPreview[section]);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.preview);
+        App().Move(c.button.CentreX(), c.button.CentreY());
+        ASSERT_TRUE(App().WaitUntil([&] { return previewShown(c.preview) && StripeIs(App(), c.button, 2); }));
+        // Empty space: the button is normal again, its preview stays.
+        App().Move(450, 250);
+        ASSERT_TRUE(App().WaitUntil([&] { return StripeIs(App(), c.button, 1); }));
+        ASSERT_TRUE(App().WaitIdle());
+        EXPECT_TRUE(previewShown(c.preview));
+    }
+    // Nothing else happened: still the main screen, no film.
+    EXPECT_TRUE(ShowsBackground(App(), kMainScreen));
+    EXPECT_EQ(CountMci("Back_Movie"), 0);
+}
+
+class SectionScreenTest : public NavigationTest, public ::testing::WithParamInterface<SectionCase> {};
+
+TEST_P(SectionScreenTest, OpensWithItsPictureFilmAndButtonsAndReturns) {
+    const SectionCase &c = GetParam();
+    StartGuide();
+    OpenSection(c.mainButton, kSectionScreen[c.index]);
+    HWND screen = ScreenWindowHandle();
+
+    EXPECT_EQ(CountMci(std::string("open ") + c.movie + " alias Back_Movie style child parent " + Decimal(screen) +
+                       " -> 0"),
+              1);
+    EXPECT_EQ(CountMci(std::string("put Back_Movie window at ") + c.movieRect + " -> 0"), 1);
+    EXPECT_EQ(CountMci("play Back_Movie repeat -> 0"), 1);
+    EXPECT_TRUE(FilmWindowAt(c.film));
+
+    ScreenWindow *record = SectionRecord();
+    ASSERT_NE(record, nullptr);
+    EXPECT_STREQ(record->folder, c.folder);
+    ASSERT_EQ(record->buttonCount, c.buttonCount);
+    EXPECT_STREQ(ScenarioOf(record->buttons[c.buttonCount - 1]), c.lastScenario);
+    // Bar and topics are drawn active (the pointer rests on the main screen's
+    // button, which is no button here).
+    for (const Box &b : {kOptionsButton, kExitButton, c.firstTopic, c.lastTopic})
+        EXPECT_TRUE(StripeIs(App(), b, 1)) << b.left << "," << b.top;
+
+    Return();
+    EXPECT_EQ(SectionRecord(), nullptr);
+    EXPECT_EQ(CountMci("close Back_Movie"), 1);
+    EXPECT_EQ(BackMoviePlaying, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, SectionScreenTest, ::testing::ValuesIn(kSections),
+                         [](const ::testing::TestParamInfo<SectionCase> &info) { return info.param.label; });
+
+TEST_F(NavigationTest, LandscapesWaterPoolsPlaysTheWaterScenario) {
+    StartGuide();
+    OpenSection({0, 357, 280, 42}, kSectionScreen[5]);
+    ScreenWindow *record = SectionRecord();
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->buttonCount, 10);
+    EXPECT_STREQ(ScenarioOf(record->buttons[8]), "Landscapes_Window\\Water.slide.show.txt");
+}
+
+TEST_F(NavigationTest, ReturnShowsTheMainScreenAsLeftAndDeletesTheSection) {
+    StartGuide();
+    OpenSection(kTraditionsButton, kSectionScreen[0]);
+    ScreenWindow *record = SectionRecord();
+    ASSERT_NE(record, nullptr);
+    const std::vector<HGDIOBJ> owned = OwnedBitmaps(*record);
+    ASSERT_GT(owned.size(), 40u);
+
+    Return();
+    // The button that opened the section is still hovered, with its preview,
+    // although the pointer rests on Exit, which has not seen it yet.
+    EXPECT_TRUE(StripeIs(App(), kTraditionsButton, 2));
+    EXPECT_TRUE(Exact(App().Pixel(disc::probe::kPreviewPoint.x, disc::probe::kPreviewPoint.y), kPreview[0]));
+    EXPECT_TRUE(StripeIs(App(), kExitButton, 1));
+    // The section's record is gone with everything it owned, and its film.
+    EXPECT_EQ(SectionRecord(), nullptr);
+    for (HGDIOBJ object : owned) EXPECT_EQ(GetObjectType(object), 0u);
+    EXPECT_EQ(CountMci("stop Back_Movie -> 0"), 1);
+    EXPECT_EQ(CountMci("close Back_Movie -> 0"), 1);
+    HWND film = WindowFromPoint(POINT{671, 123});
+    EXPECT_EQ(film, ScreenWindowHandle());
+
+    // The next movement brings the hover to where the pointer is.
+    App().Move(kExitButton.CentreX() + 1, kExitButton.CentreY());
+    ASSERT_TRUE(App().WaitUntil([&] { return StripeIs(App(), kTraditionsButton, 1); }));
+    EXPECT_TRUE(StripeIs(App(), kExitButton, 2));
+}
+
+TEST_F(NavigationTest, ModernThenEquipmentLeavesOneSectionAndItsFilm) {
+    StartGuide();
+    OpenSection(kModernButton, kSectionScreen[1]);
+    ScreenWindow *modern = SectionRecord();
+    ASSERT_NE(modern, nullptr);
+    const std::vector<HGDIOBJ> modernOwned = OwnedBitmaps(*modern);
+    Return();
+    OpenSection(kEquipmentButton, kSectionScreen[2]);
+
+    ScreenWindow *equipment = SectionRecord();
+    ASSERT_NE(equipment, nullptr);
+    EXPECT_STREQ(equipment->folder, "Equipment_Window\\");
+    for (HGDIOBJ object : modernOwned) EXPECT_EQ(GetObjectType(object), 0u);
+    // One film open: Modern's was closed before Equipment's was opened.
+    EXPECT_EQ(CountMci("open Modern_Window\\Back_Movie.Avi alias Back_Movie"), 1);
+    EXPECT_EQ(CountMci("open Equipment_Window\\Back_Movie.Avi alias Back_Movie"), 1);
+    EXPECT_EQ(CountMci("close Back_Movie"), 1);
+    EXPECT_EQ(CountMci("put Back_Movie window at 12 32 220 165"), 1);
+    EXPECT_TRUE(FilmWindowAt({12, 32, 220, 165}));
+    // Only one film window: Modern's place shows the section picture.
+    EXPECT_EQ(WindowFromPoint(POINT{559 + 110, 37 + 80}), ScreenWindowHandle());
+}
+
+TEST_F(NavigationTest, HidingAndShowingTheScreenKeepsTheFilmRunning) {
+    StartGuide();
+    OpenSection(kEquipmentButton, kSectionScreen[2]);
+    const Box film{12, 32, 220, 165};
+    ASSERT_TRUE(FilmWindowAt(film));
+    HWND screen = ScreenWindowHandle();
+
+    ASSERT_TRUE(OnWindowThread(App(), [&] { ShowWindow(screen, SW_HIDE); }));
+    ASSERT_TRUE(App().WaitIdle());
+    EXPECT_FALSE(IsWindowVisible(screen));
+    ASSERT_TRUE(OnWindowThread(App(), [&] { ShowWindow(screen, SW_SHOW); }));
+    ASSERT_TRUE(App().WaitUntil([&] { return ShowsBackground(App(), kSectionScreen[2]); }));
+    ASSERT_TRUE(App().WaitIdle());
+
+    EXPECT_EQ(CountMci("open Equipment_Window\\Back_Movie.Avi"), 1);
+    EXPECT_EQ(CountMci("play Back_Movie"), 1);
+    EXPECT_EQ(CountMci("stop Back_Movie"), 0);
+    EXPECT_EQ(CountMci("close Back_Movie"), 0);
+    EXPECT_TRUE(FilmWindowAt(film));
+    // The film still moves in its place.
+    const uint64_t first = AreaSum(App(), film);
+    EXPECT_TRUE(App().WaitUntil([&] { return AreaSum(App(), film) != first; }));
+}
+
+}  // namespace
+}  // namespace nav
