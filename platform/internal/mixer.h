@@ -42,7 +42,8 @@ float VoiceLevel(const std::string &name, int ms = 100);
 std::vector<std::string> MeteredVoices();
 
 // Tests: takes the mixer off its sink (SDL or the headless thread), so the
-// stream advances only by RenderAudio on the caller's thread.
+// stream advances only by RenderAudio on the caller's thread (a waited play or
+// a SND_SYNC sound then waits for a RenderAudio from another thread).
 void SetAudioManual(bool manual);
 // Mixes `frames` frames and returns them interleaved.
 std::vector<float> RenderAudio(size_t frames);

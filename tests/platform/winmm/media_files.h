@@ -21,7 +21,9 @@ inline void Put32(std::vector<uint8_t> &b, uint32_t v) {
 inline void PutBe32(std::vector<uint8_t> &b, uint32_t v) {
     for (int s = 24; s >= 0; s -= 8) b.push_back(uint8_t(v >> s));
 }
-inline void PutTag(std::vector<uint8_t> &b, const char *tag) { b.insert(b.end(), tag, tag + 4); }
+inline void PutTag(std::vector<uint8_t> &b, const char *tag) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(tag[i]));
+}
 
 // A PCM WAV of a 440 Hz tone: 8 or 16 bits, mono or stereo.
 inline std::vector<uint8_t> ToneWav(int ms, int rate = 22050, int bits = 16, int channels = 1, double amp = 0.5) {
