@@ -98,8 +98,6 @@ IntRect ImageRect(Dc &dc, Target &t, int l, int tp, int r, int b) {
     return {std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
 }
 
-}  // namespace
-
 // A brush "handle" of 1 + COLOR_* (window classes use them) names a system colour.
 bool SystemColorBrush(HBRUSH h, COLORREF *out) {
     uintptr_t v = reinterpret_cast<uintptr_t>(h);
@@ -122,6 +120,7 @@ bool SystemColorBrush(HBRUSH h, COLORREF *out) {
     return true;
 }
 
+}  // namespace
 }  // namespace plat::gdi
 
 using namespace plat::gdi;
