@@ -226,15 +226,8 @@ int DrawTextImpl(Dc &dc, std::string_view text, RECT *rc, UINT format) {
             y = rc->bottom - total;
     }
     if (format & DT_CALCRECT) {
-        if (format & DT_CENTER) {
-            int mid = (rc->left + rc->right) / 2;
-            rc->left = mid - widest / 2;
-            rc->right = rc->left + widest;
-        } else if (format & DT_RIGHT) {
-            rc->left = rc->right - widest;
-        } else {
-            rc->right = rc->left + widest;
-        }
+        // The rectangle keeps its top-left corner whatever the alignment.
+        rc->right = rc->left + widest;
         rc->bottom = rc->top + total;
         return total;
     }
