@@ -47,7 +47,8 @@ bool ResolveTarget(Dc &dc, Target *out) {
             out->bitmap = b;
             out->display = false;
             out->originX = out->originY = 0;
-            out->clip = Region(IntRect{0, 0, b->width, b->height});
+            // The shared 1 x 1 bitmap of a fresh memory DC is never drawn on.
+            out->clip = b->stock ? Region() : Region(IntRect{0, 0, b->width, b->height});
             if (dc.st.clip) out->clip.Intersect(*dc.st.clip);
             return true;
         }
@@ -104,6 +105,18 @@ COLORREF PenColor(Dc &dc, const Pen &p) { return (p.dcPen ? dc.st.dcPenColor : p
 
 void Touch(const Target &t) {
     if (t.display) MarkDisplayChanged();
+    if (t.bitmap && t.bitmap->mono && !t.bitmap->stock) {
+        // A monochrome bitmap holds only black and white: colours drawn into
+        // it become the nearer of the two.
+        auto *px = reinterpret_cast<uint32_t *>(pixman_image_get_data(t.bitmap->image.get()));
+        int stride = pixman_image_get_stride(t.bitmap->image.get()) / 4;
+        for (int y = 0; y < t.bitmap->height; ++y)
+            for (int x = 0; x < t.bitmap->width; ++x) {
+                uint32_t &p = px[size_t(y) * size_t(stride) + size_t(x)];
+                uint32_t lum = ((p >> 16) & 0xFF) * 30 + ((p >> 8) & 0xFF) * 59 + (p & 0xFF) * 11;
+                p = lum >= 12800 ? 0xFFFFFFu : 0;
+            }
+    }
 }
 
 }  // namespace plat::gdi

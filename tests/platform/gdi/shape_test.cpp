@@ -216,3 +216,36 @@ TEST(BadArguments, FailCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Monochrome, DrawingKeepsOnlyBlackAndWhite) {
+    HBITMAP bm = CreateBitmap(4, 1, 1, 1, nullptr);
+    BITMAP info{};
+    GetObjectA(bm, sizeof info, &info);
+    EXPECT_EQ(info.bmBitsPixel, 1);
+    MemDc dc(bm);
+    struct Case {
+        COLORREF brush, want;
+    } cases[] = {{RGB(200, 200, 200), kWhite}, {RGB(120, 0, 0), kBlack}, {RGB(255, 255, 0), kWhite}, {kBlack, kBlack}};
+    for (const Case &c : cases) {
+        HBRUSH br = CreateSolidBrush(c.brush);
+        RECT r{0, 0, 4, 1};
+        FillRect(dc, &r, br);
+        EXPECT_EQ(GetPixel(dc, 2, 0), c.want) << std::hex << c.brush;
+        DeleteObject(br);
+    }
+    // A fresh memory DC draws on nothing, so its 1 x 1 bitmap stays black for everyone.
+    HDC fresh = CreateCompatibleDC(nullptr);
+    RECT r{0, 0, 1, 1};
+    FillRect(fresh, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HDC other = CreateCompatibleDC(nullptr);
+    MemDc dst(MakeDib(1, 1));
+    FillRect(dst, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    BitBlt(dst, 0, 0, 1, 1, other, 0, 0, SRCCOPY);
+    EXPECT_EQ(GetPixel(dst, 0, 0), kBlack);
+    DeleteDC(fresh);
+    DeleteDC(other);
+}
+
+}  // namespace
