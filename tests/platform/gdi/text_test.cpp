@@ -287,3 +287,42 @@ TEST(Font, UnderlineAndStrikeOutDrawLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextOut, ExtTextOutOptionsAdvancesAndCurrentPosition) {
+    Canvas c(200, 40, MakeFont("Arial Cyr", -16));
+    SetBkMode(c.dc, TRANSPARENT);
+    SetBkColor(c.dc, RGB(0, 0, 255));
+    RECT box{100, 0, 120, 30};
+    // ETO_OPAQUE fills the rectangle with the background colour even in transparent mode;
+    // ETO_CLIPPED keeps the text inside it.
+    ASSERT_TRUE(ExtTextOutA(c.dc, 95, 5, ETO_OPAQUE | ETO_CLIPPED, &box, "WWWW", 4, nullptr));
+    EXPECT_EQ(GetPixel(c.dc, 119, 29), RGB(0, 0, 255));
+    EXPECT_EQ(c.Ink(RECT{0, 0, 100, 40}).right, 0);
+    RECT right = c.Ink(RECT{120, 0, 200, 40});
+    EXPECT_LE(right.right, right.left);  // no ink
+
+    // Caller-given advances place each character.
+    Canvas d(200, 40, MakeFont("Arial Cyr", -16));
+    SetBkMode(d.dc, TRANSPARENT);
+    const INT dx[] = {40, 40};
+    ASSERT_TRUE(ExtTextOutA(d.dc, 0, 0, 0, nullptr, "ll", 2, dx));
+    RECT second = d.Ink(RECT{30, 0, 80, 40});
+    EXPECT_GE(second.left, 40);
+    EXPECT_LT(second.left, 46);
+
+    // TA_UPDATECP draws at the current position and moves it by the extent.
+    SIZE ext{};
+    GetTextExtentPoint32A(d.dc, "abc", 3, &ext);
+    SetTextAlign(d.dc, TA_UPDATECP);
+    MoveToEx(d.dc, 100, 10, nullptr);
+    TextOutA(d.dc, 0, 0, "abc", 3);
+    POINT cp;
+    MoveToEx(d.dc, 0, 0, &cp);
+    EXPECT_EQ(cp.x, 100 + ext.cx);
+    EXPECT_EQ(cp.y, 10);
+    EXPECT_GE(d.Ink(RECT{90, 0, 200, 40}).left, 100);
+}
+
+}  // namespace
