@@ -95,7 +95,7 @@ inline std::string WriteAdpcmWav(const std::string &path, int ms) {
     return ok ? path : std::string();
 }
 
-struct MovieSpec {
+struct TestMovie {
     AVCodecID codec = AV_CODEC_ID_MJPEG;
     int width = 64, height = 48, fps = 10, frames = 10;
     bool sound = false;  // a PCM tone along the whole movie
@@ -112,26 +112,26 @@ inline AVPixelFormat EncoderFormat(AVCodecID id) {
     }
 }
 
-// An AVI movie per the spec; the path, or empty on failure.
-inline std::string WriteMovie(const std::string &path, const MovieSpec &spec) {
+// Writes the AVI movie described; the path, or empty on failure.
+inline std::string WriteMovie(const std::string &path, const TestMovie &movie) {
     AVFormatContext *oc = nullptr;
     if (avformat_alloc_output_context2(&oc, nullptr, "avi", path.c_str()) < 0) return {};
     bool ok = true;
     {
         EncodedStream v, a;
-        const AVCodec *codec = avcodec_find_encoder(spec.codec);
+        const AVCodec *codec = avcodec_find_encoder(movie.codec);
         ok = codec != nullptr;
         if (ok) {
             v.stream = avformat_new_stream(oc, nullptr);
             v.ctx = avcodec_alloc_context3(codec);
-            v.ctx->width = spec.width;
-            v.ctx->height = spec.height;
-            v.ctx->pix_fmt = EncoderFormat(spec.codec);
-            v.ctx->time_base = {1, spec.fps};
-            v.ctx->framerate = {spec.fps, 1};
+            v.ctx->width = movie.width;
+            v.ctx->height = movie.height;
+            v.ctx->pix_fmt = EncoderFormat(movie.codec);
+            v.ctx->time_base = {1, movie.fps};
+            v.ctx->framerate = {movie.fps, 1};
             v.ctx->gop_size = 5;
             v.ctx->color_range = AVCOL_RANGE_JPEG;
-            if (spec.codec == AV_CODEC_ID_MJPEG) {
+            if (movie.codec == AV_CODEC_ID_MJPEG) {
                 v.ctx->flags |= AV_CODEC_FLAG_QSCALE;
                 v.ctx->global_quality = FF_QP2LAMBDA * 2;
             }
@@ -141,38 +141,38 @@ inline std::string WriteMovie(const std::string &path, const MovieSpec &spec) {
                 v.stream->time_base = v.ctx->time_base;
             }
         }
-        if (ok && spec.sound) ok = OpenAudio(oc, &a, AV_CODEC_ID_PCM_S16LE, 22050);
+        if (ok && movie.sound) ok = OpenAudio(oc, &a, AV_CODEC_ID_PCM_S16LE, 22050);
         ok = ok && avio_open(&oc->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(oc, nullptr) >= 0;
-        SwsContext *sws = ok ? sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGB24, spec.width, spec.height,
+        SwsContext *sws = ok ? sws_getContext(movie.width, movie.height, AV_PIX_FMT_RGB24, movie.width, movie.height,
                                               v.ctx->pix_fmt, SWS_POINT, nullptr, nullptr, nullptr)
                              : nullptr;
-        std::vector<uint8_t> rgb(size_t(spec.width) * spec.height * 3);
+        std::vector<uint8_t> rgb(size_t(movie.width) * movie.height * 3);
         int64_t audioPts = 0;
-        const int audioMsPerFrame = 1000 / spec.fps;
-        for (int n = 0; ok && n < spec.frames; ++n) {
-            for (int y = 0; y < spec.height; ++y)
-                for (int x = 0; x < spec.width; ++x) {
-                    const uint32_t c = spec.color(n, x, y);
-                    uint8_t *p = &rgb[(size_t(y) * spec.width + x) * 3];
+        const int audioMsPerFrame = 1000 / movie.fps;
+        for (int n = 0; ok && n < movie.frames; ++n) {
+            for (int y = 0; y < movie.height; ++y)
+                for (int x = 0; x < movie.width; ++x) {
+                    const uint32_t c = movie.color(n, x, y);
+                    uint8_t *p = &rgb[(size_t(y) * movie.width + x) * 3];
                     p[0] = uint8_t(c >> 16);
                     p[1] = uint8_t(c >> 8);
                     p[2] = uint8_t(c);
                 }
             AVFrame *f = av_frame_alloc();
             f->format = v.ctx->pix_fmt;
-            f->width = spec.width;
-            f->height = spec.height;
+            f->width = movie.width;
+            f->height = movie.height;
             av_frame_get_buffer(f, 0);
             const uint8_t *src[1] = {rgb.data()};
-            const int srcStride[1] = {spec.width * 3};
-            sws_scale(sws, src, srcStride, 0, spec.height, f->data, f->linesize);
+            const int srcStride[1] = {movie.width * 3};
+            sws_scale(sws, src, srcStride, 0, movie.height, f->data, f->linesize);
             f->pts = n;
             ok = v.Send(oc, f);
             av_frame_free(&f);
-            if (ok && spec.sound) ok = WriteTone(oc, &a, audioMsPerFrame, &audioPts);
+            if (ok && movie.sound) ok = WriteTone(oc, &a, audioMsPerFrame, &audioPts);
         }
         sws_freeContext(sws);
-        ok = ok && v.Send(oc, nullptr) && (!spec.sound || a.Send(oc, nullptr)) && av_write_trailer(oc) == 0;
+        ok = ok && v.Send(oc, nullptr) && (!movie.sound || a.Send(oc, nullptr)) && av_write_trailer(oc) == 0;
         if (oc->pb) avio_closep(&oc->pb);
     }
     avformat_free_context(oc);

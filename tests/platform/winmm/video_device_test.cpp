@@ -46,9 +46,13 @@ class VideoDevice : public ::testing::Test {
         FillRect(dc, &rc, HBRUSH(GetStockObject(BLACK_BRUSH)));
         ReleaseDC(parent, dc);
     }
-    std::string Movie(const char *name, MovieSpec spec = {}) {
-        if (!spec.color || spec.frames == 10) spec.color = RedThenBlue;
-        const std::string path = WriteMovie(dir.Path(name), spec);
+    static TestMovie RedThenBlueMovie() {
+        TestMovie movie;
+        movie.color = RedThenBlue;
+        return movie;
+    }
+    std::string Movie(const char *name, const TestMovie &movie = RedThenBlueMovie()) {
+        const std::string path = WriteMovie(dir.Path(name), movie);
         EXPECT_FALSE(path.empty()) << "could not write " << name;
         return path;
     }
@@ -162,9 +166,9 @@ TEST_F(VideoDevice, EveryCodecOfOldDiscsThatHasAnEncoder) {
                   {"mjpeg", AV_CODEC_ID_MJPEG}};
     for (const auto &c : codecs) {
         SCOPED_TRACE(c.name);
-        MovieSpec spec;
-        spec.codec = c.codec;
-        const std::string file = Movie((std::string(c.name) + ".avi").c_str(), spec);
+        TestMovie movie = RedThenBlueMovie();
+        movie.codec = c.codec;
+        const std::string file = Movie((std::string(c.name) + ".avi").c_str(), movie);
         FillBlack();
         ASSERT_EQ(Mci(OpenCommand(file, "m")), 0u);
         ASSERT_EQ(Mci("put m window at 100 50 64 48"), 0u);
@@ -176,11 +180,11 @@ TEST_F(VideoDevice, EveryCodecOfOldDiscsThatHasAnEncoder) {
 
 TEST_F(VideoDevice, SoundTrackPlaysIntoTheMixer) {
     plat::SetAudioManual(false);
-    MovieSpec spec;
-    spec.sound = true;
-    spec.frames = 30;
-    spec.color = [](int, int, int) { return 0x00FF00u; };
-    const std::string file = Movie("sound.avi", spec);
+    TestMovie movie;
+    movie.sound = true;
+    movie.frames = 30;
+    movie.color = [](int, int, int) { return 0x00FF00u; };
+    const std::string file = Movie("sound.avi", movie);
     ASSERT_EQ(Mci(OpenCommand(file, "Torvi")), 0u);
     ASSERT_EQ(Mci("play Torvi"), 0u);
     EXPECT_TRUE(WaitFor([] { return plat::VoiceLevel("Torvi") > 0.1f; }));
