@@ -77,8 +77,8 @@ void AudioConverter::Convert(const AVFrame *frame, std::vector<float> *out) {
     const size_t old = out->size();
     out->resize(old + size_t(cap) * kMixChannels);
     uint8_t *dst = reinterpret_cast<uint8_t *>(out->data() + old);
-    const int got = swr_convert(swr_, &dst, cap, frame ? const_cast<const uint8_t **>(frame->extended_data) : nullptr,
-                                inCount);
+    const int got =
+        swr_convert(swr_, &dst, cap, frame ? const_cast<const uint8_t **>(frame->extended_data) : nullptr, inCount);
     out->resize(old + size_t(got > 0 ? got : 0) * kMixChannels);
 }
 

@@ -193,10 +193,9 @@ bool VerbOf(const std::string &word, Verb *out) {
     static const struct {
         const char *name;
         Verb verb;
-    } kVerbs[] = {{"open", Verb::Open},   {"close", Verb::Close},   {"play", Verb::Play},
-                  {"stop", Verb::Stop},   {"pause", Verb::Pause},   {"resume", Verb::Resume},
-                  {"status", Verb::Status}, {"put", Verb::Put},     {"seek", Verb::Seek},
-                  {"set", Verb::Set}};
+    } kVerbs[] = {{"open", Verb::Open},   {"close", Verb::Close},   {"play", Verb::Play},     {"stop", Verb::Stop},
+                  {"pause", Verb::Pause}, {"resume", Verb::Resume}, {"status", Verb::Status}, {"put", Verb::Put},
+                  {"seek", Verb::Seek},   {"set", Verb::Set}};
     for (const auto &v : kVerbs)
         if (word == v.name) {
             *out = v.verb;
@@ -271,16 +270,29 @@ uint32_t ParseCommand(std::string_view text, Command *out) {
         }
         uint32_t e = MCIERR_UNRECOGNIZED_KEYWORD;
         switch (out->verb) {
-            case Verb::Open: e = ParseOpenFlag(r, out); break;
-            case Verb::Play: e = ParsePlayFlag(r, out); break;
-            case Verb::Status: e = ParseStatusFlag(r, out); break;
-            case Verb::Put: e = ParsePutFlag(r, out); break;
-            case Verb::Seek: e = ParseSeekFlag(r, out); break;
-            case Verb::Set: e = ParseSetFlag(r, out); break;
+            case Verb::Open:
+                e = ParseOpenFlag(r, out);
+                break;
+            case Verb::Play:
+                e = ParsePlayFlag(r, out);
+                break;
+            case Verb::Status:
+                e = ParseStatusFlag(r, out);
+                break;
+            case Verb::Put:
+                e = ParsePutFlag(r, out);
+                break;
+            case Verb::Seek:
+                e = ParseSeekFlag(r, out);
+                break;
+            case Verb::Set:
+                e = ParseSetFlag(r, out);
+                break;
             case Verb::Close:
             case Verb::Stop:
             case Verb::Pause:
-            case Verb::Resume: break;
+            case Verb::Resume:
+                break;
         }
         if (e) return e;
     }

@@ -20,15 +20,15 @@ struct Token {
 
 struct Command {
     Verb verb = Verb::Status;
-    std::string device;      // alias, element or "all"
+    std::string device;  // alias, element or "all"
     bool quotedDevice = false;
     // open
-    std::string type;        // "type X" or the X of "X!element"; empty: from the extension
+    std::string type;  // "type X" or the X of "X!element"; empty: from the extension
     std::string alias;
     bool hasStyle = false;
-    int64_t style = 0;       // window style bits (child, popup, overlapped or a number)
+    int64_t style = 0;  // window style bits (child, popup, overlapped or a number)
     bool hasParent = false;
-    int64_t parent = 0;      // a window handle as a decimal number
+    int64_t parent = 0;  // a window handle as a decimal number
     // play
     bool hasFrom = false, hasTo = false;
     int64_t from = 0, to = 0;

@@ -25,8 +25,8 @@ struct Entry {
 
 struct DeviceTable {
     std::mutex mutex;
-    std::map<std::string, Entry> byAlias;            // lower-case alias
-    std::map<std::string, std::string> lastStatus;   // alias -> last traced status line
+    std::map<std::string, Entry> byAlias;           // lower-case alias
+    std::map<std::string, std::string> lastStatus;  // alias -> last traced status line
 };
 
 DeviceTable &Table() {
@@ -60,8 +60,7 @@ uint32_t OpenCommand(const Command &cmd) {
     const std::string key = Lower(alias);
     if (key == "all") return MCIERR_CANNOT_USE_ALL;
     DeviceType type = cmd.type.empty() ? TypeByExtension(cmd.device) : TypeByName(cmd.type);
-    if (type == DeviceType::None)
-        return cmd.type.empty() ? MCIERR_EXTENSION_NOT_FOUND : MCIERR_INVALID_DEVICE_NAME;
+    if (type == DeviceType::None) return cmd.type.empty() ? MCIERR_EXTENSION_NOT_FOUND : MCIERR_INVALID_DEVICE_NAME;
     {
         std::lock_guard lock(t.mutex);
         if (t.byAlias.count(key)) return cmd.alias.empty() ? MCIERR_DEVICE_OPEN : MCIERR_DUPLICATE_ALIAS;
@@ -81,10 +80,17 @@ uint32_t OpenCommand(const Command &cmd) {
         args.parent = reinterpret_cast<HWND>(static_cast<intptr_t>(cmd.parent));
         args.style = cmd.style;
         switch (type) {
-            case DeviceType::Sequencer: err = OpenSequencerDevice(args, &device); break;
-            case DeviceType::Wave: err = OpenWaveDevice(args, &device); break;
-            case DeviceType::Video: err = OpenVideoDevice(args, &device); break;
-            case DeviceType::None: break;
+            case DeviceType::Sequencer:
+                err = OpenSequencerDevice(args, &device);
+                break;
+            case DeviceType::Wave:
+                err = OpenWaveDevice(args, &device);
+                break;
+            case DeviceType::Video:
+                err = OpenVideoDevice(args, &device);
+                break;
+            case DeviceType::None:
+                break;
         }
     }
     std::lock_guard lock(t.mutex);
@@ -140,11 +146,13 @@ uint32_t DeviceCommand(const Command &cmd, LPSTR ret, UINT retLen, std::string *
     {
         std::lock_guard lock(t.mutex);
         auto it = t.byAlias.find(Lower(cmd.device));
-        if (it == t.byAlias.end()) return Lower(cmd.device) == "all" ? MCIERR_CANNOT_USE_ALL : MCIERR_INVALID_DEVICE_NAME;
+        if (it == t.byAlias.end())
+            return Lower(cmd.device) == "all" ? MCIERR_CANNOT_USE_ALL : MCIERR_INVALID_DEVICE_NAME;
         device = it->second.device;
     }
     if (!device) {
-        if (cmd.verb == Verb::Status && cmd.item == StatusItem::Mode) return SetAnswer("not ready", ret, retLen, answer);
+        if (cmd.verb == Verb::Status && cmd.item == StatusItem::Mode)
+            return SetAnswer("not ready", ret, retLen, answer);
         return MCIERR_DEVICE_NOT_READY;
     }
     switch (cmd.verb) {
@@ -153,24 +161,35 @@ uint32_t DeviceCommand(const Command &cmd, LPSTR ret, UINT retLen, std::string *
             if (cmd.wait) device->WaitWhilePlaying();
             return 0;
         }
-        case Verb::Stop: return device->Stop();
-        case Verb::Pause: return device->Pause();
-        case Verb::Resume: return device->Resume();
-        case Verb::Seek: return device->Seek(cmd.seek, cmd.seekTo);
-        case Verb::Put: return device->Put(cmd.put, cmd.hasRect, cmd.rect);
-        case Verb::Set: return 0;
+        case Verb::Stop:
+            return device->Stop();
+        case Verb::Pause:
+            return device->Pause();
+        case Verb::Resume:
+            return device->Resume();
+        case Verb::Seek:
+            return device->Seek(cmd.seek, cmd.seekTo);
+        case Verb::Put:
+            return device->Put(cmd.put, cmd.hasRect, cmd.rect);
+        case Verb::Set:
+            return 0;
         case Verb::Status:
             switch (cmd.item) {
-                case StatusItem::Mode: return SetAnswer(ModeName(device->GetMode()), ret, retLen, answer);
-                case StatusItem::Length: return SetAnswer(std::to_string(device->LengthMs()), ret, retLen, answer);
-                case StatusItem::Position: return SetAnswer(std::to_string(device->PositionMs()), ret, retLen, answer);
+                case StatusItem::Mode:
+                    return SetAnswer(ModeName(device->GetMode()), ret, retLen, answer);
+                case StatusItem::Length:
+                    return SetAnswer(std::to_string(device->LengthMs()), ret, retLen, answer);
+                case StatusItem::Position:
+                    return SetAnswer(std::to_string(device->PositionMs()), ret, retLen, answer);
                 case StatusItem::Ready:
                     return SetAnswer(device->GetMode() == Mode::NotReady ? "false" : "true", ret, retLen, answer);
-                case StatusItem::None: break;
+                case StatusItem::None:
+                    break;
             }
             return MCIERR_MISSING_PARAMETER;
         case Verb::Open:
-        case Verb::Close: break;
+        case Verb::Close:
+            break;
     }
     return MCIERR_UNRECOGNIZED_COMMAND;
 }
@@ -200,10 +219,14 @@ void TraceCommand(const char *text, const Command &cmd, bool parsed, uint32_t er
 
 const char *ModeName(Mode mode) {
     switch (mode) {
-        case Mode::NotReady: return "not ready";
-        case Mode::Stopped: return "stopped";
-        case Mode::Playing: return "playing";
-        case Mode::Paused: return "paused";
+        case Mode::NotReady:
+            return "not ready";
+        case Mode::Stopped:
+            return "stopped";
+        case Mode::Playing:
+            return "playing";
+        case Mode::Paused:
+            return "paused";
     }
     return "not ready";
 }

@@ -29,7 +29,8 @@ void StreamVoice::Mix(float *out, size_t frames, double rate, MeterSink &meter) 
 void StreamVoice::Push(const std::vector<float> &samples) {
     std::lock_guard lock(mutex_);
     queue_.insert(queue_.end(), samples.begin(), samples.end());
-    if (queue_.size() > kMaxQueued) queue_.erase(queue_.begin(), queue_.begin() + std::ptrdiff_t(queue_.size() - kMaxQueued));
+    if (queue_.size() > kMaxQueued)
+        queue_.erase(queue_.begin(), queue_.begin() + std::ptrdiff_t(queue_.size() - kMaxQueued));
 }
 
 void StreamVoice::Clear() {

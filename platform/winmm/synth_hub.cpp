@@ -14,7 +14,7 @@ namespace plat {
 namespace {
 
 constexpr int kChannels = 16;
-constexpr int kBlock = 64;  // the synth's own block: events land between blocks
+constexpr int kBlock = 64;                            // the synth's own block: events land between blocks
 constexpr size_t kTailFrames = size_t(kMixRate) * 3;  // released notes ring this long after a stop
 
 std::mutex gFontMutex;
@@ -40,7 +40,7 @@ struct Slot {
     double loopUs = 0;
     bool repeat = false;
     size_t quietFrames = kTailFrames;  // frames since it last played
-    std::vector<float> out;           // this block, interleaved
+    std::vector<float> out;            // this block, interleaved
 };
 
 class Hub : public MixVoice {
@@ -93,18 +93,30 @@ class Hub : public MixVoice {
         if (!synth_) return;
         const int ch = SynthChannel(slot, e.status & 0x0F);
         switch (e.status & 0xF0) {
-            case 0x80: fluid_synth_noteoff(synth_, ch, e.data1); break;
+            case 0x80:
+                fluid_synth_noteoff(synth_, ch, e.data1);
+                break;
             case 0x90:
                 if (e.data2)
                     fluid_synth_noteon(synth_, ch, e.data1, e.data2);
                 else
                     fluid_synth_noteoff(synth_, ch, e.data1);
                 break;
-            case 0xA0: fluid_synth_key_pressure(synth_, ch, e.data1, e.data2); break;
-            case 0xB0: fluid_synth_cc(synth_, ch, e.data1, e.data2); break;
-            case 0xC0: fluid_synth_program_change(synth_, ch, e.data1); break;
-            case 0xD0: fluid_synth_channel_pressure(synth_, ch, e.data1); break;
-            case 0xE0: fluid_synth_pitch_bend(synth_, ch, e.data1 | (e.data2 << 7)); break;
+            case 0xA0:
+                fluid_synth_key_pressure(synth_, ch, e.data1, e.data2);
+                break;
+            case 0xB0:
+                fluid_synth_cc(synth_, ch, e.data1, e.data2);
+                break;
+            case 0xC0:
+                fluid_synth_program_change(synth_, ch, e.data1);
+                break;
+            case 0xD0:
+                fluid_synth_channel_pressure(synth_, ch, e.data1);
+                break;
+            case 0xE0:
+                fluid_synth_pitch_bend(synth_, ch, e.data1 | (e.data2 << 7));
+                break;
         }
     }
 
@@ -169,11 +181,10 @@ class Hub : public MixVoice {
                             NotesOff(k);
                             const double over = std::min(s.posUs - s.endUs, s.endUs - s.loopUs);
                             s.posUs = s.loopUs + over;
-                            s.next = size_t(std::lower_bound(ev.begin(), ev.end(), s.loopUs,
-                                                             [](const MidiEvent &e, double us) {
-                                                                 return double(e.us) < us;
-                                                             }) -
-                                            ev.begin());
+                            s.next = size_t(
+                                std::lower_bound(ev.begin(), ev.end(), s.loopUs,
+                                                 [](const MidiEvent &e, double us) { return double(e.us) < us; }) -
+                                ev.begin());
                         } else {
                             s.posUs = s.endUs;
                             s.mode = mci::Mode::Stopped;

@@ -105,10 +105,14 @@ struct TestMovie {
 
 inline AVPixelFormat EncoderFormat(AVCodecID id) {
     switch (id) {
-        case AV_CODEC_ID_CINEPAK: return AV_PIX_FMT_RGB24;
-        case AV_CODEC_ID_MSVIDEO1: return AV_PIX_FMT_RGB555LE;
-        case AV_CODEC_ID_RAWVIDEO: return AV_PIX_FMT_BGR24;
-        default: return AV_PIX_FMT_YUVJ420P;
+        case AV_CODEC_ID_CINEPAK:
+            return AV_PIX_FMT_RGB24;
+        case AV_CODEC_ID_MSVIDEO1:
+            return AV_PIX_FMT_RGB555LE;
+        case AV_CODEC_ID_RAWVIDEO:
+            return AV_PIX_FMT_BGR24;
+        default:
+            return AV_PIX_FMT_YUVJ420P;
     }
 }
 

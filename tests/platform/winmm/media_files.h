@@ -1,10 +1,11 @@
 // Small media files written by the tests themselves: WAV, MIDI and AVI.
 #pragma once
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -108,7 +109,8 @@ class TempDir {
     }
     std::string Write(const std::string &name, const std::vector<uint8_t> &bytes) const {
         const auto p = path_ / name;
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
         return p.string();
     }
     std::string Path(const std::string &name) const { return (path_ / name).string(); }

@@ -7,8 +7,8 @@
 
 #include "internal/audio.h"
 #include "internal/clock.h"
-#include "media_files.h"
 #include "mci_test_util.h"
+#include "media_files.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "internal/clock.h"
 #include "internal/mixer.h"
-#include "media_files.h"
 #include "mci_test_util.h"
+#include "media_files.h"
 
 namespace {
 

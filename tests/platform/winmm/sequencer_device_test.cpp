@@ -5,8 +5,8 @@
 
 #include "internal/clock.h"
 #include "internal/mixer.h"
-#include "media_files.h"
 #include "mci_test_util.h"
+#include "media_files.h"
 #include "winmm/midi_file.h"
 #include "winmm/synth_hub.h"
 
@@ -140,11 +140,11 @@ TEST_F(Sequencer, BadFilesFailCleanly) {
 
 TEST(MidiFile, ReadsTempoRunningStatusAndRmid) {
     // Two beats at 120, then a tempo change to 60: the second note lasts a second.
-    std::vector<uint8_t> t = {0x00, 0x90, 60, 100, 0x83, 0x60, 60, 0,  // running status, 480 ticks
-                              0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40,  // 1000000 us a beat
-                              0x00, 0x90, 62, 100, 0x83, 0x60, 0x80, 62, 0, 0x00, 0xFF, 0x2F, 0x00};
-    std::vector<uint8_t> smf = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0,
-                                uint8_t(t.size())};
+    std::vector<uint8_t> t = {0x00, 0x90, 60,   100,  0x83, 0x60, 60,   0,  // running status, 480 ticks
+                              0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40,     // 1000000 us a beat
+                              0x00, 0x90, 62,   100,  0x83, 0x60, 0x80, 62, 0, 0x00, 0xFF, 0x2F, 0x00};
+    std::vector<uint8_t> smf = {'M', 'T',  'h',  'd', 0,   0,   0,   6, 0, 0, 0,
+                                1,   0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, uint8_t(t.size())};
     smf.insert(smf.end(), t.begin(), t.end());
     auto song = plat::ParseMidiFile(smf.data(), smf.size());
     ASSERT_TRUE(song);

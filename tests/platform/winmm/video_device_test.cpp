@@ -7,9 +7,9 @@
 #include "internal/clock.h"
 #include "internal/display.h"
 #include "internal/mixer.h"
+#include "mci_test_util.h"
 #include "media_encode.h"
 #include "media_files.h"
-#include "mci_test_util.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "internal/clock.h"
 #include "internal/mixer.h"
 #include "internal/trace.h"
+#include "mci_test_util.h"
 #include "media_encode.h"
 #include "media_files.h"
-#include "mci_test_util.h"
 
 namespace {
 
@@ -108,7 +108,9 @@ TEST_F(WaveDevice, BadFilesFailCleanly) {
     const struct {
         const char *name;
         std::vector<uint8_t> bytes;
-    } files[] = {{"empty.wav", {}}, {"truncated.wav", truncated}, {"corrupt.wav", corrupt},
+    } files[] = {{"empty.wav", {}},
+                 {"truncated.wav", truncated},
+                 {"corrupt.wav", corrupt},
                  {"text.wav", {'h', 'e', 'l', 'l', 'o'}}};
     for (const auto &f : files) {
         SCOPED_TRACE(f.name);
