@@ -138,7 +138,8 @@ private:
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         // A full-screen guide should not be minimised when it loses focus.
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return OpenFailure(SDL_GetError());
+        std::string failure = InitVideo();
+        if (!failure.empty()) return OpenFailure(failure);
         videoInit_ = true;
 
         displayW_ = DisplayWidth();
@@ -176,6 +177,27 @@ private:
 
         SDL_StartTextInput();
         return {};
+    }
+
+    // SDL falls back to drivers that show nothing (offscreen, dummy) when no
+    // real display answers; the program would then run unseen. Those are
+    // taken only when asked for by name in SDL_VIDEODRIVER.
+    static std::string InitVideo() {
+        const char *asked = SDL_getenv("SDL_VIDEODRIVER");
+        if (asked && *asked) {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
+            return {};
+        }
+        std::string errors;
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+            std::string name = SDL_GetVideoDriver(i);
+            if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return {};
+            if (!errors.empty()) errors += "; ";
+            errors += name + ": " + SDL_GetError();
+        }
+        return errors.empty() ? std::string("no video driver") : errors;
     }
 
     void Close() {

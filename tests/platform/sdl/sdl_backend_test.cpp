@@ -379,15 +379,23 @@ TEST_F(SdlBackendTest, StopsPromptlyWhileAnotherThreadKeepsDrawing) {
 TEST(SdlBackendWithoutDisplay, FailsWithOneLineNamingHeadless) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    std::string error;
-    EXPECT_FALSE(StartSdlBackend({}, &error));
-    EXPECT_NE(error.find("--headless"), std::string::npos) << error;
-    EXPECT_NE(error.find("cannot open a display"), std::string::npos) << error;
-    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-    // Nothing is left running.
-    EXPECT_FALSE(WaitSdlPresented(0, 0));
-    StopSdlBackend();
+    // Both with SDL's own choice of driver (which must not settle for one that
+    // shows nothing) and with a driver asked for by name.
+    for (const char *driver : {"", "x11"}) {
+        SCOPED_TRACE(driver);
+        if (*driver)
+            setenv("SDL_VIDEODRIVER", driver, 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+        std::string error;
+        EXPECT_FALSE(StartSdlBackend({}, &error));
+        EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+        EXPECT_NE(error.find("cannot open a display"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        // Nothing is left running.
+        EXPECT_FALSE(WaitSdlPresented(0, 0));
+        StopSdlBackend();
+    }
 }
 
 }  // namespace
