@@ -20,6 +20,7 @@ extern "C" {
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "internal/clock.h"
@@ -65,18 +66,20 @@ Codec OpenDecoder(const AVStream *stream) {
 class FramePainter {
   public:
     ~FramePainter() { Release(); }
-    void Paint(const AVFrame *frame, HWND parent, const int rect[4]) {
-        if (!parent || !IsWindow(parent) || !IsWindowVisible(parent)) return;
+    // True when the frame went to the window.
+    bool Paint(const AVFrame *frame, HWND parent, const int rect[4]) {
+        if (!parent || !IsWindow(parent) || !IsWindowVisible(parent)) return false;
         const int w = rect[2], h = rect[3];
-        if (w <= 0 || h <= 0) return;
-        if (!Prepare(frame, w, h)) return;
+        if (w <= 0 || h <= 0) return false;
+        if (!Prepare(frame, w, h)) return false;
         uint8_t *dst[1] = {bits_};
         const int dstStride[1] = {(w * 3 + 3) & ~3};
         sws_scale(sws_.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride);
         HDC dc = GetDC(parent);
-        if (!dc) return;
-        BitBlt(dc, rect[0], rect[1], w, h, memDc_, 0, 0, SRCCOPY);
+        if (!dc) return false;
+        const BOOL ok = BitBlt(dc, rect[0], rect[1], w, h, memDc_, 0, 0, SRCCOPY);
         ReleaseDC(parent, dc);
+        return ok;
     }
 
   private:
@@ -242,6 +245,11 @@ class VideoDevice : public Device {
         changed_.notify_all();
         if (thread_.joinable()) thread_.join();
         if (voice_) RemoveVoice(voice_.get());
+        // As when a movie window goes away: the parent repaints what it showed.
+        if (painted_ && parent_ && IsWindow(parent_)) {
+            RECT rc = {painted_->left, painted_->top, painted_->right, painted_->bottom};
+            InvalidateRect(parent_, &rc, TRUE);
+        }
     }
 
   private:
@@ -391,7 +399,14 @@ class VideoDevice : public Device {
             int rect[4];
             std::copy(rect_, rect_ + 4, rect);
             lock.unlock();
-            painter_.Paint(frame_.get(), parent, rect);
+            if (painter_.Paint(frame_.get(), parent, rect)) {
+                const RECT drawn = {rect[0], rect[1], rect[0] + rect[2], rect[1] + rect[3]};
+                if (painted_) {
+                    UnionRect(&*painted_, &*painted_, &drawn);
+                } else {
+                    painted_ = drawn;
+                }
+            }
             av_frame_unref(frame_.get());
             lock.lock();
         }
@@ -406,7 +421,8 @@ class VideoDevice : public Device {
     std::shared_ptr<StreamVoice> voice_;
     std::unique_ptr<AVPacket, PacketFree> packet_;
     std::unique_ptr<AVFrame, FrameFree> frame_, audioFrame_;
-    FramePainter painter_;  // used on the device's thread only
+    FramePainter painter_;         // used on the device's thread only
+    std::optional<RECT> painted_;  // where frames went; written by the thread, read after it ends
     bool draining_ = false;
     int64_t lastPtsMs_ = 0;
 

@@ -88,6 +88,22 @@ TEST_F(VideoDevice, FramesAppearAtThePutRectangleInTheirOrder) {
     EXPECT_EQ(plat::ReadDisplayPixel(110, 70 + 48), 0u);
 }
 
+TEST_F(VideoDevice, ClosingHandsTheAreaBackToTheParent) {
+    plat::SetClockSpeed(20);
+    const std::string file = Movie("colors.avi");
+    ASSERT_EQ(Mci(OpenCommand(file, "Torvi")), 0u);
+    ASSERT_EQ(Mci("put Torvi window at 100 50 64 48"), 0u);
+    ASSERT_EQ(Mci("play Torvi wait"), 0u);
+    ValidateRect(parent, nullptr);
+    ASSERT_EQ(Mci("close Torvi"), 0u);
+    RECT rc{};
+    ASSERT_TRUE(GetUpdateRect(parent, &rc, FALSE));
+    EXPECT_EQ(rc.left, 100);
+    EXPECT_EQ(rc.top, 50);
+    EXPECT_EQ(rc.right, 164);
+    EXPECT_EQ(rc.bottom, 98);
+}
+
 TEST_F(VideoDevice, ClientRectangleScalesTheMovie) {
     plat::SetClockSpeed(10);
     const std::string file = Movie("colors.avi");
