@@ -4,6 +4,8 @@
 
 #include "catalogue/catalogue_window.h"
 #include "glossary/glossary_window.h"
+#include "info/about_window.h"
+#include "screens/fun_menu.h"
 #include "shell/screen_window.h"
 #include "shell/shell_globals.h"
 
@@ -21,11 +23,12 @@ void CatalogueButton::ButtonAction() {
         [] { CloseCatalogue(); });
 }
 
-// The fun menu is not part of the program yet.
-void FunButton::ButtonAction() {}
+void FunButton::ButtonAction() { OpenFunMenu(window); }
 
-// The about window is not part of the program yet.
-void AboutButton::ButtonAction() {}
+void AboutButton::ButtonAction() {
+    ShowWaitCursor();
+    ShowAboutWindow(window);
+}
 
 void TopicButton::SetScenario(const char *path) {
     std::snprintf(scenarioPath, sizeof scenarioPath, "%s", path ? path : "");

@@ -16,13 +16,13 @@ class CatalogueButton : public ImageButton {
     void ButtonAction() override;
 };
 
-// Will open the fun menu (puzzle and interior constructor).
+// Opens the fun menu (puzzle and interior constructor).
 class FunButton : public ImageButton {
   public:
     void ButtonAction() override;
 };
 
-// Will open the about window.
+// Opens the about window; returns when it has closed.
 class AboutButton : public ImageButton {
   public:
     void ButtonAction() override;
