@@ -1,0 +1,437 @@
+// The firm catalogue, its selection windows and the glossary, end to end: the
+// real program on the sample disc (or on a copy of it with a few files
+// changed), driven through the bottom-bar buttons and the keyboard.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "catalogue/catalogue_window.h"
+#include "catalogue/selection_window.h"
+#include "glossary/glossary_window.h"
+#include "internal/cp1251.h"
+#include "navigation_app.h"
+
+namespace nav {
+namespace {
+
+using disc::probe::kCatalogue;
+using disc::probe::kGlossary;
+using disc::probe::kMainScreen;
+using disc::probe::kSectionScreen;
+
+constexpr Box kCatalogueButton{201, 580, 78, 20};
+constexpr Box kVocabularyButton{287, 580, 94, 20};
+// Catalogue items (window = display coordinates: the window is at the origin).
+constexpr POINT kCatalogueOk{770, 585}, kNextFirm{720, 495}, kPreviousFirm{678, 495};
+constexpr POINT kByProducts{430, 589}, kShowAll{650, 589};
+// The selection window stands at (460, 28).
+constexpr int kSelLeft = 460, kSelTop = 28;
+constexpr POINT kSelOk{kSelLeft + 280, kSelTop + 497}, kMarkAll{kSelLeft + 80, kSelTop + 470},
+    kMarkNone{kSelLeft + 230, kSelTop + 470}, kDownArrow{kSelLeft + 318, kSelTop + 457},
+    kUpArrow{kSelLeft + 318, kSelTop + 40};
+constexpr POINT kGlossaryOk{748, 580}, kGlossaryNext{705, 544};
+constexpr Colour kThumb{80, 150, 110}, kLitLetter{250, 210, 90};
+
+std::string Cp(const char *utf8) { return plat::Utf8ToCp1251(utf8); }
+
+// A copy of the sample disc: its folders and files linked, some files left
+// out or written anew.
+class DiscCopy {
+  public:
+    DiscCopy(const std::set<std::string> &leaveOut) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "side-disc-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        root_ = pattern;
+        for (const auto &entry : std::filesystem::directory_iterator(E2E_DISC_DIR)) {
+            const std::string name = entry.path().filename().string();
+            if (!leaveOut.count(name)) std::filesystem::create_symlink(entry.path(), root_ / name);
+        }
+    }
+    ~DiscCopy() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    void Write(const std::string &name, const std::string &bytes) const {
+        std::ofstream(root_ / name, std::ios::binary) << bytes;
+    }
+    std::string Root() const { return root_.string(); }
+
+  private:
+    std::filesystem::path root_;
+};
+
+std::string ReadDiscFile(const std::string &name) {
+    std::ifstream in(std::filesystem::path(E2E_DISC_DIR) / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool IsDark(uint32_t p) { return ((p >> 16) & 0xFF) < 90 && ((p >> 8) & 0xFF) < 90 && (p & 0xFF) < 90; }
+bool IsRed(uint32_t p) { return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 60 && (p & 0xFF) < 60; }
+bool IsHighlight(uint32_t p) {
+    const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    return r > 30 && r < 90 && g > 80 && g < 140 && b < 60;
+}
+
+class SideWindowsTest : public NavigationTest {
+  protected:
+    void StartOn(const std::string &disc = E2E_DISC_DIR) {
+        DriverOptions options = DiscOptions();
+        options.disc = disc;
+        StartGuide(options);
+    }
+    void ClickAt(POINT p) {
+        App().Click(p.x, p.y);
+        ASSERT_TRUE(App().WaitIdle());
+    }
+    void Press(const char *key) {
+        App().Key(key);
+        ASSERT_TRUE(App().WaitIdle());
+    }
+    bool Shows(Colour c) { return ShowsBackground(App(), c); }
+    void OpenCatalogueWindow() {
+        App().Click(kCatalogueButton.CentreX(), kCatalogueButton.CentreY());
+        ASSERT_TRUE(App().WaitUntil([&] { return Shows(kCatalogue); }));
+        ASSERT_TRUE(App().WaitIdle());
+    }
+    void OpenGlossaryWindow() {
+        App().Click(kVocabularyButton.CentreX(), kVocabularyButton.CentreY());
+        ASSERT_TRUE(App().WaitUntil([&] { return Shows(kGlossary); }));
+        ASSERT_TRUE(App().WaitIdle());
+    }
+    void CloseBy(POINT ok, Colour screen) {
+        App().Click(ok.x, ok.y);
+        ASSERT_TRUE(App().WaitUntil([&] { return Shows(screen); }));
+        ASSERT_TRUE(App().WaitIdle());
+    }
+    bool SelectionShown() {
+        return Near(App().Pixel(kSelLeft + disc::probe::kSelectionPoint.x, kSelTop + disc::probe::kSelectionPoint.y),
+                    disc::probe::kSelection, disc::probe::kJpegTolerance);
+    }
+    void OpenProducts() {
+        ClickAt(kByProducts);
+        ASSERT_TRUE(App().WaitUntil([&] { return SelectionShown(); }));
+        ASSERT_TRUE(App().WaitIdle());
+    }
+    // A value of the program read on its window thread.
+    template <typename T, typename Fn>
+    T Read(Fn fn) {
+        T value{};
+        EXPECT_TRUE(OnWindowThread(App(), [&] { value = fn(); }));
+        return value;
+    }
+    LONG Position() { return Read<LONG>([] { return cardPosition; }); }
+    LONG Count() { return Read<LONG>([] { return selectionCount; }); }
+    bool ScreenVisible() { return Read<bool>([] { return IsWindowVisible(ScreenWindowHandle()) != 0; }); }
+
+    template <typename Test>
+    int CountPixels(int left, int top, int right, int bottom, Test test) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) n += test(App().Pixel(x, y));
+        return n;
+    }
+    int DarkIn(int left, int top, int right, int bottom) { return CountPixels(left, top, right, bottom, IsDark); }
+    int RedInName() { return CountPixels(60, 77, 344, 94, IsRed); }
+};
+
+TEST_F(SideWindowsTest, BottomBarOpensBothWindowsWhileTheScreenIsHidden) {
+    StartOn();
+    OpenCatalogueWindow();
+    EXPECT_FALSE(ScreenVisible());
+    CloseBy(kCatalogueOk, kMainScreen);
+    EXPECT_TRUE(ScreenVisible());
+    OpenGlossaryWindow();
+    EXPECT_FALSE(ScreenVisible());
+    CloseBy(kGlossaryOk, kMainScreen);
+    EXPECT_TRUE(ScreenVisible());
+    // The main loop still runs: a section opens, and its bar opens both windows too.
+    OpenSection(kTraditionsButton, kSectionScreen[0]);
+    OpenCatalogueWindow();
+    EXPECT_FALSE(ScreenVisible());
+    CloseBy(kCatalogueOk, kSectionScreen[0]);
+    OpenGlossaryWindow();
+    CloseBy(kGlossaryOk, kSectionScreen[0]);
+    EXPECT_TRUE(ScreenVisible());
+    Return();
+    EXPECT_TRUE(App().Running());
+}
+
+TEST_F(SideWindowsTest, CardShowsTheFirmAndPagingWrapsAtBothEnds) {
+    StartOn();
+    OpenCatalogueWindow();
+    EXPECT_EQ(Position(), 0);
+    EXPECT_GT(RedInName(), 20);  // ТОРВИ
+    char counter[64];
+    FormatFirmCounter(counter, sizeof counter, 0, 27);
+    EXPECT_EQ(std::string(counter), Cp("Фирма  1  из  27"));
+    EXPECT_EQ(Count(), 27);
+    EXPECT_GT(DarkIn(481, 487, 649, 503), 0);    // the counter
+    EXPECT_EQ(DarkIn(61, 487, 472, 503), 0);     // no status text
+    EXPECT_GT(DarkIn(62, 181, 712, 199), 0);     // ТОРВИ has a fax
+    EXPECT_GT(DarkIn(62, 235, 387, 469), 0);     // its products and services
+    EXPECT_GT(DarkIn(350, 255, 725, 275), 0);    // "ИНФОРМАЦИЯ"
+    ClickAt(kNextFirm);
+    EXPECT_EQ(Position(), 1);
+    EXPECT_GT(RedInName(), 20);  // МИРАДОКС
+    EXPECT_EQ(DarkIn(62, 181, 712, 199), 0);   // an empty fax leaves its line blank
+    EXPECT_GT(DarkIn(62, 201, 712, 220), 0);   // the e-mail line below it
+    ClickAt(kNextFirm);
+    EXPECT_EQ(RedInName(), 0);  // БЕРЕСТА is black
+    EXPECT_GT(DarkIn(60, 77, 344, 94), 20);
+    ClickAt(kPreviousFirm);
+    ClickAt(kPreviousFirm);
+    ClickAt(kPreviousFirm);
+    EXPECT_EQ(Position(), 26);
+    ClickAt(kNextFirm);
+    EXPECT_EQ(Position(), 0);
+    // Arrows page too.
+    Press("Left");
+    EXPECT_EQ(Position(), 26);
+    Press("Right");
+    EXPECT_EQ(Position(), 0);
+}
+
+TEST_F(SideWindowsTest, TypedLowerCaseFindsTheUpperCaseStart) {
+    StartOn();
+    OpenCatalogueWindow();
+    App().Type("тепло");
+    Press("Enter");
+    EXPECT_EQ(Position(), 4);  // ТЕПЛОВЕД
+    App().Type("к р");  // the blank is refused: КР
+    Press("Enter");
+    EXPECT_EQ(Position(), 7);  // КРОВЕЛЬЩИК
+    EXPECT_TRUE(Shows(kCatalogue));  // the Enter searched, it did not close
+    // A failed search keeps the card and says so; the next paging clears it.
+    App().Type("щщ");
+    Press("Enter");
+    EXPECT_EQ(Position(), 7);
+    EXPECT_GT(DarkIn(61, 487, 472, 503), 0);
+    EXPECT_GT(DarkIn(481, 487, 649, 503), 0);
+    ClickAt(kNextFirm);
+    EXPECT_EQ(DarkIn(61, 487, 472, 503), 0);
+    EXPECT_EQ(Position(), 8);
+}
+
+TEST_F(SideWindowsTest, KeyboardCyclesTheItemsAndEnterOnOkCloses) {
+    StartOn();
+    OpenCatalogueWindow();
+    const LONG start = Read<LONG>([] { return focusItem; });
+    for (int i = 0; i < 7; ++i) Press("Tab");
+    EXPECT_EQ(Read<LONG>([] { return focusItem; }), start);
+    while (Read<LONG>([] { return focusItem; }) != 0) Press("Tab");
+    Press("Enter");
+    ASSERT_TRUE(App().WaitUntil([&] { return Shows(kMainScreen); }));
+    ASSERT_TRUE(App().WaitIdle());
+
+    OpenGlossaryWindow();
+    const int glossaryStart = Read<int>([] { return glossaryFocusItem; });
+    for (int i = 0; i < 32; ++i) Press("Tab");
+    EXPECT_EQ(Read<int>([] { return glossaryFocusItem; }), glossaryStart);
+    while (Read<int>([] { return glossaryFocusItem; }) != kGlossaryOkItem) Press("Tab");
+    Press("Enter");
+    ASSERT_TRUE(App().WaitUntil([&] { return Shows(kMainScreen); }));
+}
+
+TEST_F(SideWindowsTest, SelectionMarksFilterTheFirmsAndShowAllClearsThem) {
+    StartOn();
+    OpenCatalogueWindow();
+    ClickAt(kNextFirm);
+    // Ok with nothing marked changes nothing.
+    OpenProducts();
+    ClickAt(kSelOk);
+    ASSERT_TRUE(App().WaitUntil([&] { return !SelectionShown(); }));
+    EXPECT_EQ(Count(), 27);
+    EXPECT_EQ(Position(), 1);
+    // Two rows: "Окна из ПВХ" (row 2) and "Газовые котлы" (row 8).
+    OpenProducts();
+    for (int row : {2, 8}) {
+        const int y = kSelTop + 37 + (row + 1) * 20 + 10;
+        App().Move(kSelLeft + 80, y);
+        ASSERT_TRUE(App().WaitIdle());
+        ClickAt(POINT{kSelLeft + 80, y});
+    }
+    ClickAt(kSelOk);
+    EXPECT_EQ(Count(), 2);  // МИРАДОКС and ТЕПЛОВЕД
+    EXPECT_EQ(Position(), 0);
+    EXPECT_EQ(Read<LONG>([] { return selection[1]; }), 4);
+    // Mark all, then none: the marks come and go; all again, and Ok.
+    OpenProducts();
+    ClickAt(kMarkNone);
+    EXPECT_EQ(Read<LONG>([] { return catalogue.products[2].marked; }), 0);
+    ClickAt(kMarkAll);
+    ClickAt(kSelOk);
+    EXPECT_EQ(Count(), 22);  // every firm with a product
+    ClickAt(kShowAll);
+    EXPECT_EQ(Count(), 27);
+    EXPECT_EQ(Read<LONG>([] {
+                  LONG marked = 0;
+                  for (LONG i = 0; i < catalogue.productCount; ++i) marked += catalogue.products[i].marked;
+                  return marked;
+              }),
+              0);
+}
+
+// Thirty products, and one firm whose name only begins with a featured one.
+class ThirtyProductsTest : public SideWindowsTest {
+  protected:
+    void SetUp() override {
+        std::string products;
+        for (int i = 1; i <= 30; ++i) products += std::to_string(i) + "\t" + Cp("Товар ") + std::to_string(i) + "\r\n";
+        disc_.Write("product.txt", products);
+        disc_.Write("firma.txt", Cp("1\tТОРВИ-СТРОЙ\tадрес\t111\t\t\tРаз\r\n") + ReadDiscFile("firma.txt"));
+        StartOn(disc_.Root());
+    }
+    LONG Thumb() { return Read<LONG>([] { return thumbTop; }); }
+    LONG First() { return Read<LONG>([] { return firstRow; }); }
+    bool ThumbAt(LONG top) { return Exact(App().Pixel(kSelLeft + 306 + 11, kSelTop + top + 4), kThumb); }
+    DiscCopy disc_{{"product.txt", "firma.txt"}};
+};
+
+TEST_F(ThirtyProductsTest, ScrollArithmeticOfThirtyRows) {
+    OpenCatalogueWindow();
+    EXPECT_EQ(RedInName(), 0);  // ТОРВИ-СТРОЙ is black
+    EXPECT_GT(DarkIn(60, 77, 344, 94), 20);
+    OpenProducts();
+    ASSERT_EQ(Read<LONG>([] { return hiddenRows; }), 12);
+    ASSERT_EQ(Thumb(), 46);
+    EXPECT_TRUE(ThumbAt(46));
+    // A click on the track puts the thumb there and moves the list by whole steps.
+    ClickAt(POINT{kSelLeft + 317, kSelTop + 300});
+    EXPECT_EQ(Thumb(), 300);
+    EXPECT_EQ(First(), 9);
+    EXPECT_TRUE(ThumbAt(300));
+    for (int i = 0; i < 9; ++i) ClickAt(kUpArrow);
+    EXPECT_EQ(First(), 0);
+    ClickAt(POINT{kSelLeft + 317, kSelTop + 46});
+    ASSERT_EQ(Thumb(), 46);
+    for (int click = 1; click <= 12; ++click) ClickAt(kDownArrow);
+    EXPECT_EQ(First(), 12);
+    EXPECT_EQ(Thumb(), 382);
+    EXPECT_TRUE(ThumbAt(382));
+    // The last product stands in the row at list y 360.
+    EXPECT_GT(DarkIn(kSelLeft + 43, kSelTop + 37 + 362, kSelLeft + 200, kSelTop + 37 + 378), 0);
+    EXPECT_EQ(DarkIn(kSelLeft + 43, kSelTop + 37 + 382, kSelLeft + 200, kSelTop + 37 + 400), 0);
+    ClickAt(kDownArrow);
+    EXPECT_EQ(First(), 12);
+    EXPECT_EQ(Thumb(), 410);
+    ClickAt(kDownArrow);
+    EXPECT_EQ(Thumb(), 420);
+    ClickAt(kDownArrow);
+    EXPECT_EQ(Thumb(), 420);
+    EXPECT_TRUE(ThumbAt(420));
+}
+
+TEST_F(ThirtyProductsTest, HeldArrowRepeatsUntilReleased) {
+    OpenCatalogueWindow();
+    OpenProducts();
+    App().Move(kDownArrow.x, kDownArrow.y);
+    App().Down(kDownArrow.x, kDownArrow.y);
+    ASSERT_TRUE(App().WaitUntil([&] { return First() >= 3; }));
+    App().Up(kDownArrow.x, kDownArrow.y);
+    ASSERT_TRUE(App().WaitIdle());
+    const LONG released = First();
+    // Several timer periods later nothing has moved.
+    ASSERT_TRUE(OnWindowThread(App(), [] { Sleep(2000); }));
+    ASSERT_TRUE(App().WaitIdle());
+    EXPECT_EQ(First(), released);
+}
+
+TEST_F(SideWindowsTest, GlossaryPagesWithinALetterAndDarkLettersStayDark) {
+    StartOn();
+    OpenGlossaryWindow();
+    // е has no entries: hovering and clicking it do nothing.
+    App().Move(160, 38);
+    ASSERT_TRUE(App().WaitIdle());
+    EXPECT_FALSE(Exact(App().Pixel(152, 29), kLitLetter));
+    ClickAt(POINT{160, 38});
+    EXPECT_EQ(Read<int>([] { return currentLetter; }), 0);
+    // к: seventeen entries, 11 to 27.
+    ClickAt(POINT{270, 38});
+    EXPECT_EQ(Read<int>([] { return currentLetter; }), 9);
+    EXPECT_EQ(Read<int>([] { return pageStart; }), 11);
+    App().Move(600, 300);
+    ASSERT_TRUE(App().WaitIdle());
+    EXPECT_TRUE(Exact(App().Pixel(261, 29), kLitLetter));  // the chosen letter stays lit
+    ClickAt(kGlossaryNext);
+    EXPECT_EQ(Read<int>([] { return pageStart; }), 19);
+    Press("Right");
+    EXPECT_EQ(Read<int>([] { return pageStart; }), 27);
+    Press("Right");
+    EXPECT_EQ(Read<int>([] { return pageStart; }), 27);
+    // Only entry 27 is on the last page: the other seven panels are blank.
+    EXPECT_GT(DarkIn(71, 72, 321, 177), 0);
+    EXPECT_EQ(DarkIn(71, 187, 321, 522), 0);
+    EXPECT_EQ(DarkIn(462, 72, 712, 522), 0);
+    Press("Left");
+    Press("Left");
+    EXPECT_EQ(Read<int>([] { return pageStart; }), 11);
+}
+
+// The glossary or the catalogue opened the way a text page's link opens it.
+void CALLBACK OpenGlossaryAtKrovlya(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    static const std::string term = Cp("Кровля");
+    RunSideWindow(
+        CurrentMainScreen->window, [](HWND owner, const char *text, int mode) { OpenGlossary(owner, text, mode); },
+        term.c_str(), 1, [] { CloseGlossary(); });
+}
+void CALLBACK OpenGlossaryAtUnknownTerm(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    RunSideWindow(
+        CurrentMainScreen->window, [](HWND owner, const char *text, int mode) { OpenGlossary(owner, text, mode); },
+        "Nothing", 1, [] { CloseGlossary(); });
+}
+
+TEST_F(SideWindowsTest, LinkedTermOpensAtItsPageHighlightedUntilTheFirstClick) {
+    StartOn();
+    SetTimer(nullptr, 0, 10, &OpenGlossaryAtKrovlya);
+    ASSERT_TRUE(App().WaitUntil([&] { return Shows(kGlossary); }));
+    ASSERT_TRUE(App().WaitIdle());
+    // Кровля is the tenth entry of к: second page, panel 1.
+    EXPECT_EQ(Read<int>([] { return pageStart; }), 19);
+    EXPECT_GT(CountPixels(71, 187, 321, 292, IsHighlight), 20);
+    EXPECT_EQ(CountPixels(71, 72, 321, 177, IsHighlight), 0);
+    ClickAt(POINT{400, 560});
+    EXPECT_EQ(CountPixels(71, 187, 321, 292, IsHighlight), 0);
+    EXPECT_GT(DarkIn(71, 187, 321, 292), 20);
+    CloseBy(kGlossaryOk, kMainScreen);
+
+    SetTimer(nullptr, 0, 10, &OpenGlossaryAtUnknownTerm);
+    ASSERT_TRUE(App().WaitUntil([&] { return Shows(kGlossary); }));
+    ASSERT_TRUE(App().WaitIdle());
+    EXPECT_EQ(Read<int>([] { return currentLetter; }), 0);
+    EXPECT_EQ(Read<int>([] { return pageStart; }), 0);
+    EXPECT_EQ(CountPixels(71, 72, 321, 522, IsHighlight) + CountPixels(462, 72, 712, 522, IsHighlight), 0);
+    CloseBy(kGlossaryOk, kMainScreen);
+}
+
+TEST_F(SideWindowsTest, WithEveryDataFileMissingBothWindowsOpenAndClose) {
+    DiscCopy disc({"firma.txt", "service.txt", "product.txt", "firmserv.txt", "firmprod.txt", "glossary.txt"});
+    StartOn(disc.Root());
+    OpenCatalogueWindow();
+    EXPECT_GT(DarkIn(61, 487, 472, 503), 0);  // says there is nothing
+    ClickAt(kNextFirm);
+    ClickAt(kPreviousFirm);
+    App().Type("а");
+    Press("Enter");
+    OpenProducts();
+    ClickAt(kMarkAll);
+    ClickAt(kDownArrow);
+    ClickAt(kSelOk);
+    ClickAt(kShowAll);
+    CloseBy(kCatalogueOk, kMainScreen);
+    OpenGlossaryWindow();
+    for (int x : {40, 270, 500}) ClickAt(POINT{x, 38});
+    ClickAt(kGlossaryNext);
+    EXPECT_EQ(DarkIn(71, 72, 321, 522) + DarkIn(462, 72, 712, 522), 0);
+    CloseBy(kGlossaryOk, kMainScreen);
+    EXPECT_TRUE(App().Running());
+}
+
+}  // namespace
+}  // namespace nav
