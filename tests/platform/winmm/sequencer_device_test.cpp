@@ -163,3 +163,26 @@ TEST(MidiFile, ReadsTempoRunningStatusAndRmid) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace media_test;
+
+TEST(SequencerWithoutSoundFont, KeepsTimingAndStatesSilently) {
+    plat::SetAudioManual(true);
+    TempDir dir;
+    plat::SetSoundFontPath(dir.Write("broken.sf2", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 's', 'f', 'b', 'k'}));
+    const std::string file = dir.Write("song.mid", MelodyMidi(4, 250));
+    ASSERT_EQ(Mci("open " + file + " alias Music"), 0u);
+    EXPECT_FALSE(plat::synth::HasSoundFont());
+    ASSERT_EQ(Mci("play Music"), 0u);
+    RenderMs(500);
+    EXPECT_EQ(Status("Music"), "playing");
+    EXPECT_NEAR(std::stoi(Status("Music", "position")), 500, 5);
+    EXPECT_EQ(plat::VoiceLevel("Music"), 0.0f);
+    RenderMs(600);
+    EXPECT_EQ(Status("Music"), "stopped");
+    Mci("close Music");
+}
+
+}  // namespace
