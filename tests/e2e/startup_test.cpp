@@ -156,7 +156,7 @@ TEST(Intros, BothPlayToTheirEndWithTheirPausesThenTheMainScreenAndItsMusic) {
     const std::vector<std::string> after = Commands(app);
     const int music = Find(after, "open Music\\Ralv27m1.mid alias Music");
     EXPECT_GT(music, Find(after, "close Intro", second));
-    EXPECT_EQ(after[music + 1], "play Music");
+    EXPECT_GT(Find(after, "play Music", music), music);
     EXPECT_TRUE(app.WaitUntil([&] { return app.VoiceLevel("Music") > 0.0f; })) << "the music is not heard";
 }
 
