@@ -20,27 +20,44 @@ using disc::probe::kSectionScreen;
 
 std::string Decimal(HWND window) { return std::to_string(static_cast<long>(reinterpret_cast<LONG_PTR>(window))); }
 
-// Sum of a sparse grid of pixels: enough to tell two film frames apart.
-uint64_t AreaSum(const Driver &app, const Box &b) {
-    uint64_t sum = 0;
-    for (int y = b.top; y < b.top + b.height; y += 3)
-        for (int x = b.left; x < b.left + b.width; x += 3) sum = sum * 31 + app.Pixel(x, y);
-    return sum;
+// Pixels of a box and a margin around it, row by row.
+std::vector<uint32_t> Area(const Driver &app, const Box &b, int margin) {
+    std::vector<uint32_t> pixels;
+    for (int y = b.top - margin; y < b.top + b.height + margin; ++y)
+        for (int x = b.left - margin; x < b.left + b.width + margin; ++x)
+            pixels.push_back(x < 0 || y < 0 || x >= 800 || y >= 600 ? 0 : app.Pixel(x, y));
+    return pixels;
 }
 
-// The film's child window, found where the film should be.
-::testing::AssertionResult FilmWindowAt(const Box &expected) {
-    HWND screen = CurrentMainScreen ? CurrentMainScreen->window : nullptr;
-    HWND film = WindowFromPoint(POINT{expected.CentreX(), expected.CentreY()});
-    if (!film || film == screen) return ::testing::AssertionFailure() << "no film window at the film's rectangle";
-    if (GetParent(film) != screen) return ::testing::AssertionFailure() << "the film's window is not the screen's child";
-    RECT r{};
-    GetWindowRect(film, &r);
-    if (r.left != expected.left || r.top != expected.top || r.right - r.left != expected.width ||
-        r.bottom - r.top != expected.height)
-        return ::testing::AssertionFailure() << "film window at " << r.left << "," << r.top << " size "
-                                             << r.right - r.left << "x" << r.bottom - r.top;
+// The film plays in the box and nowhere around it: over a few frames pixels
+// change inside, none in the margin.
+::testing::AssertionResult FilmPlaysAt(Driver &app, const Box &film) {
+    constexpr int kMargin = 6;
+    const int rowLength = film.width + 2 * kMargin;
+    const std::vector<uint32_t> first = Area(app, film, kMargin);
+    int inside = 0, outside = 0, frames = 0;
+    std::vector<uint32_t> last = first;
+    app.WaitUntil([&] {
+        std::vector<uint32_t> now = Area(app, film, kMargin);
+        if (now == last) return false;
+        for (size_t i = 0; i < now.size(); ++i) {
+            if (now[i] == first[i]) continue;
+            const int x = int(i) % rowLength - kMargin, y = int(i) / rowLength - kMargin;
+            (x >= 0 && y >= 0 && x < film.width && y < film.height ? inside : outside)++;
+        }
+        last = std::move(now);
+        return ++frames >= 4;
+    });
+    if (frames < 4) return ::testing::AssertionFailure() << "the film did not move (" << frames << " changes)";
+    if (outside > 0) return ::testing::AssertionFailure() << outside << " pixels changed around the film";
+    if (inside == 0) return ::testing::AssertionFailure() << "nothing changed inside the film";
     return ::testing::AssertionSuccess();
+}
+
+// Nothing moves in the box for a while.
+bool StillAt(Driver &app, const Box &box) {
+    const std::vector<uint32_t> first = Area(app, box, 0);
+    return !app.WaitUntil([&] { return Area(app, box, 0) != first; }, 600);
 }
 
 struct SectionCase {
@@ -72,6 +89,8 @@ const SectionCase kSections[] = {
     {"Landscapes", 5, {0, 357, 280, 42}, "Landscapes_Window\\", "Landscapes_Window\\Back_Movie.Avi", "5 28 220 165",
      {5, 28, 220, 165}, 10, {0, 330, 208, 55}, {0, 486, 342, 56}, "Landscapes_Window\\Materials.slide.show.txt"},
 };
+
+void PrintTo(const SectionCase &c, std::ostream *out) { *out << c.label; }
 
 const char *ScenarioOf(ImageButton *button) {
     if (auto *topic = dynamic_cast<TopicButton *>(button)) return topic->scenarioPath;
@@ -119,7 +138,7 @@ TEST_P(SectionScreenTest, OpensWithItsPictureFilmAndButtonsAndReturns) {
               1);
     EXPECT_EQ(CountMci(std::string("put Back_Movie window at ") + c.movieRect + " -> 0"), 1);
     EXPECT_EQ(CountMci("play Back_Movie repeat -> 0"), 1);
-    EXPECT_TRUE(FilmWindowAt(c.film));
+    EXPECT_TRUE(FilmPlaysAt(App(), c.film));
 
     ScreenWindow *record = SectionRecord();
     ASSERT_NE(record, nullptr);
@@ -168,8 +187,7 @@ TEST_F(NavigationTest, ReturnShowsTheMainScreenAsLeftAndDeletesTheSection) {
     for (HGDIOBJ object : owned) EXPECT_EQ(GetObjectType(object), 0u);
     EXPECT_EQ(CountMci("stop Back_Movie -> 0"), 1);
     EXPECT_EQ(CountMci("close Back_Movie -> 0"), 1);
-    HWND film = WindowFromPoint(POINT{671, 123});
-    EXPECT_EQ(film, ScreenWindowHandle());
+    EXPECT_TRUE(StillAt(App(), {561, 41, 220, 165}));
 
     // The next movement brings the hover to where the pointer is.
     App().Move(kExitButton.CentreX() + 1, kExitButton.CentreY());
@@ -195,16 +213,16 @@ TEST_F(NavigationTest, ModernThenEquipmentLeavesOneSectionAndItsFilm) {
     EXPECT_EQ(CountMci("open Equipment_Window\\Back_Movie.Avi alias Back_Movie"), 1);
     EXPECT_EQ(CountMci("close Back_Movie"), 1);
     EXPECT_EQ(CountMci("put Back_Movie window at 12 32 220 165"), 1);
-    EXPECT_TRUE(FilmWindowAt({12, 32, 220, 165}));
-    // Only one film window: Modern's place shows the section picture.
-    EXPECT_EQ(WindowFromPoint(POINT{559 + 110, 37 + 80}), ScreenWindowHandle());
+    EXPECT_TRUE(FilmPlaysAt(App(), {12, 32, 220, 165}));
+    // Nothing of Modern's film is left in its place.
+    EXPECT_TRUE(StillAt(App(), {559, 37, 220, 165}));
 }
 
 TEST_F(NavigationTest, HidingAndShowingTheScreenKeepsTheFilmRunning) {
     StartGuide();
     OpenSection(kEquipmentButton, kSectionScreen[2]);
     const Box film{12, 32, 220, 165};
-    ASSERT_TRUE(FilmWindowAt(film));
+    ASSERT_TRUE(FilmPlaysAt(App(), film));
     HWND screen = ScreenWindowHandle();
 
     ASSERT_TRUE(OnWindowThread(App(), [&] { ShowWindow(screen, SW_HIDE); }));
@@ -218,10 +236,7 @@ TEST_F(NavigationTest, HidingAndShowingTheScreenKeepsTheFilmRunning) {
     EXPECT_EQ(CountMci("play Back_Movie"), 1);
     EXPECT_EQ(CountMci("stop Back_Movie"), 0);
     EXPECT_EQ(CountMci("close Back_Movie"), 0);
-    EXPECT_TRUE(FilmWindowAt(film));
-    // The film still moves in its place.
-    const uint64_t first = AreaSum(App(), film);
-    EXPECT_TRUE(App().WaitUntil([&] { return AreaSum(App(), film) != first; }));
+    EXPECT_TRUE(FilmPlaysAt(App(), film));
 }
 
 }  // namespace

@@ -1,0 +1,240 @@
+// The options pop-up and the exit confirmation, end to end on the sample
+// disc, and closing the program from a section screen.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "navigation_app.h"
+#include "shell/shell_globals.h"
+
+namespace nav {
+namespace {
+
+using disc::probe::kMainScreen;
+using disc::probe::kSectionScreen;
+
+// The options window: 200 x 75 at (496, 503) of the screen area.
+constexpr int kOptionsLeft = 496, kOptionsTop = 503;
+constexpr Colour kPopup{64, 52, 42};  // the window picture's ground
+constexpr POINT kPopupProbe{kOptionsLeft + 150, kOptionsTop + 15};
+constexpr POINT kMusicRow{kOptionsLeft + 100, kOptionsTop + 12};
+constexpr POINT kSpeechRow{kOptionsLeft + 100, kOptionsTop + 37};
+constexpr POINT kVolumeRow{kOptionsLeft + 100, kOptionsTop + 62};
+
+// The exit window: 350 x 250, centred on the display.
+constexpr int kExitLeft = 225, kExitTop = 175;
+constexpr Box kYes{kExitLeft + 147, kExitTop + 135, 65, 38};
+constexpr Box kNo{kExitLeft + 214, kExitTop + 135, 69, 38};
+
+bool OptionsShown(const Driver &app) { return Exact(app.Pixel(kPopupProbe.x, kPopupProbe.y), kPopup); }
+
+bool ExitShown(const Driver &app) {
+    return Near(app.Pixel(kExitLeft + disc::probe::kExitPoint.x, kExitTop + disc::probe::kExitPoint.y),
+                disc::probe::kExit, disc::probe::kJpegTolerance);
+}
+
+// Green pixels of the check mark inside a check box (window coordinates).
+int CheckPixels(const Driver &app, int left, int top) {
+    int n = 0;
+    for (int y = top; y < top + 18; ++y)
+        for (int x = left; x < left + 19; ++x) {
+            const uint32_t p = app.Pixel(kOptionsLeft + x, kOptionsTop + y);
+            const int r = int(p >> 16) & 0xFF, g = int(p >> 8) & 0xFF, b = int(p) & 0xFF;
+            n += g > r + 40 && g > b + 40;
+        }
+    return n;
+}
+bool MusicChecked(const Driver &app) { return CheckPixels(app, 166, 5) > 5; }
+bool SpeechChecked(const Driver &app) { return CheckPixels(app, 166, 29) > 5; }
+
+class OptionsTest : public NavigationTest {
+  protected:
+    void OpenOptions() {
+        App().Click(kOptionsButton.CentreX(), kOptionsButton.CentreY());
+        ASSERT_TRUE(App().WaitUntil([&] { return OptionsShown(App()); }));
+        ASSERT_TRUE(App().WaitIdle());
+    }
+    void ClickAt(POINT p) {
+        App().Click(p.x, p.y);
+        ASSERT_TRUE(App().WaitIdle());
+    }
+    // Closed: the screen is enabled again and shows what was under the window.
+    void ExpectClosed(uint32_t under) {
+        ASSERT_TRUE(App().WaitUntil([&] { return App().Pixel(kPopupProbe.x, kPopupProbe.y) == under; }));
+        ASSERT_TRUE(App().WaitIdle());
+        EXPECT_TRUE(IsWindowEnabled(ScreenWindowHandle()));
+        EXPECT_TRUE(App().Running());
+    }
+};
+
+TEST_F(OptionsTest, BothChecksAtStartEachRowTogglesAndEscChangesNothing) {
+    StartGuide();
+    const uint32_t under = App().Pixel(kPopupProbe.x, kPopupProbe.y);
+    OpenOptions();
+    EXPECT_FALSE(IsWindowEnabled(ScreenWindowHandle()));
+    EXPECT_TRUE(MusicChecked(App()));
+    EXPECT_TRUE(SpeechChecked(App()));
+
+    // The row under the pointer is lit.
+    App().Move(kMusicRow.x, kMusicRow.y);
+    ASSERT_TRUE(App().WaitIdle());
+    EXPECT_FALSE(Exact(App().Pixel(kOptionsLeft + 75, kOptionsTop + 8), kPopup));
+
+    ClickAt(kMusicRow);
+    EXPECT_FALSE(MusicChecked(App()));
+    EXPECT_TRUE(SpeechChecked(App()));
+    EXPECT_EQ(MusicEnabled, 0);
+    EXPECT_EQ(SpeechEnabled, 1);
+    // Leaving the music row puts its picture back unlit.
+    App().Move(kSpeechRow.x, kSpeechRow.y);
+    ASSERT_TRUE(App().WaitIdle());
+    EXPECT_TRUE(Exact(App().Pixel(kOptionsLeft + 75, kOptionsTop + 8), kPopup));
+
+    ClickAt(kSpeechRow);
+    EXPECT_FALSE(SpeechChecked(App()));
+    EXPECT_EQ(SpeechEnabled, 0);
+    ClickAt(kSpeechRow);
+    EXPECT_TRUE(SpeechChecked(App()));
+    EXPECT_EQ(SpeechEnabled, 1);
+
+    App().Key("Esc");
+    ExpectClosed(under);
+    EXPECT_EQ(MusicEnabled, 0);
+    EXPECT_EQ(SpeechEnabled, 1);
+
+    // The switches last: the window shows them as they were left.
+    OpenOptions();
+    EXPECT_FALSE(MusicChecked(App()));
+    EXPECT_TRUE(SpeechChecked(App()));
+    App().Key("Esc");
+    ExpectClosed(under);
+}
+
+TEST_F(OptionsTest, ClickOutsideOnlyClosesItEvenOnAScreenButton) {
+    StartGuide();
+    const uint32_t under = App().Pixel(kPopupProbe.x, kPopupProbe.y);
+    OpenOptions();
+    // On the main screen's Traditions button: no section opens.
+    ClickAt({kTraditionsButton.CentreX(), kTraditionsButton.CentreY()});
+    ExpectClosed(under);
+    EXPECT_TRUE(ShowsBackground(App(), kMainScreen));
+    EXPECT_EQ(CountMci("Back_Movie"), 0);
+    EXPECT_EQ(MusicEnabled, 1);
+    EXPECT_EQ(SpeechEnabled, 1);
+
+    // The buttons work again once it is closed; on a section screen the
+    // Return button under a click outside stays unclicked too.
+    OpenSection(kTraditionsButton, kSectionScreen[0]);
+    const uint32_t underOnSection = App().Pixel(kPopupProbe.x, kPopupProbe.y);
+    OpenOptions();
+    ClickAt({kExitButton.CentreX(), kExitButton.CentreY()});
+    ExpectClosed(underOnSection);
+    EXPECT_TRUE(ShowsBackground(App(), kSectionScreen[0]));
+    EXPECT_NE(SectionRecord(), nullptr);
+}
+
+// A stand-in for the host's volume control: the first program the layer
+// looks for, first on the path, leaving a mark when it runs.
+class StandInMixer {
+  public:
+    StandInMixer() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "nav-mixer-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        folder_ = pattern;
+        marker_ = folder_ / "started";
+        const std::filesystem::path program = folder_ / "pavucontrol";
+        std::ofstream(program) << "#!/bin/sh\n: > \"" << marker_.string() << "\"\n";
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        const char *path = std::getenv("PATH");
+        setenv("PATH", (folder_.string() + ":" + (path ? path : "")).c_str(), 1);
+    }
+    ~StandInMixer() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    bool Started() const { return std::filesystem::exists(marker_); }
+
+  private:
+    std::filesystem::path folder_, marker_;
+};
+
+TEST_F(OptionsTest, VolumeRowClosesTheWindowThenStartsTheVolumeControl) {
+    StandInMixer mixer;
+    StartGuide();
+    const uint32_t under = App().Pixel(kPopupProbe.x, kPopupProbe.y);
+    OpenOptions();
+    App().Click(kVolumeRow.x, kVolumeRow.y);
+    ASSERT_TRUE(App().WaitTrace("exec", "SndVol32.Exe -> pavucontrol"));
+    ExpectClosed(under);
+    EXPECT_TRUE(App().WaitUntil([&] { return mixer.Started(); }));
+    EXPECT_EQ(MusicEnabled, 1);
+    EXPECT_EQ(SpeechEnabled, 1);
+}
+
+class ExitTest : public NavigationTest {
+  protected:
+    void OpenExit() {
+        App().Click(kExitButton.CentreX(), kExitButton.CentreY());
+        ASSERT_TRUE(App().WaitUntil([&] { return ExitShown(App()); }));
+        ASSERT_TRUE(App().WaitIdle());
+        EXPECT_FALSE(IsWindowEnabled(ScreenWindowHandle()));
+    }
+    void ExpectStillRunningOnMainScreen() {
+        ASSERT_TRUE(App().WaitUntil([&] { return !ExitShown(App()); }));
+        ASSERT_TRUE(App().WaitIdle());
+        EXPECT_TRUE(App().Running());
+        EXPECT_TRUE(ShowsBackground(App(), kMainScreen));
+        EXPECT_TRUE(IsWindowEnabled(ScreenWindowHandle()));
+        EXPECT_EQ(GetFocus(), ScreenWindowHandle());
+    }
+};
+
+TEST_F(ExitTest, NoOrClosingTheWindowKeepsTheProgramWithTheScreenEnabledAndFocused) {
+    StartGuide();
+    OpenExit();
+    // Keys do nothing but Alt+F4, which closes the window as No does.
+    App().Key("Esc");
+    App().Key("Enter");
+    ASSERT_TRUE(App().WaitIdle());
+    EXPECT_TRUE(ExitShown(App()));
+    App().Key("alt+F4");
+    ExpectStillRunningOnMainScreen();
+
+    OpenExit();
+    App().Click(kNo.CentreX(), kNo.CentreY());
+    ExpectStillRunningOnMainScreen();
+    // The screen's buttons answer again.
+    App().Move(kTraditionsButton.CentreX(), kTraditionsButton.CentreY());
+    EXPECT_TRUE(App().WaitUntil([&] { return StripeIs(App(), kTraditionsButton, 2); }));
+}
+
+TEST_F(ExitTest, YesEndsTheProgramWithCodeZeroButNotWhenReleasedOutside) {
+    StartGuide();
+    OpenExit();
+    EXPECT_TRUE(StripeIs(App(), kYes, 1));
+    EXPECT_TRUE(StripeIs(App(), kNo, 1));
+    App().Down(kYes.CentreX(), kYes.CentreY());
+    ASSERT_TRUE(App().WaitUntil([&] { return StripeIs(App(), kYes, 3); }));
+    App().Up(kExitLeft + 60, kExitTop + 200);
+    ASSERT_TRUE(App().WaitIdle());
+    EXPECT_TRUE(ExitShown(App()));
+    EXPECT_TRUE(StripeIs(App(), kYes, 1));
+
+    App().Click(kYes.CentreX(), kYes.CentreY());
+    ASSERT_TRUE(App().WaitExit());
+    EXPECT_EQ(App().ExitCode(), 0);
+}
+
+TEST_F(NavigationTest, AltF4OnASectionScreenEndsTheProgramWithCodeZero) {
+    StartGuide();
+    OpenSection(kTraditionsButton, kSectionScreen[0]);
+    App().Key("alt+F4");
+    ASSERT_TRUE(App().WaitExit());
+    EXPECT_EQ(App().ExitCode(), 0);
+}
+
+}  // namespace
+}  // namespace nav
