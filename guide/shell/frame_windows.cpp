@@ -12,9 +12,7 @@ namespace {
 const char kBackdropClass[] = "Background";
 const char kScreenClass[] = "MyClass";
 
-void ShowDisplayMessage(const char *text) {
-    MessageBoxA(nullptr, text, kProgramCaption, MB_OK | MB_TASKMODAL);
-}
+void ShowDisplayMessage(const char *text) { MessageBoxA(nullptr, text, kProgramCaption, MB_OK | MB_TASKMODAL); }
 
 WNDCLASSA FrameClass(const char *name, WNDPROC procedure, int brush) {
     WNDCLASSA c{};

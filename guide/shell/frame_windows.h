@@ -17,4 +17,4 @@ struct FrameWindows {
 FrameWindows CreateFrameWindows();
 
 extern const char *const kProgramCaption;  // the message box caption
-extern const char *const kProgramTitle;     // the frame windows' title
+extern const char *const kProgramTitle;    // the frame windows' title

@@ -64,7 +64,8 @@ int ImageButton::HandleMessage(UINT message, WPARAM, LPARAM lParam) {
             break;
         case WM_MOUSEMOVE: {
             if (state == kButtonInactive) break;
-            const LONG next = Contains(lParam) ? (state == kButtonPressed ? kButtonPressed : kButtonHover) : kButtonNormal;
+            const LONG next =
+                Contains(lParam) ? (state == kButtonPressed ? kButtonPressed : kButtonHover) : kButtonNormal;
             if (next != state) {
                 state = next;
                 Draw();

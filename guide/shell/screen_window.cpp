@@ -181,8 +181,7 @@ void DeleteScreen(ScreenWindow *screen) {
     if (!screen || screen->deletePending) return;
     StopBackMovie();
     // The window must not keep pointing at a record that is going away.
-    if (screen->window &&
-        GetWindowLongA(screen->window, GWL_USERDATA) == reinterpret_cast<LONG_PTR>(screen))
+    if (screen->window && GetWindowLongA(screen->window, GWL_USERDATA) == reinterpret_cast<LONG_PTR>(screen))
         SetWindowLongA(screen->window, GWL_USERDATA, 0);
     if (screen->dispatchDepth > 0) {
         screen->deletePending = true;

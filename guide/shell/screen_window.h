@@ -15,7 +15,7 @@ struct ScreenWindow {
     HWND window = nullptr;                      // borrowed: the screen window
     ImageButton *buttons[kMaxScreenButtons]{};  // owned, in creation order
     LONG buttonCount = 0;
-    char folder[256]{};          // content folder ending with a backslash
+    char folder[256]{};            // content folder ending with a backslash
     HBITMAP backBuffer = nullptr;  // owned
 
     // Dispatch bookkeeping: a screen deleted by one of its own buttons goes

@@ -1,7 +1,7 @@
 // The program's entry point: display check, frame windows, main screen, the
 // two intro movies, the main loop and the teardown.
-#include <windows.h>
 #include <mmsystem.h>
+#include <windows.h>
 
 #include "screens/main_screen.h"
 #include "shell/frame_windows.h"

@@ -1,8 +1,8 @@
 // Helpers of the end-to-end tests: the program on the generated sample disc,
 // colours read back at the disc's probe points, and the MCI command log.
 #pragma once
-#include <windows.h>
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // Start-up end to end: the display check, the frame windows' placement, both
 // intro movies, the first paint of the main screen and its music.
-#include <windows.h>
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -50,16 +50,15 @@ TEST_P(DisplayCheckTest, RefusesOrStarts) {
     EXPECT_TRUE(app.TraceLines("mci").empty()) << "media started after a failed display check";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Displays, DisplayCheckTest,
-    ::testing::Values(DisplayCase{"Bits8At1024x768", 1024, 768, 8, kColourMessage},
-                      // A display failing both tells only the colour depth.
-                      DisplayCase{"Bits8At640x480", 640, 480, 8, kColourMessage},
-                      DisplayCase{"Bits16At640x480", 640, 480, 16, kSizeMessage},
-                      DisplayCase{"Bits16At800x480", 800, 480, 16, kSizeMessage},
-                      DisplayCase{"Bits16At800x600", 800, 600, 16, nullptr},
-                      DisplayCase{"Bits15At800x600", 800, 600, 15, nullptr}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Displays, DisplayCheckTest,
+                         ::testing::Values(DisplayCase{"Bits8At1024x768", 1024, 768, 8, kColourMessage},
+                                           // A display failing both tells only the colour depth.
+                                           DisplayCase{"Bits8At640x480", 640, 480, 8, kColourMessage},
+                                           DisplayCase{"Bits16At640x480", 640, 480, 16, kSizeMessage},
+                                           DisplayCase{"Bits16At800x480", 800, 480, 16, kSizeMessage},
+                                           DisplayCase{"Bits16At800x600", 800, 600, 16, nullptr},
+                                           DisplayCase{"Bits15At800x600", 800, 600, 15, nullptr}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(FrameWindows, ScreenAreaIsCentredOnALargerDisplay) {
     Driver app(&WinMain, e2e::OnDisc(1024, 768, 32, 20));
@@ -67,6 +66,7 @@ TEST(FrameWindows, ScreenAreaIsCentredOnALargerDisplay) {
     ASSERT_EQ(o.x, 112);
     ASSERT_EQ(o.y, 84);
     ASSERT_TRUE(e2e::WaitMainScreen(app, o));
+    ASSERT_TRUE(app.WaitIdle());  // the buttons draw themselves after the background
     // The screen area's corners are the main screen's; the backdrop around it is black.
     const disc::probe::Colour normal = disc::probe::kButtonState[1];
     EXPECT_EQ(app.Pixel(o.x + 0 + 2, o.y + 148 + 20), e2e::Rgb(normal)) << "Traditions button";
@@ -148,8 +148,8 @@ TEST(Intros, BothPlayToTheirEndWithTheirPausesThenTheMainScreenAndItsMusic) {
         "close Intro",
     };
     for (size_t i = 0; i < intro.size(); ++i) EXPECT_EQ(c[i], intro[i]) << i;
-    const int second = Find(c, "open Main_Window\\Intro.Avi alias Intro parent " +
-                                   screen.substr(0, screen.find(' ')) + " style 1073741824");
+    const int second = Find(c, "open Main_Window\\Intro.Avi alias Intro parent " + screen.substr(0, screen.find(' ')) +
+                                   " style 1073741824");
     ASSERT_GT(second, 0);
     // The music starts with the main screen's first paint, after the second film.
     ASSERT_TRUE(app.WaitTrace("mci", "open Music\\Ralv27m1.mid alias Music -> 0"));
@@ -183,8 +183,8 @@ TEST(MainScreenMusic, StartsAgainWhenItEnds) {
     ASSERT_TRUE(e2e::WaitMainScreen(app));
     ASSERT_TRUE(app.WaitTrace("mci", "open Music\\Ralv27m1.mid alias Music -> 0"));
     // The tune lasts 40 seconds of the program's clock.
-    ASSERT_TRUE(app.WaitUntil([&] { return e2e::CountLines(app, "open Music\\Ralv27m1.mid alias Music -> 0") >= 2; },
-                              30000));
+    ASSERT_TRUE(
+        app.WaitUntil([&] { return e2e::CountLines(app, "open Music\\Ralv27m1.mid alias Music -> 0") >= 2; }, 30000));
     const std::vector<std::string> c = Commands(app);
     const int first = Find(c, "open Music\\Ralv27m1.mid alias Music");
     const int again = Find(c, "open Music\\Ralv27m1.mid alias Music", first + 1);

@@ -96,7 +96,10 @@ constexpr int kInX = kLeft + 5, kInY = kTop + 5;
 const SequenceCase kSequences[] = {
     {"ClickWithoutMoving", {{WM_LBUTTONDOWN, kInX, kInY}, {WM_LBUTTONUP, kInX, kInY}}, kButtonHover, 1},
     {"HoverThenClick",
-     {{WM_MOUSEMOVE, kInX, kInY}, {WM_LBUTTONDOWN, kInX, kInY}, {WM_MOUSEMOVE, kInX + 3, kInY}, {WM_LBUTTONUP, kInX + 3, kInY}},
+     {{WM_MOUSEMOVE, kInX, kInY},
+      {WM_LBUTTONDOWN, kInX, kInY},
+      {WM_MOUSEMOVE, kInX + 3, kInY},
+      {WM_LBUTTONUP, kInX + 3, kInY}},
      kButtonHover,
      1},
     {"PressOutMoveBackRelease",
@@ -118,7 +121,10 @@ const SequenceCase kSequences[] = {
      kButtonNormal,
      0},
     {"TwoClicks",
-     {{WM_LBUTTONDOWN, kInX, kInY}, {WM_LBUTTONUP, kInX, kInY}, {WM_LBUTTONDOWN, kInX, kInY}, {WM_LBUTTONUP, kInX, kInY}},
+     {{WM_LBUTTONDOWN, kInX, kInY},
+      {WM_LBUTTONUP, kInX, kInY},
+      {WM_LBUTTONDOWN, kInX, kInY},
+      {WM_LBUTTONUP, kInX, kInY}},
      kButtonHover,
      2},
 };

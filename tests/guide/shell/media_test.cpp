@@ -1,7 +1,7 @@
 #include "shell/media.h"
 
-#include <mmsystem.h>
 #include <gtest/gtest.h>
+#include <mmsystem.h>
 
 #include <chrono>
 #include <fstream>
@@ -64,8 +64,8 @@ bool WaitFor(const std::function<bool()> &condition) {
 
 // A format-0 MIDI file with one half-second note.
 void WriteShortTune(const std::string &path) {
-    const unsigned char track[] = {0x00, 0xC0, 0x00,  0x00, 0x90, 0x3C, 0x64, 0x60,
-                                   0x80, 0x3C, 0x00,  0x00, 0xFF, 0x2F, 0x00};
+    const unsigned char track[] = {0x00, 0xC0, 0x00, 0x00, 0x90, 0x3C, 0x64, 0x60,
+                                   0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00};
     std::string file = std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14);
     file += "MTrk";
     file += std::string("\0\0\0", 3) + static_cast<char>(sizeof track);
@@ -89,11 +89,12 @@ TEST_F(BackMovieTest, OpensOnceAtItsRectangleAndClosesOnce) {
     EXPECT_EQ(BackMoviePlaying, 1);
     EXPECT_EQ(BackMovieParent, window);
     const std::string handle = std::to_string(reinterpret_cast<LONG_PTR>(window));
-    EXPECT_EQ(log.Commands(), (std::vector<std::string>{
-                                  "open Traditions_Window\\Back_Movie.Avi alias Back_Movie style child parent " + handle,
-                                  "put Back_Movie window at 561 41 220 165",
-                                  "play Back_Movie repeat",
-                              }));
+    EXPECT_EQ(log.Commands(),
+              (std::vector<std::string>{
+                  "open Traditions_Window\\Back_Movie.Avi alias Back_Movie style child parent " + handle,
+                  "put Back_Movie window at 561 41 220 165",
+                  "play Back_Movie repeat",
+              }));
     log.Clear();
     StopBackMovie();
     StopBackMovie();

@@ -39,9 +39,9 @@ TEST_P(DecipointFontTest, HeightAtNinetySixDotsPerInch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramSizes, DecipointFontTest,
-                         ::testing::Values(FontHeightCase{100, -13}, FontHeightCase{110, -15},
-                                           FontHeightCase{120, -16}, FontHeightCase{130, -17},
-                                           FontHeightCase{140, -19}, FontHeightCase{150, -20}),
+                         ::testing::Values(FontHeightCase{100, -13}, FontHeightCase{110, -15}, FontHeightCase{120, -16},
+                                           FontHeightCase{130, -17}, FontHeightCase{140, -19},
+                                           FontHeightCase{150, -20}),
                          [](const auto &info) { return std::to_string(info.param.decipoints); });
 
 TEST(DecipointFont, AttributesAndTheContextLeftAsItWas) {
@@ -111,8 +111,9 @@ TEST_P(LoadPictureFileTest, ByExtension) {
         if (std::strcmp(c.kind, "bmp") == 0)
             WriteSolidBmp((disc.Root() / path).string(), 12, 10, 0x336699);
         else
-            ASSERT_TRUE(WriteTestJpeg((disc.Root() / path).string(), 12, 10,
-                                      [](int, int) { return TestRgb{0x33, 0x66, 0x99}; }));
+            ASSERT_TRUE(WriteTestJpeg((disc.Root() / path).string(), 12, 10, [](int, int) {
+                return TestRgb{0x33, 0x66, 0x99};
+            }));
     }
     HBITMAP bitmap = LoadPictureFile("Main_Window\\", c.name);
     if (!c.loads) {
@@ -126,20 +127,20 @@ TEST_P(LoadPictureFileTest, ByExtension) {
     DeleteObject(bitmap);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, LoadPictureFileTest,
-    ::testing::Values(PictureFileCase{"Pic-Build.Bmp", "Pic-Build.Bmp", "bmp", true},
-                      PictureFileCase{"shot.BMP", "shot.BMP", "bmp", true},
-                      PictureFileCase{"a.jpg", "a.jpg", "jpg", true},
-                      PictureFileCase{"photojpg", "photojpg", "jpg", true},  // no dot needed
-                      PictureFileCase{"pic.JPG", "pic.JPG", "jpg", true},
-                      // A four-character name is refused before the file is looked at.
-                      PictureFileCase{"abmp", "abmp", "bmp", false},
-                      PictureFileCase{"x.gif", "x.gif", "bmp", false},
-                      // A JPEG under a bmp name goes to the BMP loader, which refuses it.
-                      PictureFileCase{"fake.bmp", "fake.bmp", "jpg", false},
-                      PictureFileCase{"gone.bmp", nullptr, "bmp", false}, PictureFileCase{"", nullptr, "bmp", false}),
-    [](const auto &info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Names, LoadPictureFileTest,
+                         ::testing::Values(PictureFileCase{"Pic-Build.Bmp", "Pic-Build.Bmp", "bmp", true},
+                                           PictureFileCase{"shot.BMP", "shot.BMP", "bmp", true},
+                                           PictureFileCase{"a.jpg", "a.jpg", "jpg", true},
+                                           PictureFileCase{"photojpg", "photojpg", "jpg", true},  // no dot needed
+                                           PictureFileCase{"pic.JPG", "pic.JPG", "jpg", true},
+                                           // A four-character name is refused before the file is looked at.
+                                           PictureFileCase{"abmp", "abmp", "bmp", false},
+                                           PictureFileCase{"x.gif", "x.gif", "bmp", false},
+                                           // A JPEG under a bmp name goes to the BMP loader, which refuses it.
+                                           PictureFileCase{"fake.bmp", "fake.bmp", "jpg", false},
+                                           PictureFileCase{"gone.bmp", nullptr, "bmp", false},
+                                           PictureFileCase{"", nullptr, "bmp", false}),
+                         [](const auto &info) { return "case" + std::to_string(info.index); });
 
 TEST(LoadPictureFile, NullNameAndOverlongPath) {
     ContentFolder disc;

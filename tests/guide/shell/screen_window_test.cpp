@@ -50,8 +50,9 @@ class ScreenWindowTest : public ShellTest {
 
 TEST_F(ScreenWindowTest, BackBufferHoldsThePictureOrBlack) {
     std::filesystem::create_directories(disc.Root() / "Traditions_Window");
-    ASSERT_TRUE(WriteTestJpeg("Traditions_Window/Traditions.jpg", 800, 600,
-                              [](int x, int) { return x < 400 ? TestRgb{255, 255, 255} : TestRgb{0, 0, 255}; }));
+    ASSERT_TRUE(WriteTestJpeg("Traditions_Window/Traditions.jpg", 800, 600, [](int x, int) {
+        return x < 400 ? TestRgb{255, 255, 255} : TestRgb{0, 0, 255};
+    }));
     ScreenWindow *screen = NewSection("Traditions.jpg");
     ASSERT_NE(screen->backBuffer, nullptr);
     EXPECT_EQ(BitmapSize(screen->backBuffer).cx, 800);

@@ -2,8 +2,8 @@
 // visible top-level window standing in for the screen window, and readers
 // of bitmap and display pixels.
 #pragma once
-#include <windows.h>
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <filesystem>
