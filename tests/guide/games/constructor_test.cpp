@@ -1,0 +1,223 @@
+#include "games/constructor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "games_fixture.h"
+
+namespace {
+
+// ---- the pixel work alone
+
+struct Px {
+    BYTE b, g, r;
+};
+
+// Five layers of one row each, a pixel given per layer at x 0.
+std::vector<BYTE> ComposeOnePixel(const Px (&pixels)[5], const int (&order)[5]) {
+    std::vector<std::vector<BYTE>> layers(5, std::vector<BYTE>(size_t(kRoomStride) * kRoomHeight, 0));
+    const BYTE *pointers[5];
+    for (int c = 0; c < 5; ++c) {
+        layers[c][0] = pixels[c].b;
+        layers[c][1] = pixels[c].g;
+        layers[c][2] = pixels[c].r;
+        pointers[c] = layers[c].data();
+    }
+    std::vector<BYTE> out(size_t(kRoomStride) * kRoomHeight, 0);
+    ComposeLayers(out.data(), pointers, order);
+    return {out[0], out[1], out[2]};
+}
+
+TEST(ComposeLayers, PureBlackIsTransparentAndLaterLayersCoverEarlierOnes) {
+    const int kitchen[5] = {0, 1, 2, 3, 4};
+    const int bedroom[5] = {0, 1, 2, 4, 3};
+    struct Case {
+        const char *what;
+        Px pixels[5];
+        const int *order;
+        Px expected;
+    } cases[] = {
+        {"black everywhere stays black", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, kitchen, {0, 0, 0}},
+        {"only the floor", {{1, 2, 3}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, kitchen, {1, 2, 3}},
+        {"the top-most opaque layer wins", {{9, 9, 9}, {8, 8, 8}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, kitchen, {8, 8, 8}},
+        {"one non-zero byte is opaque", {{9, 9, 9}, {0, 0, 1}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, kitchen, {0, 0, 1}},
+        {"blue alone is opaque", {{9, 9, 9}, {1, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, kitchen, {1, 0, 0}},
+        {"kitchen: tables over furniture", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {3, 3, 3}, {4, 4, 4}}, kitchen, {4, 4, 4}},
+        {"bedroom: the bed over furnishings", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {3, 3, 3}, {4, 4, 4}}, bedroom, {3, 3, 3}},
+        {"bedroom: furnishings show beside the bed", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {4, 4, 4}}, bedroom, {4, 4, 4}},
+    };
+    for (const Case &k : cases) {
+        int order[5];
+        std::memcpy(order, k.order, sizeof order);
+        const std::vector<BYTE> got = ComposeOnePixel(k.pixels, order);
+        EXPECT_EQ(got, (std::vector<BYTE>{k.expected.b, k.expected.g, k.expected.r})) << k.what;
+    }
+}
+
+TEST(ComposeLayers, AMissingLayerLeavesTheOthers) {
+    std::vector<BYTE> floor(size_t(kRoomStride) * kRoomHeight, 0x50);
+    const BYTE *layers[5] = {floor.data(), nullptr, nullptr, nullptr, nullptr};
+    const int order[5] = {0, 1, 2, 3, 4};
+    std::vector<BYTE> out(floor.size(), 0);
+    ComposeLayers(out.data(), layers, order);
+    // Every pixel byte of every row, the last one included; padding untouched.
+    EXPECT_EQ(out[size_t(kRoomStride) * (kRoomHeight - 1) + 3 * (kRoomWidth - 1) + 2], 0x50);
+    EXPECT_EQ(out[size_t(kRoomStride) - 1], 0);
+}
+
+// ---- the constructor on the screen window
+
+// Layer files are 20 x 10: the left half opaque in a colour that names room,
+// category and variant, the right half black. Floors are opaque throughout.
+uint32_t LayerColour(int room, int category, int variant) {
+    return (uint32_t(40 + 40 * category) << 16) | (uint32_t(30 + 40 * variant) << 8) | uint32_t(room ? 200 : 100);
+}
+uint32_t StripColour(int room, int category) { return (uint32_t(room ? 220 : 60) << 16) | (uint32_t(40 * category + 30) << 8) | 90u; }
+
+constexpr POINT kLeftHalf{kRoomLeft + 4, kRoomTop + 5};
+constexpr POINT kRightHalf{kRoomLeft + 15, kRoomTop + 5};
+constexpr POINT kOutside{kRoomLeft + 100, kRoomTop + 100};
+constexpr POINT kStripPoint{100, 60};
+
+class ConstructorTest : public GamesTest {
+  protected:
+    void SetUp() override {
+        GamesTest::SetUp();
+        Jpeg("Constructor/Background.jpg", 800, 600, [](int, int) { return TestRgb{200, 120, 0}; });
+        for (int room = 0; room < 2; ++room)
+            for (int c = 0; c < 5; ++c) {
+                WriteStrip(room, c, StripColour(room, c));
+                for (int v = 0; v < 5; ++v) WriteLayer(room, c, v, LayerColour(room, c, v));
+            }
+        currentRoom = kKitchen;
+        for (int &v : currentVariant) v = 0;
+        Open();
+    }
+    void TearDown() override {
+        if (GetWindowLongA(screen, GWL_WNDPROC) == reinterpret_cast<LONG_PTR>(&ConstructorWindowProc)) Close();
+        GamesTest::TearDown();
+    }
+    void Open() {
+        OpenConstructor(screen, &DefWindowProcA);
+        Pump();
+    }
+    void Close() {
+        PostMessageA(screen, WM_CLOSE, 0, 0);
+        Pump();
+    }
+    static void WriteLayer(int room, int category, int variant, uint32_t colour) {
+        const std::string name = std::string("Constructor/") + kConstructorRooms[room].layerFiles[category][variant];
+        const bool floor = category == 0;
+        Bmp(name, 20, 10, [=](int x, int) { return floor || x < 10 ? Colour(colour) : TestRgb{0, 0, 0}; });
+    }
+    static void WriteStrip(int room, int category, uint32_t colour) {
+        Jpeg(std::string("Constructor/") + kConstructorRooms[room].strips[category], 147, 550,
+             [=](int, int) { return Colour(colour); });
+    }
+    void Click(int x, int y) {
+        SendMessageA(screen, WM_LBUTTONDOWN, 0, MAKELPARAM(x, y));
+        Pump();
+    }
+    void ClickVariant(int v) { Click(90, 26 + 110 * v + 50); }
+    void ClickCategory(int c) { Click(210 + 94 * c, 70); }
+    void ClickKitchen() { Click(690, 50); }
+    void ClickBedroom() { Click(750, 50); }
+    static uint32_t At(POINT p) { return Screen(p.x, p.y); }
+};
+
+TEST_F(ConstructorTest, TheKitchenLaysTheTablesOverTheFurnitureOnTheFloor) {
+    EXPECT_EQ(At(kLeftHalf), LayerColour(kKitchen, 4, 0));
+    EXPECT_EQ(At(kRightHalf), LayerColour(kKitchen, 0, 0));  // the others are black there
+    EXPECT_EQ(At(kOutside), 0u);                             // black in every layer
+    EXPECT_TRUE(Near(At(kStripPoint), StripColour(kKitchen, 0)));
+    EXPECT_TRUE(Near(Screen(400, 580), 0xC87800));  // the background
+}
+
+TEST_F(ConstructorTest, TheBedroomLaysTheFurnishingsUnderTheBed) {
+    ClickBedroom();
+    EXPECT_EQ(currentRoom, kBedroom);
+    EXPECT_EQ(At(kLeftHalf), LayerColour(kBedroom, 3, 0));
+    EXPECT_EQ(At(kRightHalf), LayerColour(kBedroom, 0, 0));
+    EXPECT_EQ(At(kOutside), 0u);
+}
+
+TEST_F(ConstructorTest, AVariantClickReplacesTheLayerAndMovesTheMarker) {
+    ClickVariant(3);
+    EXPECT_EQ(currentVariant[0], 3);
+    EXPECT_EQ(At(kRightHalf), LayerColour(kKitchen, 0, 3));
+    EXPECT_EQ(Screen(22, 26 + 110 * 3 + 55), 0xF00000u);
+    EXPECT_NE(Screen(22, 26 + 55), 0xF00000u);
+}
+
+TEST_F(ConstructorTest, SwitchingRoomsKeepsTheFiveVariantNumbers) {
+    ClickVariant(3);  // floor
+    ClickCategory(3);
+    ClickVariant(2);  // furniture
+    EXPECT_TRUE(Near(At(kStripPoint), StripColour(kKitchen, 3)));
+    ClickBedroom();
+    EXPECT_EQ(currentVariant[0], 3);
+    EXPECT_EQ(currentVariant[3], 2);
+    EXPECT_EQ(currentCategory, 3);
+    EXPECT_EQ(At(kRightHalf), LayerColour(kBedroom, 0, 3));
+    EXPECT_EQ(At(kLeftHalf), LayerColour(kBedroom, 3, 2));
+    EXPECT_TRUE(Near(At(kStripPoint), StripColour(kBedroom, 3)));
+}
+
+TEST_F(ConstructorTest, ClickingWhatIsAlreadyChosenLoadsNothing) {
+    // New files on the disc show only when they are loaded again.
+    WriteLayer(kKitchen, 0, 0, 0x123456);
+    WriteStrip(kKitchen, 0, 0xF0F0F0);
+    ClickVariant(0);
+    ClickCategory(0);
+    ClickKitchen();
+    EXPECT_EQ(At(kRightHalf), LayerColour(kKitchen, 0, 0));
+    EXPECT_TRUE(Near(At(kStripPoint), StripColour(kKitchen, 0)));
+    // Choosing again does load them.
+    ClickVariant(1);
+    ClickVariant(0);
+    EXPECT_EQ(At(kRightHalf), 0x123456u);
+    ClickCategory(1);
+    ClickCategory(0);
+    EXPECT_TRUE(Near(At(kStripPoint), 0xF0F0F0));
+}
+
+TEST_F(ConstructorTest, ReopeningShowsTheLastRoomWithTheFloorStrip) {
+    ClickBedroom();
+    ClickCategory(2);
+    ClickVariant(4);
+    Close();
+    EXPECT_TRUE(quitPosted);
+    EXPECT_EQ(GetWindowLongA(screen, GWL_WNDPROC), reinterpret_cast<LONG_PTR>(&DefWindowProcA));
+    EXPECT_EQ(constructorScreen, nullptr);
+
+    Open();
+    EXPECT_EQ(currentRoom, kBedroom);
+    EXPECT_EQ(currentCategory, 0);
+    EXPECT_EQ(currentVariant[2], 4);
+    EXPECT_TRUE(Near(At(kStripPoint), StripColour(kBedroom, 0)));
+    EXPECT_EQ(At(kLeftHalf), LayerColour(kBedroom, 3, 0));
+}
+
+TEST_F(ConstructorTest, TheReturnButtonGivesTheWindowBack) {
+    Click(750, 590);
+    EXPECT_TRUE(quitPosted);
+    EXPECT_EQ(GetWindowLongA(screen, GWL_WNDPROC), reinterpret_cast<LONG_PTR>(&DefWindowProcA));
+}
+
+TEST_F(ConstructorTest, HoveredButtonsLightUpAndGoDarkWhenLeft) {
+    Bmp("Constructor/Buttons/Walls.bmp", 80, 24, [](int, int) { return TestRgb{0, 255, 0}; });
+    Close();
+    Open();
+    SendMessageA(screen, WM_MOUSEMOVE, 0, MAKELPARAM(300, 60));  // the walls square
+    EXPECT_TRUE(hoverFlags[1]);
+    EXPECT_EQ(Screen(300, 110), 0x00FF00u);  // its label
+    SendMessageA(screen, WM_MOUSEMOVE, 0, MAKELPARAM(450, 300));
+    EXPECT_FALSE(hoverFlags[1]);
+    Pump();
+    EXPECT_TRUE(Near(Screen(300, 110), 0xC87800));
+}
+
+}  // namespace

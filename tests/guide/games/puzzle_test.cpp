@@ -1,0 +1,216 @@
+#include "games/puzzle.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "games_fixture.h"
+#include "shell/shared_random.h"
+
+namespace {
+
+// Piece p of picture n is one solid colour, so the display tells which piece
+// a cell shows.
+uint32_t PieceColour(int picture, int piece) {
+    return (uint32_t(10 + 15 * piece) << 16) | (uint32_t(40 * picture) << 8) | uint32_t(250 - 15 * piece);
+}
+
+std::vector<std::string> SoundsPlayed;
+void RecordSound(const char *file) { SoundsPlayed.emplace_back(file); }
+
+class PuzzleTest : public GamesTest {
+  protected:
+    void SetUp() override {
+        GamesTest::SetUp();
+        Jpeg("Puzzle_Source/bg.jpg", 800, 600, [](int, int) { return TestRgb{100, 100, 100}; });
+        for (int n = 1; n <= 5; ++n)
+            Jpeg("Puzzle_Source/puzzle" + std::to_string(n) + ".jpg", 500, 420,
+                 [n](int x, int y) { return Colour(PieceColour(n, 4 * (x / 125) + y / 105)); });
+        Bmp("Puzzle_Source/exit.bmp", 102, 21, [](int, int) { return TestRgb{250, 250, 0}; });
+        Bmp("Puzzle_Source/rand.bmp", 100, 21, [](int, int) { return TestRgb{0, 250, 250}; });
+        SoundsPlayed.clear();
+        PuzzleSoundPlayer = &RecordSound;
+        selectedPicture = kPuzzleFirstThumbnail;
+        Open();
+    }
+    void TearDown() override {
+        if (IsWindow(PuzzleWindow)) DestroyWindow(PuzzleWindow);
+        ClosePuzzle();
+        GamesTest::TearDown();
+    }
+    void Open() {
+        OpenPuzzle(screen);
+        ASSERT_TRUE(IsWindow(PuzzleWindow));
+        Pump();
+    }
+    // A press as the window receives it, at the item's top-left corner + 1.
+    static void Press(int item) {
+        SendMessageA(PuzzleWindow, WM_LBUTTONDOWN, 0, MAKELPARAM(puzzleItems[item].left + 1, puzzleItems[item].top + 1));
+    }
+    static uint32_t CellOnScreen(int c) { return Screen(cellX[c] + 62, cellY[c] + 52); }
+    // Every cell shows the piece the state says, the hole black.
+    static void ExpectBoardShown(int picture) {
+        for (int c = 0; c < kPuzzleCells; ++c) {
+            const uint32_t expected = c == emptyCell ? 0 : PieceColour(picture, pieceOfCell[c]);
+            EXPECT_TRUE(Near(CellOnScreen(c), expected)) << "cell " << c << " shows " << std::hex << CellOnScreen(c);
+        }
+    }
+    static std::vector<int> Board() { return std::vector<int>(pieceOfCell, pieceOfCell + kPuzzleCells); }
+    static std::vector<int> Solved() {
+        std::vector<int> v(kPuzzleCells);
+        for (int i = 0; i < kPuzzleCells; ++i) v[i] = i;
+        return v;
+    }
+};
+
+TEST_F(PuzzleTest, OpensSolvedWithTheHoleAtTheLastCell) {
+    EXPECT_EQ(Board(), Solved());
+    EXPECT_EQ(emptyCell, 15);
+    EXPECT_FALSE(puzzleArmed);
+    ExpectBoardShown(1);
+}
+
+TEST_F(PuzzleTest, CellsThatAreNotNextToTheHoleAreRefused) {
+    // Hole at 15 (column 3, row 3): the hole itself, diagonals and cells two away.
+    for (int c : {15, 10, 0, 13, 7, 5}) {
+        SCOPED_TRACE("cell " + std::to_string(c));
+        SoundsPlayed.clear();
+        Press(c);
+        EXPECT_EQ(SoundsPlayed, std::vector<std::string>{kPuzzleRefusalSound});
+        EXPECT_EQ(Board(), Solved());
+        EXPECT_EQ(emptyCell, 15);
+    }
+    ExpectBoardShown(1);
+}
+
+TEST_F(PuzzleTest, AMoveSlidesTheCellIntoTheHoleWithItsSound) {
+    struct Case {
+        int cell;  // next to the hole at 15: above it, left of it
+    } cases[] = {{14}, {11}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE("cell " + std::to_string(k.cell));
+        SoundsPlayed.clear();
+        Press(k.cell);
+        EXPECT_EQ(SoundsPlayed, std::vector<std::string>{kPuzzleMoveSound});
+        EXPECT_EQ(emptyCell, k.cell);
+        EXPECT_EQ(pieceOfCell[15], k.cell);
+        EXPECT_EQ(pieceOfCell[k.cell], 15);
+        ExpectBoardShown(1);
+        Press(15);  // and back
+        EXPECT_EQ(emptyCell, 15);
+    }
+}
+
+TEST_F(PuzzleTest, OutAndBackFromTheOpeningBoardIsNoWin) {
+    Press(14);
+    Press(15);
+    EXPECT_EQ(Board(), Solved());
+    EXPECT_FALSE(puzzleArmed);
+    EXPECT_EQ(SoundsPlayed, (std::vector<std::string>{kPuzzleMoveSound, kPuzzleMoveSound}));
+}
+
+TEST_F(PuzzleTest, AShuffleOfNoMovesArmsTheGameAndOutAndBackWins) {
+    RunPuzzleShuffle(PuzzleWindow, 0);
+    EXPECT_TRUE(puzzleArmed);
+    EXPECT_EQ(Board(), Solved());
+    Press(14);
+    Press(15);
+    EXPECT_EQ(SoundsPlayed, (std::vector<std::string>{kPuzzleMoveSound, kPuzzleMoveSound, kPuzzleWinSound}));
+    EXPECT_FALSE(puzzleArmed);
+    EXPECT_EQ(emptyCell, 15);
+    // The whole picture, the last piece included, inside a dark red frame.
+    EXPECT_TRUE(Near(CellOnScreen(15), PieceColour(1, 15)));
+    EXPECT_TRUE(Near(Screen(kPuzzleBoardLeft + 1, kPuzzleBoardTop + 200), 0xAA0014, 2));
+}
+
+TEST_F(PuzzleTest, MovesThatLeaveFewerThanEightCellsInPlaceArmTheGame) {
+    // Hole 15 -> 11 -> 7 -> 3: the hole reaches cell 3, so cell 3 holds piece 15.
+    for (int c : {11, 7, 3}) Press(c);
+    EXPECT_TRUE(puzzleArmed);
+    for (int c : {7, 11, 15}) Press(c);
+    EXPECT_EQ(SoundsPlayed.back(), kPuzzleWinSound);
+    EXPECT_FALSE(puzzleArmed);
+}
+
+TEST_F(PuzzleTest, AShuffleIsSilentAndDrawsEveryMove) {
+    // Nothing is repainted during the shuffle: what shows was drawn move by move.
+    ValidateRect(PuzzleWindow, nullptr);
+    SeedSharedRandom(1234);
+    RunPuzzleShuffle(PuzzleWindow, 120);
+    EXPECT_TRUE(SoundsPlayed.empty());
+    EXPECT_EQ(shuffleMovesLeft, -1);
+    EXPECT_TRUE(puzzleArmed);
+    std::vector<int> sorted = Board();
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, Solved());
+    EXPECT_NE(Board(), Solved());
+    EXPECT_EQ(pieceOfCell[emptyCell], 15);  // the hidden piece travels with the hole
+    ExpectBoardShown(1);
+    // Moves after the shuffle have their sound again.
+    Press(PickShuffleNeighbour(emptyCell));
+    EXPECT_EQ(SoundsPlayed, std::vector<std::string>{kPuzzleMoveSound});
+}
+
+TEST_F(PuzzleTest, AfterAWinTheMusicStaysSilentUntilTheNextPaint) {
+    MciCommandLog mci;
+    RunPuzzleShuffle(PuzzleWindow, 0);
+    Press(14);
+    mci.Clear();
+    Press(15);
+    EXPECT_EQ(mci.Commands(), (std::vector<std::string>{"stop My_MIDI", "close My_MIDI"}));
+    // The timer is stopped too: waiting brings no query and no music.
+    Sleep(300);
+    Pump();
+    EXPECT_EQ(mci.Commands().size(), 2u);
+    InvalidateRect(PuzzleWindow, nullptr, FALSE);
+    Pump();
+    EXPECT_EQ(mci.Count("open Puzzle_Source\\puzzle1.mid alias My_MIDI"), 1);
+    EXPECT_EQ(mci.Count("play My_MIDI"), 1);
+}
+
+TEST_F(PuzzleTest, AThumbnailChoosesThePictureAndItsTuneAndSolvesTheBoard) {
+    MciCommandLog mci;
+    Press(11);
+    Press(kPuzzleFirstThumbnail + 2);
+    EXPECT_EQ(selectedPicture, kPuzzleFirstThumbnail + 2);
+    EXPECT_EQ(Board(), Solved());
+    EXPECT_EQ(emptyCell, 15);
+    EXPECT_FALSE(puzzleArmed);
+    ExpectBoardShown(3);
+    EXPECT_GE(mci.Count("open Puzzle_Source\\puzzle3.mid alias My_MIDI"), 1);
+}
+
+TEST_F(PuzzleTest, TheChosenPictureSurvivesClosingAndReopening) {
+    Press(kPuzzleFirstThumbnail + 4);
+    Press(14);
+    Press(kPuzzleItemExit);
+    EXPECT_FALSE(IsWindow(PuzzleWindow));
+    Pump();
+    EXPECT_TRUE(quitPosted);
+    ClosePuzzle();
+
+    Open();
+    EXPECT_EQ(selectedPicture, kPuzzleFirstThumbnail + 4);
+    EXPECT_EQ(Board(), Solved());
+    EXPECT_EQ(emptyCell, 15);
+    ExpectBoardShown(5);
+}
+
+TEST(PickShuffleNeighbour, ReturnsOnlyNeighboursAndEachOfThem) {
+    SeedSharedRandom(99);
+    for (int e = 0; e < kPuzzleCells; ++e) {
+        std::set<int> expected;
+        for (int c = 0; c < kPuzzleCells; ++c) {
+            const int dc = c / 4 - e / 4, dr = c % 4 - e % 4;
+            if ((dc == 0 && (dr == 1 || dr == -1)) || (dr == 0 && (dc == 1 || dc == -1))) expected.insert(c);
+        }
+        std::set<int> seen;
+        for (int i = 0; i < 200; ++i) seen.insert(PickShuffleNeighbour(e));
+        EXPECT_EQ(seen, expected) << "hole at " << e;
+    }
+}
+
+}  // namespace
