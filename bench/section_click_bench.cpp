@@ -1,0 +1,149 @@
+// A click on a main-screen section button until the section's screen is
+// complete on the display, against decoding and dithering that section's
+// background picture alone, in one run on a 16-bit display (where every
+// picture is dithered). The section screen's own work beyond the decode is
+// one back-buffer copy, ten to thirteen buttons and the start of its film.
+#include <benchmark/benchmark.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "shell/dib_image.h"
+#include "testing/driver.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Box {
+    int left, top, width, height;
+};
+
+struct SectionCase {
+    Box mainButton;
+    const char *background;  // folder + picture
+    Box lastTopic;           // drawn last at the first paint
+};
+
+const SectionCase kSections[] = {
+    {{0, 148, 310, 41}, "Traditions_Window\\Traditions.jpg", {0, 542, 249, 25}},
+    {{0, 190, 310, 41}, "Modern_Window\\Modern.jpg", {614, 446, 168, 35}},
+    {{0, 274, 278, 42}, "Equipment_Window\\Equipment.jpg", {0, 399, 172, 28}},
+    {{0, 233, 305, 41}, "Technology_Window\\Technology.jpg", {0, 369, 232, 24}},
+    {{0, 316, 276, 41}, "Interior_Window\\Interior.jpg", {646, 486, 154, 39}},
+    {{0, 357, 280, 42}, "Landscapes_Window\\Landscapes.jpg", {0, 486, 342, 56}},
+};
+// Section backgrounds at the probe point, in the order above.
+const uint32_t kBackgrounds[] = {0xB45A1E, 0x1E78C8, 0x28A096, 0x78643C, 0xAA3C3C, 0x3C9632};
+constexpr uint32_t kMainScreen = 0xD22878;
+constexpr uint32_t kNormalStripe = 0x285AA0;
+constexpr int kReturnX = 754, kReturnY = 590;
+
+// At 16 bits colours lose their low bits, and pictures carry dither noise.
+bool Near(uint32_t a, uint32_t b, int tolerance) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d > tolerance || d < -tolerance) return false;
+    }
+    return true;
+}
+
+bool ShowsScreen(const plat::testing::Driver &app, uint32_t background) {
+    return Near(app.Pixel(792, 8), background, 24);
+}
+
+// The screen is complete once its background and its last-drawn button are
+// on the display, and the bar's Return button too.
+bool SectionComplete(const plat::testing::Driver &app, const SectionCase &c, uint32_t background) {
+    return ShowsScreen(app, background) &&
+           Near(app.Pixel(c.lastTopic.left + 2, c.lastTopic.top + c.lastTopic.height / 2), kNormalStripe, 8) &&
+           Near(app.Pixel(kReturnX - 33, kReturnY), kNormalStripe, 8);
+}
+
+// A tight poll: the driver's own waits sleep longer than a frame.
+template <class F>
+bool SpinUntil(F condition, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) {
+    const auto deadline = Clock::now() + timeout;
+    while (!condition()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return true;
+}
+
+std::string BenchDisc() {
+    const std::string disc = std::string(NAVIGATION_BENCH_DIR) + "/disc";
+    if (!std::filesystem::exists(disc + "/Main_Window/MainScreen.jpg")) {
+        const std::string command = std::string("\"") + SAMPLE_DISC_EXE + "\" \"" + disc + "\" >/dev/null";
+        if (std::system(command.c_str()) != 0) return {};
+    }
+    return disc;
+}
+
+void BM_SectionClickVsBackgroundDecode(benchmark::State &state) {
+    const std::string disc = BenchDisc();
+    if (disc.empty()) {
+        state.SkipWithError("the sample disc could not be generated");
+        return;
+    }
+    plat::testing::DriverOptions options;
+    options.disc = disc;
+    options.bits = 16;
+    options.speed = 20;  // through the intros quickly
+    plat::testing::Driver app(&WinMain, options);
+    if (!app.WaitUntil([&] { return ShowsScreen(app, kMainScreen); }, 60000) || !app.WaitIdle()) {
+        state.SkipWithError("the main screen never appeared");
+        return;
+    }
+    app.SetSpeed(1);
+
+    double clickSeconds = 0, decodeSeconds = 0;
+    int clicks = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < std::size(kSections); ++i) {
+            const SectionCase &c = kSections[i];
+            const auto t0 = Clock::now();
+            app.Click(c.mainButton.left + c.mainButton.width / 2, c.mainButton.top + c.mainButton.height / 2);
+            if (!SpinUntil([&] { return SectionComplete(app, c, kBackgrounds[i]); })) {
+                state.SkipWithError("a section screen never completed");
+                return;
+            }
+            clickSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+            ++clicks;
+
+            state.PauseTiming();
+            app.WaitIdle();
+            app.Click(kReturnX, kReturnY);
+            const bool back = app.WaitUntil([&] { return ShowsScreen(app, kMainScreen); }) && app.WaitIdle();
+            state.ResumeTiming();
+            if (!back) {
+                state.SkipWithError("the main screen did not come back");
+                return;
+            }
+
+            // The baseline, on this thread while the program waits: the same
+            // picture decoded and dithered as the screen's construction does.
+            const auto d0 = Clock::now();
+            {
+                DibImage picture(24, 800, 600);
+                if (!DecodeForDisplay(&picture, c.background)) {
+                    state.SkipWithError("the background does not decode");
+                    return;
+                }
+                benchmark::DoNotOptimize(picture.bits);
+            }
+            decodeSeconds += std::chrono::duration<double>(Clock::now() - d0).count();
+        }
+    }
+    if (clicks == 0) return;
+    state.counters["click_ms"] = 1000 * clickSeconds / clicks;
+    state.counters["decode_dither_ms"] = 1000 * decodeSeconds / clicks;
+    state.counters["click_vs_decode"] = decodeSeconds > 0 ? clickSeconds / decodeSeconds : 0;
+}
+BENCHMARK(BM_SectionClickVsBackgroundDecode)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
