@@ -50,6 +50,8 @@ char searchText[kSearchTextMax + 1]{};
 // a Tab onto its place or a character typed. Enter then searches instead of
 // acting on the focused item.
 bool searchBoxActive = false;
+// Items whose lit picture may be on the screen.
+bool itemLit[kCatalogueItems]{};
 
 bool Contains(const BitmapRect &item, int x, int y) {
     return x >= item.left && x < item.right && y >= item.top && y < item.bottom;
@@ -304,9 +306,12 @@ void HoverPass(int x, int y) {
         if (Contains(item, x, y)) {
             if (!dc) dc = GetDC(catalogueWindow);
             DrawBitmapRect(dc, item);
-        } else {
+            itemLit[i] = true;
+        } else if (itemLit[i]) {
+            // Only a lit item needs the background back; the others show it already.
             RECT r{item.left, item.top, item.right, item.bottom};
             InvalidateRect(catalogueWindow, &r, TRUE);
+            itemLit[i] = false;
         }
     }
     if (dc) ReleaseDC(catalogueWindow, dc);
@@ -441,8 +446,17 @@ void PaintCatalogue(HWND window) {
         ExcludeClipRect(dc, kSearchRect.left, kSearchRect.top, kSearchRect.right, kSearchRect.bottom);
         DrawBitmap(dc, 0, 0, kScreenWidth, kScreenHeight, background);
     }
+    const RECT painted = ps.rcPaint;
     EndPaint(window, &ps);
-    DrawFirmCard(cardPosition);
+    // Repainting the lit look of an item leaves the card as it is.
+    for (const AreaPlace &place : kAreaPlaces) {
+        const RECT area{place.x, place.y, place.x + place.width, place.y + place.height};
+        RECT common;
+        if (IntersectRect(&common, &area, &painted)) {
+            DrawFirmCard(cardPosition);
+            break;
+        }
+    }
 }
 
 LRESULT CALLBACK CatalogueProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -462,11 +476,12 @@ LRESULT CALLBACK CatalogueProc(HWND window, UINT message, WPARAM wParam, LPARAM 
             HoverPass(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
             return 0;
         case WM_KEYUP:
-            KeyReleased(window, wParam);
+            // No key acts while a selection window holds the catalogue.
+            if (IsWindowEnabled(window)) KeyReleased(window, wParam);
             return 0;
         case WM_CHAR:
             // Typing goes to the search box wherever the focus is.
-            if (searchBox) SearchBoxChar(searchBox, static_cast<int>(wParam));
+            if (searchBox && IsWindowEnabled(window)) SearchBoxChar(searchBox, static_cast<int>(wParam));
             return 0;
         case WM_USER:
             ApplySelection();
@@ -696,6 +711,7 @@ int OpenCatalogue(HWND parent, const char *firmName, int mode) {
     recordsFound = 1;
     searchText[0] = 0;
     searchBoxActive = false;
+    for (bool &lit : itemLit) lit = false;
     CreateCatalogueWindow(parent);
     return 0;
 }

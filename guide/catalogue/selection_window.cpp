@@ -31,6 +31,8 @@ HBITMAP background = nullptr;
 HBRUSH listBrush = nullptr;
 HICON checkIcon = nullptr;
 HBITMAP thumbPicture = nullptr;
+// Items whose lit picture may be on the screen.
+bool itemLit[kSelectionItems]{};
 
 bool Contains(const BitmapRect &item, int x, int y) {
     return x >= item.left && x < item.right && y >= item.top && y < item.bottom;
@@ -163,10 +165,13 @@ void HoverPass(HWND window, int x, int y) {
         if (Contains(item, x, y)) {
             if (!dc) dc = GetDC(window);
             DrawBitmapRect(dc, item);
+            itemLit[i] = true;
             stop = !(i == 3 || i == 4);
-        } else {
+        } else if (itemLit[i]) {
+            // Only a lit item needs the background back; the others show it already.
             RECT r{item.left, item.top, item.right, item.bottom};
             InvalidateRect(window, &r, TRUE);
+            itemLit[i] = false;
         }
     }
     if (dc) ReleaseDC(window, dc);
@@ -348,6 +353,7 @@ void LoadSelectionItems() {
 
 int OpenSelectionWindow(POINT topLeft) {
     if (selectionWindow || !catalogueWindow) return 0;
+    for (bool &lit : itemLit) lit = false;
     LoadSelectionItems();
     background = LoadScreenPicture("Database_Source\\db list.jpg");
     listBrush = CreateSolidBrush(RGB(239, 231, 173));

@@ -29,6 +29,8 @@ HICON windowIcon = nullptr;
 HFONT highlightFont = nullptr;
 HFONT termFont = nullptr;
 HFONT definitionFont = nullptr;
+// Items whose lit picture may be on the screen.
+bool itemLit[kGlossaryItems]{};
 
 POINT PanelPlace(int k) { return POINT{k < 4 ? 71 : 462, 72 + 115 * (k % 4)}; }
 
@@ -55,12 +57,18 @@ void HoverPass(HWND window, int x, int y) {
         const BitmapRect &item = glossaryItems[i];
         const bool isLetter = i < kGlossaryLetters;
         if (Contains(item, x, y)) {
-            if ((isLetter && LetterHasEntries(i)) || i >= kGlossaryOkItem) DrawBitmapRect(dc, item);
+            if ((isLetter && LetterHasEntries(i)) || i >= kGlossaryOkItem) {
+                DrawBitmapRect(dc, item);
+                itemLit[i] = true;
+            }
         } else if (i == currentLetter && LetterHasEntries(i)) {
             DrawBitmapRect(dc, item);  // the chosen letter stays lit
-        } else {
+            itemLit[i] = true;
+        } else if (itemLit[i]) {
+            // Only a lit item needs the background back; the others show it already.
             RECT r{item.left, item.top, item.right, item.bottom};
-            if (!IsRectEmpty(&r)) InvalidateRect(window, &r, TRUE);
+            InvalidateRect(window, &r, TRUE);
+            itemLit[i] = false;
         }
     }
     ReleaseDC(window, dc);
@@ -303,6 +311,7 @@ int OpenGlossary(HWND parent, const char *term, int mode) {
     pageStart = 0;
     currentLetter = 0;
     foundEntry = -1;
+    for (bool &lit : itemLit) lit = false;
     if (mode == 1 && term) {
         for (int i = 0; i < glossaryEntryCount; ++i) {
             if (std::strcmp(glossaryEntries[i].term, term) != 0) continue;
