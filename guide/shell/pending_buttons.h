@@ -4,13 +4,13 @@
 #pragma once
 #include "shell/image_button.h"
 
-// Will run the glossary as a side window.
+// Runs the glossary as a side window.
 class VocabularyButton : public ImageButton {
   public:
     void ButtonAction() override;
 };
 
-// Will run the firm catalogue as a side window.
+// Runs the firm catalogue as a side window.
 class CatalogueButton : public ImageButton {
   public:
     void ButtonAction() override;
