@@ -1,0 +1,90 @@
+#include "slideshow/change_slide.h"
+
+#include <mmsystem.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "shell/dib_image.h"
+#include "shell/shell_globals.h"
+
+// The slide-show player's own step: the frame's page label and text area to
+// the text view, and the frame marked as shown.
+void ApplyFramePage(SlidePlayer *player);
+
+std::mutex BackBufferLock;
+
+namespace {
+
+// "open " + a scenario string of at most 1023 bytes + " alias speech".
+constexpr size_t kMaxSoundCommand = 1100;
+
+// The frame's picture through its transition into pictureArea and the back
+// buffer.
+void ShowNewPicture(SlidePlayer *player, const SlideFrame *frame) {
+    const char *pictureFile = frame->pictureFile;
+    const LONG W = player->areaWidth, H = player->areaHeight;
+    DibImage decoded(24, W, H);
+    // An undecodable picture leaves the new bitmap black; its name is still
+    // taken so that the next frame with it does not try again.
+    DecodeForDisplay(&decoded, pictureFile);
+    lstrcpynA(player->pictureName, pictureFile, kPlayerTextSize);
+
+    HDC screen = GetDC(nullptr);
+    HBITMAP newBitmap = CreateCompatibleBitmap(screen, W, H);
+    HDC newDc = CreateCompatibleDC(screen);
+    HDC oldDc = CreateCompatibleDC(screen);
+    HDC pictureDc = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ newSaved = SelectObject(newDc, newBitmap);
+    HGDIOBJ oldSaved = SelectObject(oldDc, player->pictureArea);
+    HGDIOBJ pictureSaved = decoded.Bitmap() ? SelectObject(pictureDc, decoded.Bitmap()) : nullptr;
+
+    PatBlt(newDc, 0, 0, W, H, BLACKNESS);
+    if (decoded.Bitmap()) BitBlt(newDc, 0, 0, W, H, pictureDc, 0, 0, SRCCOPY);
+
+    RunTransition(player, frame->effect, newDc, oldDc);
+
+    SelectObject(oldDc, oldSaved);
+    if (player->backBuffer) {
+        std::lock_guard<std::mutex> lock(BackBufferLock);
+        HGDIOBJ backSaved = SelectObject(oldDc, player->backBuffer);
+        if (backSaved) {
+            BitBlt(oldDc, player->areaX, player->areaY, W, H, newDc, 0, 0, SRCCOPY);
+            SelectObject(oldDc, backSaved);
+        }
+    }
+
+    if (pictureSaved) SelectObject(pictureDc, pictureSaved);
+    SelectObject(newDc, newSaved);
+    DeleteDC(pictureDc);
+    DeleteDC(oldDc);
+    DeleteDC(newDc);
+    DeleteObject(newBitmap);
+}
+
+}  // namespace
+
+void ChangeSlide(SlidePlayer *player) {
+    SlideFrame *frame = player->currentFrame.load();
+    if (!frame) {
+        frame = player->firstFrame;
+        player->currentFrame.store(frame);
+    }
+    if (frame && frame->pictureFile && std::strcmp(frame->pictureFile, player->pictureName) != 0)
+        ShowNewPicture(player, frame);
+
+    if (frame && frame->soundFile) {
+        mciSendStringA("close speech", nullptr, 0, nullptr);
+        if (SpeechEnabled.load()) {
+            char command[kMaxSoundCommand];
+            std::snprintf(command, sizeof command, "open %s alias speech", frame->soundFile);
+            mciSendStringA(command, nullptr, 0, nullptr);
+            mciSendStringA("play speech", nullptr, 0, nullptr);
+        }
+    }
+
+    ApplyFramePage(player);
+    InvalidateRect(player->window, nullptr, TRUE);
+    PostMessageA(player->window, WM_PAINT, 0, 0);
+}
