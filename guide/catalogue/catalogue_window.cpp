@@ -122,42 +122,47 @@ void DrawContacts(const FirmRecord *firm) {
     EndArea(ContactsArea, dc);
 }
 
-// One list of names linked to the firm, drawn from the top of the list; true
-// when anything was drawn.
+// The names linked to the firm, one below the other from y = top; the height
+// they took.
 template <typename Record>
-bool DrawLinkedNames(HDC dc, LONG firmId, const FirmLink *links, LONG linkCount, const Record *records,
-                     LONG recordCount) {
+int DrawLinkedNames(HDC dc, int top, LONG firmId, const FirmLink *links, LONG linkCount, const Record *records,
+                    LONG recordCount) {
     int h = 0;
     for (LONG l = 0; l < linkCount; ++l) {
         if (links[l].firmId != firmId) continue;
         for (LONG r = 0; r < recordCount; ++r) {
             if (records[r].id != links[l].itemId) continue;
-            RECT box{20, 50 + h, 345, 284 + h};
+            RECT box{20, top + h, 345, top + 234 + h};
             h += DrawTextA(dc, records[r].name, -1, &box, DT_WORDBREAK);
         }
     }
-    return h != 0;
+    return h;
 }
 
-void DrawHeading(HDC dc, const char *text) {
+void DrawHeading(HDC dc, int y, const char *text) {
     HGDIOBJ old = SelectObject(dc, headingFont);
-    TextOutA(dc, 20, 20, text, static_cast<int>(std::strlen(text)));
+    TextOutA(dc, 20, y, text, static_cast<int>(std::strlen(text)));
     SelectObject(dc, old);
 }
+
+// Space between the products and the heading of the services below them.
+constexpr int kListGap = 10;
 
 void DrawLists(const FirmRecord *firm) {
     HDC dc = BeginArea(ListArea);
     if (!dc) return;
     if (firm) {
         HGDIOBJ old = SelectObject(dc, bodyFont);
-        if (DrawLinkedNames(dc, firm->id, catalogue.firmProducts, catalogue.firmProductCount, catalogue.products,
-                            catalogue.productCount))
-            DrawHeading(dc, "ТОВАРЫ"_cp1251);
+        const int products = DrawLinkedNames(dc, 50, firm->id, catalogue.firmProducts, catalogue.firmProductCount,
+                                             catalogue.products, catalogue.productCount);
+        if (products != 0) DrawHeading(dc, 20, "ТОВАРЫ"_cp1251);
+        // A firm with both lists has its services below its products, so that
+        // neither is drawn over the other.
+        const int headingY = products != 0 ? 50 + products + kListGap : 20;
         SelectObject(dc, bodyFont);
-        // Services start at the same place: a firm with both lists has them over each other.
-        if (DrawLinkedNames(dc, firm->id, catalogue.firmServices, catalogue.firmServiceCount, catalogue.services,
-                            catalogue.serviceCount))
-            DrawHeading(dc, "УСЛУГИ"_cp1251);
+        if (DrawLinkedNames(dc, headingY + 30, firm->id, catalogue.firmServices, catalogue.firmServiceCount,
+                            catalogue.services, catalogue.serviceCount) != 0)
+            DrawHeading(dc, headingY, "УСЛУГИ"_cp1251);
         SelectObject(dc, old);
     }
     EndArea(ListArea, dc);
@@ -182,7 +187,7 @@ void DrawInformation(const FirmRecord *firm) {
             if (!end) break;
             piece = end + 1;
         }
-        if (lastHeight != 0) DrawHeading(dc, "ИНФОРМАЦИЯ"_cp1251);
+        if (lastHeight != 0) DrawHeading(dc, 20, "ИНФОРМАЦИЯ"_cp1251);
         SelectObject(dc, old);
     }
     EndArea(InfoArea, dc);
@@ -407,6 +412,9 @@ void KeyReleased(HWND window, WPARAM key) {
 }
 
 void ApplySelection() {
+    // The firm on the card, so that a selection of nothing keeps showing it.
+    const LONG shownFirm =
+        selection && cardPosition >= 0 && cardPosition < selectionCount ? selection[cardPosition] : cardPosition;
     int n;
     if (productMode == 1) {
         ResetSelection(1, 0);
@@ -420,6 +428,9 @@ void ApplySelection() {
         selectionCount = n;
         recordsFound = 1;
         cardPosition = 0;
+    } else if (shownFirm >= 0 && shownFirm < selectionCount) {
+        // All firms are selected again: their positions are their indexes.
+        cardPosition = shownFirm;
     }
     UpdateWindow(catalogueWindow);
 }

@@ -220,6 +220,34 @@ TEST_F(CatalogueWindowTest, CardShowsOnlyTheCurrentFirmsTexts) {
     EXPECT_GT(DarkIn(62, 201, 712, 220), 0);
 }
 
+TEST_F(CatalogueWindowTest, FirmWithBothListsHasItsServicesBelowItsProducts) {
+    WriteTables();
+    Open();
+    // Firm 1: two products, no service; nothing below its two rows.
+    EXPECT_GT(DarkIn(62, 285, 387, 325), 0);
+    EXPECT_EQ(DarkIn(62, 330, 387, 469), 0);
+    Previous();
+    // Firm 4: product 2 twice, then the services heading and service 2 below them.
+    ASSERT_EQ(cardPosition, 3);
+    EXPECT_GT(DarkIn(62, 285, 387, 325), 0);
+    EXPECT_GT(DarkIn(62, 330, 387, 400), 0);
+}
+
+TEST_F(CatalogueWindowTest, SelectingNothingAfterAFilterKeepsTheFirmOnTheCard) {
+    WriteTables();
+    Open();
+    productMode = 1;
+    catalogue.products[1].marked = 1;
+    SendMessageA(catalogueWindow, WM_USER, 0, 0);
+    ASSERT_EQ(selectionCount, 2);
+    Next();
+    ASSERT_EQ(selection[cardPosition], 3);
+    catalogue.products[1].marked = 0;
+    SendMessageA(catalogueWindow, WM_USER, 0, 0);
+    EXPECT_EQ(selectionCount, 4);
+    EXPECT_EQ(cardPosition, 3);  // still БЕРЕСТА, now among all firms
+}
+
 TEST_F(CatalogueWindowTest, KeyboardCyclesSevenItemsAndEnterOnOkCloses) {
     WriteTables();
     Open();
