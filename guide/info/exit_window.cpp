@@ -57,8 +57,8 @@ BYTE ShowExitWindow(HWND parent) {
     windowClass.lpszClassName = "ExitClass";
     RegisterClassA(&windowClass);
 
-    HWND window = CreateWindowExA(0, "ExitClass", "Ровенгал - выход"_cp1251, WS_POPUP, 0, 0, 390, 184, parent,
-                                  nullptr, AppInstance, nullptr);
+    HWND window = CreateWindowExA(0, "ExitClass", "Ровенгал - выход"_cp1251, WS_POPUP, 0, 0, 390, 184, parent, nullptr,
+                                  AppInstance, nullptr);
     // Without a window there is nothing to answer: the loop would never end.
     if (!window) return 0;
 

@@ -72,8 +72,7 @@ void BuildMainScreen(MainScreenWindow *screen, HWND window) {
 
     for (const MainButtonData &data : kMainButtons) {
         ImageButton *button = MakeMainButton(data);
-        button->Setup(window, screen->backBuffer, kMainFolder, data.name, data.left, data.top, data.width,
-                      data.height);
+        button->Setup(window, screen->backBuffer, kMainFolder, data.name, data.left, data.top, data.width, data.height);
         if (data.kind == Kind::Section) static_cast<SectionButton *>(button)->LoadPreview(kMainFolder, data.preview);
         AddScreenButton(screen, button);
     }

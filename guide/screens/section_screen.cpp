@@ -58,18 +58,18 @@ const TopicData kLandscapesTopics[] = {
 };
 
 const SectionData kSections[kSectionCount] = {
-    {"Traditions_Window\\", "Traditions.jpg", "Traditions_Window\\Back_Movie.Avi", "561 41 220 165",
-     kTraditionsTopics, int(std::size(kTraditionsTopics)), false},
+    {"Traditions_Window\\", "Traditions.jpg", "Traditions_Window\\Back_Movie.Avi", "561 41 220 165", kTraditionsTopics,
+     int(std::size(kTraditionsTopics)), false},
     {"Modern_Window\\", "Modern.jpg", "Modern_Window\\Back_Movie.Avi", "559 37 220 165", kModernTopics,
      int(std::size(kModernTopics)), false},
     {"Equipment_Window\\", "Equipment.jpg", "Equipment_Window\\Back_Movie.Avi", "12 32 220 165", kEquipmentTopics,
      int(std::size(kEquipmentTopics)), false},
-    {"Technology_Window\\", "Technology.jpg", "Technology_Window\\Back_Movie.Avi", "12 33 220 165",
-     kTechnologyTopics, int(std::size(kTechnologyTopics)), false},
+    {"Technology_Window\\", "Technology.jpg", "Technology_Window\\Back_Movie.Avi", "12 33 220 165", kTechnologyTopics,
+     int(std::size(kTechnologyTopics)), false},
     {"Interior_Window\\", "Interior.jpg", "Interior_Window\\Back_Movie.Avi", "561 41 220 165", kInteriorTopics,
      int(std::size(kInteriorTopics)), false},
-    {"Landscapes_Window\\", "Landscapes.jpg", "Landscapes_Window\\Back_Movie.Avi", "5 28 220 165",
-     kLandscapesTopics, int(std::size(kLandscapesTopics)), true},
+    {"Landscapes_Window\\", "Landscapes.jpg", "Landscapes_Window\\Back_Movie.Avi", "5 28 220 165", kLandscapesTopics,
+     int(std::size(kLandscapesTopics)), true},
 };
 
 void AddButton(ScreenWindow *screen, ImageButton *button, const char *folder, const char *name, LONG left, LONG top,

@@ -1,9 +1,9 @@
 // The options window's rows under the pointer: three 25-pixel bands of the
 // 200 x 75 window; every other point, the captured rest of the display
 // included, is no row.
-#include <gtest/gtest.h>
-
 #include "screens/options_window.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -14,10 +14,10 @@ TEST(OptionsRowAt, BandsOfTheWindowAndEverythingOutside) {
         int x, y;
         LONG row;
     } const cases[] = {
-        {0, 0, kOptionsMusicRow},     {199, 24, kOptionsMusicRow},   {100, 12, kOptionsMusicRow},
-        {0, 25, kOptionsSpeechRow},   {199, 49, kOptionsSpeechRow},  {5, 50, kOptionsVolumeRow},
-        {199, 74, kOptionsVolumeRow}, {200, 10, kOptionsNoRow},      {10, 75, kOptionsNoRow},
-        {200, 75, kOptionsNoRow},     {-1, 10, kOptionsNoRow},       {10, -1, kOptionsNoRow},
+        {0, 0, kOptionsMusicRow},     {199, 24, kOptionsMusicRow},  {100, 12, kOptionsMusicRow},
+        {0, 25, kOptionsSpeechRow},   {199, 49, kOptionsSpeechRow}, {5, 50, kOptionsVolumeRow},
+        {199, 74, kOptionsVolumeRow}, {200, 10, kOptionsNoRow},     {10, 75, kOptionsNoRow},
+        {200, 75, kOptionsNoRow},     {-1, 10, kOptionsNoRow},      {10, -1, kOptionsNoRow},
         {-496, -503, kOptionsNoRow},  {800, 600, kOptionsNoRow},
     };
     for (const auto &c : cases) EXPECT_EQ(OptionsRowAt(At(c.x, c.y)), c.row) << c.x << "," << c.y;
