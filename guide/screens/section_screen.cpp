@@ -80,6 +80,8 @@ void AddButton(ScreenWindow *screen, ImageButton *button, const char *folder, co
 
 }  // namespace
 
+ScreenWindow *ShownSectionScreen = nullptr;
+
 const SectionData &SectionInfo(Section section) {
     const int index = static_cast<int>(section);
     return kSections[index >= 0 && index < kSectionCount ? index : 0];
@@ -87,6 +89,7 @@ const SectionData &SectionInfo(Section section) {
 
 void BuildSectionScreen(Section section, ScreenWindow *screen, HWND window) {
     const SectionData &data = SectionInfo(section);
+    ShownSectionScreen = screen;
     screen->window = window;
     SetScreenFolder(screen, data.folder);
     BuildBackBuffer(screen, data.background);
@@ -127,5 +130,6 @@ void ReturnButton::ButtonAction() {
     // Nothing of this button is used once its screen is deleted.
     auto *section = reinterpret_cast<ScreenWindow *>(GetWindowLongA(window, GWL_USERDATA));
     MainReturnButton::ButtonAction();
+    if (ShownSectionScreen == section) ShownSectionScreen = nullptr;
     DeleteScreen(section);
 }

@@ -28,6 +28,11 @@ struct SectionData {
 
 const SectionData &SectionInfo(Section section);
 
+// The section record in use, or null: set when a section is built, cleared
+// by its Return. A program that ends on a section screen keeps it here until
+// the process ends, as it keeps the main screen's.
+extern ScreenWindow *ShownSectionScreen;
+
 // Builds a section screen on the screen window: back buffer, procedure
 // installed, six bar buttons and the topics, all active, back movie started.
 // The caller has allocated screen and posts WM_PAINT afterwards.

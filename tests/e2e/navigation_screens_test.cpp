@@ -7,6 +7,7 @@
 #include <string>
 
 #include "navigation_app.h"
+#include "screens/section_screen.h"
 #include "shell/media.h"
 #include "shell/pending_buttons.h"
 
@@ -225,6 +226,7 @@ TEST_F(NavigationTest, ReturnShowsTheMainScreenAsLeftAndDeletesTheSection) {
     OpenSection(kTraditionsButton, kSectionScreen[0]);
     ScreenWindow *record = SectionRecord();
     ASSERT_NE(record, nullptr);
+    EXPECT_EQ(ShownSectionScreen, record);
     const std::vector<HGDIOBJ> owned = OwnedBitmaps(*record);
     ASSERT_GT(owned.size(), 40u);
 
@@ -236,6 +238,7 @@ TEST_F(NavigationTest, ReturnShowsTheMainScreenAsLeftAndDeletesTheSection) {
     EXPECT_TRUE(StripeIs(App(), kExitButton, 1));
     // The section's record is gone with everything it owned, and its film.
     EXPECT_EQ(SectionRecord(), nullptr);
+    EXPECT_EQ(ShownSectionScreen, nullptr);
     for (HGDIOBJ object : owned) EXPECT_EQ(GetObjectType(object), 0u);
     EXPECT_EQ(CountMci("stop Back_Movie -> 0"), 1);
     EXPECT_EQ(CountMci("close Back_Movie -> 0"), 1);
