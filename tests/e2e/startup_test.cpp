@@ -178,6 +178,17 @@ TEST(Intros, AClickDuringTheFirstShortensNeither) {
     EXPECT_EQ(Find(Commands(app), "status Intro mode"), -1);
 }
 
+// Closing during a film ends the program at once instead of leaving the
+// start-up waiting for a second film in a window that is gone.
+TEST(Intros, AltF4DuringTheFirstEndsTheProgram) {
+    Driver app(&WinMain, e2e::OnDisc(800, 600, 32, 5));
+    ASSERT_TRUE(app.WaitTrace("mci", "put Intro window client at 240 180 320 240"));
+    app.Key("alt+F4");
+    ASSERT_TRUE(app.WaitExit(20000));
+    EXPECT_EQ(app.ExitCode(), 0);
+    for (const std::string &c : Commands(app)) EXPECT_EQ(c.find("Intro.Avi"), std::string::npos) << c;
+}
+
 TEST(MainScreenMusic, StartsAgainWhenItEnds) {
     Driver app(&WinMain, e2e::OnDisc(800, 600, 32, 20));
     ASSERT_TRUE(e2e::WaitMainScreen(app));

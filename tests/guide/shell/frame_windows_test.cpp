@@ -56,6 +56,18 @@ INSTANTIATE_TEST_SUITE_P(
                       CentringCase{1025, 769, {112, 84, 912, 684}}, CentringCase{1280, 1024, {240, 212, 1040, 812}}),
     [](const auto &info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
 
+TEST(FrameWindows, DisplayChangeCentresAgain) {
+    plat::CreateDisplay(800, 600, 32);
+    const FrameWindows frame = CreateFrameWindows();
+    EXPECT_EQ(WindowRect(frame.screen).left, 0);
+    plat::CreateDisplay(1024, 768, 16);
+    SendMessageA(frame.backdrop, WM_DISPLAYCHANGE, 16, MAKELPARAM(1024, 768));
+    EXPECT_EQ(WindowRect(frame.backdrop).right, 1024);
+    EXPECT_EQ(WindowRect(frame.screen).left, 112);
+    EXPECT_EQ(WindowRect(frame.screen).top, 84);
+    DestroyWindow(frame.backdrop);
+}
+
 TEST(FrameWindows, CloseReachesTheScreenWindowsProcedure) {
     plat::CreateDisplay(800, 600, 32);
     const FrameWindows frame = CreateFrameWindows();
