@@ -15,6 +15,7 @@
 #include "glossary/glossary_window.h"
 #include "internal/cp1251.h"
 #include "navigation_app.h"
+#include "shell/pictures.h"
 
 namespace nav {
 namespace {
@@ -75,6 +76,42 @@ bool IsRed(uint32_t p) { return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 
 bool IsHighlight(uint32_t p) {
     const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
     return r > 30 && r < 90 && g > 80 && g < 140 && b < 60;
+}
+
+// Pixels of a status area of the catalogue that differ from the text drawn
+// the way the card draws it: the system font, black, over the background.
+int StatusDifference(const Driver &app, int left, int top, int width, int height, const std::string &text) {
+    HBITMAP background = LoadScreenPicture("Database_Source\\db screen.jpg");
+    HDC screen = GetDC(nullptr);
+    HDC expected = CreateCompatibleDC(screen);
+    HBITMAP canvas = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ oldCanvas = SelectObject(expected, canvas);
+    HDC source = CreateCompatibleDC(expected);
+    HGDIOBJ oldSource = SelectObject(source, background);
+    BitBlt(expected, 0, 0, width, height, source, left, top, SRCCOPY);
+    SelectObject(source, oldSource);
+    DeleteDC(source);
+    SetBkMode(expected, TRANSPARENT);
+    SetTextColor(expected, RGB(0, 0, 0));
+    SelectObject(expected, GetStockObject(SYSTEM_FONT));
+    TextOutA(expected, 0, 0, text.c_str(), int(text.size()));
+    int differ = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = GetPixel(expected, x, y);
+            const uint32_t rgb = (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+            differ += rgb != app.Pixel(left + x, top + y);
+        }
+    SelectObject(expected, oldCanvas);
+    DeleteObject(canvas);
+    DeleteDC(expected);
+    DeleteObject(background);
+    return differ;
+}
+int CounterDifference(const Driver &app, const char *utf8) { return StatusDifference(app, 481, 487, 168, 16, Cp(utf8)); }
+int LeftStatusDifference(const Driver &app, const char *utf8) {
+    return StatusDifference(app, 61, 487, 411, 16, Cp(utf8));
 }
 
 class SideWindowsTest : public NavigationTest {
@@ -166,12 +203,11 @@ TEST_F(SideWindowsTest, CardShowsTheFirmAndPagingWrapsAtBothEnds) {
     OpenCatalogueWindow();
     EXPECT_EQ(Position(), 0);
     EXPECT_GT(RedInName(), 20);  // ТОРВИ
-    char counter[64];
-    FormatFirmCounter(counter, sizeof counter, 0, 27);
-    EXPECT_EQ(std::string(counter), Cp("Фирма  1  из  27"));
     EXPECT_EQ(Count(), 27);
-    EXPECT_GT(DarkIn(481, 487, 649, 503), 0);    // the counter
-    EXPECT_EQ(DarkIn(61, 487, 472, 503), 0);     // no status text
+    // The counter with two blanks around each number, exactly.
+    EXPECT_EQ(CounterDifference(App(), "Фирма  1  из  27"), 0);
+    EXPECT_GT(CounterDifference(App(), "Фирма 1 из 27"), 0);
+    EXPECT_EQ(LeftStatusDifference(App(), ""), 0);  // no status text
     EXPECT_GT(DarkIn(62, 181, 712, 199), 0);     // ТОРВИ has a fax
     EXPECT_GT(DarkIn(62, 235, 387, 469), 0);     // its products and services
     EXPECT_GT(DarkIn(350, 255, 725, 275), 0);    // "ИНФОРМАЦИЯ"
@@ -187,6 +223,7 @@ TEST_F(SideWindowsTest, CardShowsTheFirmAndPagingWrapsAtBothEnds) {
     ClickAt(kPreviousFirm);
     ClickAt(kPreviousFirm);
     EXPECT_EQ(Position(), 26);
+    EXPECT_EQ(CounterDifference(App(), "Фирма  27  из  27"), 0);
     ClickAt(kNextFirm);
     EXPECT_EQ(Position(), 0);
     // Arrows page too.
@@ -210,10 +247,10 @@ TEST_F(SideWindowsTest, TypedLowerCaseFindsTheUpperCaseStart) {
     App().Type("щщ");
     Press("Enter");
     EXPECT_EQ(Position(), 7);
-    EXPECT_GT(DarkIn(61, 487, 472, 503), 0);
-    EXPECT_GT(DarkIn(481, 487, 649, 503), 0);
+    EXPECT_EQ(LeftStatusDifference(App(), "Записей не найдено!"), 0);
+    EXPECT_EQ(CounterDifference(App(), "Фирма  8  из  27"), 0);
     ClickAt(kNextFirm);
-    EXPECT_EQ(DarkIn(61, 487, 472, 503), 0);
+    EXPECT_EQ(LeftStatusDifference(App(), ""), 0);
     EXPECT_EQ(Position(), 8);
 }
 
