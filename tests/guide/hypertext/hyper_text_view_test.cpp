@@ -1,0 +1,306 @@
+#include "hypertext/hyper_text_view.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../content_folder.h"
+#include "internal/display.h"
+#include "internal/input.h"
+
+namespace {
+
+// Messages the view sends or posts to its owner.
+std::vector<UINT> ownerRequests;
+LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER || message == WM_USER + 1) {
+        ownerRequests.push_back(message);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A visible window over a black display and a text view drawing on it, with
+// every character 10 pixels wide unless a test measures the real font.
+class TextViewTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        plat::CreateDisplay(800, 600, 32);
+        plat::SetMessageBoxAutoAnswer(IDOK);
+        ownerRequests.clear();
+        WNDCLASSA c{};
+        c.lpfnWndProc = &OwnerProc;
+        c.lpszClassName = "TextViewTestWindow";
+        c.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        RegisterClassA(&c);
+        window = CreateWindowExA(0, "TextViewTestWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                                 nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        InitHyperTextView(&view, window);
+        for (LONG &w : view.charWidths) w = 10;
+        view.area = TextArea{100, 50, 300, 200};
+    }
+    void TearDown() override {
+        ReleaseHyperTextView(&view);
+        DestroyWindow(window);
+        plat::SetMessageBoxAutoAnswer(0);
+    }
+    void Load(const std::string &text) {
+        disc.Write("page.txt", WithCrLf(text));
+        LoadHyperText(&view, "page.txt");
+    }
+    // The rows of a paragraph after wrapping, as text.
+    std::vector<std::string> Rows(LONG index) {
+        const TextParagraph *p = ParagraphAt(&view, index);
+        std::vector<std::string> rows;
+        for (LONG r = 0; r < p->rowCount; ++r) {
+            const LONG end = r + 1 < p->rowCount ? p->rowStarts[r + 1] : p->cellCount;
+            std::string row;
+            for (LONG i = p->rowStarts[r]; i < end; ++i) row += p->cells[i].ch;
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    // Shows the page and lays it out as painting does.
+    void Show(const char *page) {
+        view.pageName = page;
+        PaintHyperText(&view);
+    }
+    size_t MessageBoxes() const { return plat::MessageBoxLog().size(); }
+
+    ContentFolder disc;
+    HWND window = nullptr;
+    HyperTextView view;
+};
+
+// Two pages; the first opens with a paragraph that holds only its anchor and
+// holds a second anchor of its own name; the second carries a link.
+const char kTwoPages[] =
+    "<a name=first>\n"
+    "abc <a href=target one>link</a> <a name=first>mark</a>\n"
+    "def\n"
+    "<a name=second>ghi</a> <a href=vocabulary:term>jkl</a>\n"
+    "mno\n";
+
+TEST_F(TextViewTest, PagesRunFromTheirAnchorToTheNextOtherAnchor) {
+    Load(kTwoPages);
+    ASSERT_EQ(view.paragraphCount, 5);
+    struct Case {
+        const char *page;
+        LONG first, end;
+    } cases[] = {
+        {"first", 0, 3},   // the repeated anchor of the same name does not end it
+        {"second", 3, 5},  // the last page runs to the end of the file
+        {"third", 0, 0},   // no anchor: nothing shown
+        {"", 0, 0},
+        {"Second", 0, 0},  // names compare case-sensitively
+    };
+    for (const Case &c : cases) {
+        view.pageName = c.page;
+        FindHyperTextPage(&view);
+        EXPECT_EQ(view.pageFirst, c.first) << c.page;
+        EXPECT_EQ(view.pageEnd, c.end) << c.page;
+    }
+}
+
+TEST_F(TextViewTest, WrapsAtBlanksAndTabsOnly) {
+    struct Case {
+        const char *label;
+        LONG width;
+        std::string line;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"fits", 100, "ab cd", {"ab cd"}},
+        {"the blank at a row's end stays on it", 100, "aaaa bbbb cccc", {"aaaa bbbb ", "cccc"}},
+        {"a tab breaks like a blank", 100, "aaaa\tbbbbbbb", {"aaaa\t", "bbbbbbb"}},
+        {"no break inside a word", 50, "a-b-c-d-e-f", {"a-b-c-d-e-f"}},
+        {"a 150-pixel first word stays on the first row", 100, "aaaaaaaaaaaaaa b", {"aaaaaaaaaaaaaa ", "b"}},
+        {"a later 150-pixel word starts a row and the next word another", 100, "bb aaaaaaaaaaaaaa cc",
+         {"bb ", "aaaaaaaaaaaaaa ", "cc"}},
+        {"an empty paragraph is one empty row", 100, "", {""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        Load(c.line + "\n");
+        view.area.width = c.width;
+        EXPECT_TRUE(WrapParagraph(&view, 0));
+        EXPECT_EQ(Rows(0), c.rows);
+        // The last cell of every row, and only it, ends the row.
+        const TextParagraph *p = ParagraphAt(&view, 0);
+        std::string ends;
+        for (LONG i = 0; i < p->cellCount; ++i) ends += p->cells[i].rowEnd ? '|' : '.';
+        std::string expected;
+        for (const std::string &row : c.rows)
+            if (!row.empty()) expected += std::string(row.size() - 1, '.') + '|';
+        EXPECT_EQ(ends, expected);
+    }
+}
+
+TEST_F(TextViewTest, WrappingReportsAChangedRowCount) {
+    Load("aaaa bbbb cccc dddd\n");
+    view.area.width = 200;
+    EXPECT_TRUE(WrapParagraph(&view, 0));  // none to one
+    EXPECT_FALSE(WrapParagraph(&view, 0));
+    view.area.width = 60;
+    EXPECT_TRUE(WrapParagraph(&view, 0));
+    EXPECT_EQ(Rows(0), (std::vector<std::string>{"aaaa ", "bbbb ", "cccc ", "dddd"}));
+    view.area.width = 100;
+    EXPECT_TRUE(WrapParagraph(&view, 0));
+    EXPECT_EQ(Rows(0), (std::vector<std::string>{"aaaa bbbb ", "cccc dddd"}));
+    view.area.width = 30;
+    EXPECT_TRUE(WrapParagraph(&view, 0));
+    EXPECT_EQ(Rows(0).size(), 4u);
+    EXPECT_FALSE(WrapParagraph(&view, 7));  // no such paragraph
+}
+
+TEST_F(TextViewTest, HitsMapToCharactersBelowTheAnchorOnlyParagraph) {
+    Load(kTwoPages);
+    Show("first");
+    struct Case {
+        const char *label;
+        LONG x, y;
+        bool hit;
+        LONG paragraph, cell;
+    } cases[] = {
+        {"the anchor-only paragraph's 21 pixels", 5, 0, false, 0, 0},
+        {"its last pixel", 5, 20, false, 0, 0},
+        {"first character below it", 5, 21, true, 1, 0},
+        {"second character", 15, 36, true, 1, 1},
+        {"the link's first letter", 40, 30, true, 1, 4},
+        {"beyond the row's end", 295, 25, false, 0, 0},
+        {"the gap after a paragraph", 5, 39, false, 0, 0},
+        {"the third paragraph", 25, 42, true, 2, 2},
+        {"left of the area", -1, 25, false, 0, 0},
+        {"right of the area", 300, 25, false, 0, 0},
+        {"above the area", 5, -1, false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        view.caretParagraph = view.caretCell = 0;
+        EXPECT_EQ(HitTestHyperText(&view, c.x, c.y), c.hit) << c.label;
+        EXPECT_EQ(view.caretParagraph, c.paragraph) << c.label;
+        EXPECT_EQ(view.caretCell, c.cell) << c.label;
+    }
+}
+
+TEST_F(TextViewTest, NoHitBelowThePagesLastParagraph) {
+    Load(kTwoPages);
+    Show("first");
+    // The next page's text, link included, lies in the rows after "def".
+    const LONG below = 21 + 21 + 21;
+    EXPECT_TRUE(HitTestHyperText(&view, 5, below - 21 + 2));
+    view.caretParagraph = view.caretCell = 0;
+    for (LONG x : {5L, 45L, 55L}) EXPECT_FALSE(HitTestHyperText(&view, x, below + 3)) << x;
+    EXPECT_FALSE(HitTestHyperText(&view, 5, below + 21 + 3));
+    EXPECT_EQ(view.caretParagraph, 0);
+
+    // Shown itself, the second page is hit from its first row.
+    Show("second");
+    EXPECT_TRUE(HitTestHyperText(&view, 45, 3));
+    EXPECT_EQ(view.caretParagraph, 3);
+    EXPECT_EQ(view.caretCell, 4);
+}
+
+TEST_F(TextViewTest, TheAreaIsCutAtTheControlBar) {
+    Load("a\nb\nc\nd\n");
+    view.pageName = "";
+    struct Case {
+        TextArea area;
+        LONG height;
+    } cases[] = {
+        {{10, 500, 200, 100}, 29},
+        {{10, 400, 200, 129}, 129},
+        {{10, 400, 200, 128}, 128},
+        {{10, 100, 200, 300}, 300},
+    };
+    for (const Case &c : cases) {
+        view.area = c.area;
+        HitTestHyperText(&view, 0, 0);
+        EXPECT_EQ(view.area.height, c.height) << c.area.y << "+" << c.area.height;
+    }
+    // Cut to 29 pixels, a point 40 pixels down is outside.
+    Load("<a name=p>x\nsecond row\n");
+    view.area = TextArea{10, 500, 200, 100};
+    Show("p");
+    EXPECT_FALSE(HitTestHyperText(&view, 5, 40));
+    EXPECT_TRUE(HitTestHyperText(&view, 5, 25));
+}
+
+// Rows of the display in [top, bottom) with a pixel that is not black.
+std::vector<int> InkedRows(int left, int right, int top, int bottom) {
+    std::vector<int> rows;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            if (plat::ReadDisplayPixel(x, y) != 0) {
+                rows.push_back(y);
+                break;
+            }
+    return rows;
+}
+
+TEST_F(TextViewTest, PaintsThePageBelowItsEmptyFirstParagraphAndNothingElse) {
+    HyperTextView measured;
+    InitHyperTextView(&measured, window);
+    EXPECT_GT(measured.charWidths['W'], measured.charWidths['i']);
+    for (int i = 0; i < 256; ++i) view.charWidths[i] = measured.charWidths[i];
+    ReleaseHyperTextView(&measured);
+
+    Load(kTwoPages);
+    UpdateWindow(window);  // black
+    Show("first");
+    const std::vector<int> rows = InkedRows(100, 400, 0, 600);
+    ASSERT_FALSE(rows.empty());
+    // Three paragraphs: the empty one, then one row each at 21 and 42.
+    EXPECT_GE(rows.front(), 50 + 21);
+    EXPECT_LT(rows.front(), 50 + 21 + 16);
+    EXPECT_LT(rows.back(), 50 + 42 + 21);
+    // Text colour near RGB (240, 240, 240) somewhere in the first row.
+    bool light = false;
+    for (int y = 50 + 21; y < 50 + 37 && !light; ++y)
+        for (int x = 100; x < 200 && !light; ++x) light = plat::ReadDisplayPixel(x, y) == 0xF0F0F0;
+    EXPECT_TRUE(light);
+    EXPECT_TRUE(InkedRows(0, 100, 0, 600).empty());
+
+    // A page no anchor names draws nothing.
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    Show("none");
+    EXPECT_TRUE(InkedRows(0, 800, 0, 600).empty());
+}
+
+TEST_F(TextViewTest, APlainLinkNamesItsTargetBetweenPauseAndResume) {
+    Load(kTwoPages);
+    Show("first");
+    ASSERT_TRUE(HitTestHyperText(&view, 45, 25));  // "link"
+    const size_t before = MessageBoxes();
+    FollowLink(&view);
+    const std::vector<plat::MessageBoxRecord> log = plat::MessageBoxLog();
+    ASSERT_EQ(log.size(), before + 1);
+    EXPECT_EQ(log.back().text, "Переход на target one");
+    EXPECT_EQ(log.back().caption, "Гипертекстовый переход");
+    EXPECT_EQ(log.back().type & 0xF, static_cast<UINT>(MB_OK));
+    EXPECT_EQ(ownerRequests, (std::vector<UINT>{WM_USER, WM_USER + 1}));
+}
+
+TEST_F(TextViewTest, AnchorAndPlainTextDoNothing) {
+    Load(kTwoPages);
+    Show("first");
+    const size_t before = MessageBoxes();
+    struct Case {
+        const char *label;
+        LONG x, y;
+    } cases[] = {{"plain text", 5, 25}, {"anchor text", 95, 25}};
+    for (const Case &c : cases) {
+        ASSERT_TRUE(HitTestHyperText(&view, c.x, c.y)) << c.label;
+        FollowLink(&view);
+        EXPECT_TRUE(ownerRequests.empty()) << c.label;
+        EXPECT_EQ(MessageBoxes(), before) << c.label;
+    }
+    // A caret left outside the document after a reload does nothing either.
+    Load("x\n");
+    view.caretParagraph = 4;
+    FollowLink(&view);
+    EXPECT_TRUE(ownerRequests.empty());
+}
+
+}  // namespace
