@@ -57,6 +57,9 @@ void RunPuzzle(HWND owner) {
     OpenPuzzle(owner);
     ShowWindow(owner, SW_HIDE);
     RunUntilQuit();
+    // A quit from elsewhere (the program ending) left the puzzle open: its
+    // destruction posts the quit again for the loops outside.
+    if (PuzzleWindow && IsWindow(PuzzleWindow)) DestroyWindow(PuzzleWindow);
     ShowWindow(owner, SW_SHOW);
     ClosePuzzle();
     StartMainMusic();
@@ -73,6 +76,10 @@ void RunConstructor(HWND owner) {
     StopBackMovie();
     OpenConstructor(owner, &MainScreenProc);
     RunUntilQuit();
+    // The same for the constructor: closing it frees its pictures and posts
+    // the quit again.
+    if (GetWindowLongA(owner, GWL_WNDPROC) == reinterpret_cast<LONG_PTR>(&ConstructorWindowProc))
+        SendMessageA(owner, WM_CLOSE, 0, 0);
     if (section && GetWindowLongA(owner, GWL_WNDPROC) != reinterpret_cast<LONG_PTR>(&SectionScreenProc)) {
         SetWindowLongA(owner, GWL_USERDATA, 0);
         DeleteScreen(section);
