@@ -1,0 +1,165 @@
+// The about window and the company presentation window end to end on the
+// sample disc: their pages, what closes them, the parent meanwhile and the
+// company film.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "fun_app.h"
+#include "guide_session.h"
+
+namespace fun {
+namespace {
+
+using disc::probe::kCompany;
+using disc::probe::kMainScreen;
+
+constexpr POINT kAboutPicture{642, 58};
+
+bool AboutShown(const Driver &app) {
+    return Near(app.Pixel(kAboutPicture.x, kAboutPicture.y), disc::probe::kAbout, disc::probe::kJpegTolerance);
+}
+
+class AboutTest : public FunTest {
+  protected:
+    void SetUp() override { StartGuide(); }
+    void OpenAbout() {
+        App().Click(kAboutButton.CentreX(), kAboutButton.CentreY());
+        ASSERT_TRUE(App().WaitUntil([&] { return AboutShown(App()); }));
+        ASSERT_TRUE(App().WaitIdle());
+    }
+    bool Closed() {
+        return App().WaitUntil([&] { return Shows(kMainScreen) && !AboutShown(App()); }, 3000);
+    }
+    bool StaysOpen() {
+        App().WaitIdle();
+        return !App().WaitUntil([&] { return !AboutShown(App()); }, 500);
+    }
+    HWND Focus() {
+        HWND focus = nullptr;
+        OnWindowThread(App(), [&] { focus = GetFocus(); });
+        return focus;
+    }
+};
+
+TEST_F(AboutTest, PagesComeInTheOrder23451EveryTenSeconds) {
+    PageReader pages("%sAbout-%d.jpg", "Main_Window\\About\\", 5, 150, 322);
+    ASSERT_TRUE(pages.Loaded());
+    App().SetSpeed(50);
+    OpenAbout();
+    EXPECT_EQ(WatchPages(App(), pages, 6), (std::vector<int>{2, 3, 4, 5, 1, 2}));
+}
+
+TEST_F(AboutTest, AClickOrATypedCharacterClosesItAndAFunctionKeyDoesNot) {
+    struct Case {
+        const char *what;
+        std::function<void(Driver &)> act;
+        bool closes;
+    } cases[] = {
+        {"F5", [](Driver &app) { app.Key("F5"); }, false},
+        {"an arrow", [](Driver &app) { app.Key("Left"); }, false},
+        {"a letter", [](Driver &app) { app.Type("ж"); }, true},
+        {"a click", [](Driver &app) { app.Click(400, 100); }, true},
+        {"a release alone", [](Driver &app) { app.Up(400, 100); }, true},
+        {"a press alone", [](Driver &app) { app.Down(400, 100); }, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        OpenAbout();
+        EXPECT_FALSE(ScreenEnabled());
+        k.act(App());
+        if (k.closes) {
+            ASSERT_TRUE(Closed());
+        } else {
+            EXPECT_TRUE(StaysOpen());
+            App().Click(400, 100);
+            ASSERT_TRUE(Closed());
+        }
+        ASSERT_TRUE(App().WaitIdle());
+        if (std::string(k.what) == "a press alone") App().Up(10, 10);
+        ASSERT_TRUE(App().WaitIdle());
+    }
+}
+
+TEST_F(AboutTest, TheScreenTakesNoInputMeanwhileAndHasTheFocusAfterwards) {
+    OpenAbout();
+    EXPECT_FALSE(ScreenEnabled());
+    EXPECT_NE(Focus(), ScreenWindowHandle());
+    // Keys go to the about window, not to the screen behind.
+    App().Key("F1");
+    EXPECT_TRUE(StaysOpen());
+    App().Click(kAboutButton.CentreX(), kAboutButton.CentreY());
+    ASSERT_TRUE(Closed());
+    ASSERT_TRUE(App().WaitIdle());
+    EXPECT_TRUE(ScreenEnabled());
+    EXPECT_EQ(Focus(), ScreenWindowHandle());
+    // That click only closed the window; the screen's buttons work again.
+    OpenAbout();
+}
+
+class CompanyTest : public FunTest {
+  protected:
+    void SetUp() override {
+        StartGuide();
+        OpenMenu();
+        Click(kConstructorLine);
+        ASSERT_TRUE(WaitShows(disc::probe::kConstructor));
+        ASSERT_TRUE(App().WaitIdle());
+    }
+    void OpenCompany() {
+        Click(kCompanyButton);
+        ASSERT_TRUE(WaitShows(kCompany));
+        ASSERT_TRUE(App().WaitIdle());
+    }
+    bool Closed() {
+        return App().WaitUntil([&] { return Shows(disc::probe::kConstructor); }, 3000);
+    }
+};
+
+TEST_F(CompanyTest, PagesComeInTheOrder2To6Then1EveryTenSeconds) {
+    PageReader pages("%sTorvi-%d.jpg", "Main_Window\\Torvi\\", 6, 194, 148);
+    ASSERT_TRUE(pages.Loaded());
+    App().SetSpeed(50);
+    OpenCompany();
+    EXPECT_EQ(WatchPages(App(), pages, 7), (std::vector<int>{2, 3, 4, 5, 6, 1, 2}));
+}
+
+TEST_F(CompanyTest, TheFilmPlaysInItsRectangleAndIsClosedAtTheEnd) {
+    OpenCompany();
+    const std::vector<std::string> commands = e2e::Commands(App());
+    const int open = e2e::Find(commands, "open Main_Window\\Torvi\\Torvi.Avi alias Torvi style child parent " +
+                                             std::to_string(static_cast<long>(
+                                                 reinterpret_cast<LONG_PTR>(WindowFromPoint(POINT{100, 100})))));
+    ASSERT_GE(open, 0);
+    EXPECT_EQ(commands[open + 1], "put Torvi window at 451 22 320 240");
+    EXPECT_EQ(commands[open + 2], "play Torvi repeat");
+    // Frames change inside the rectangle; the picture around it stays.
+    const uint32_t around = App().Pixel(446, 100);
+    const uint32_t first = App().Pixel(611, 142);
+    EXPECT_TRUE(App().WaitUntil([&] { return App().Pixel(611, 142) != first; }));
+    EXPECT_EQ(App().Pixel(446, 100), around);
+
+    Click(POINT{100, 500});
+    ASSERT_TRUE(Closed());
+    const std::vector<std::string> after = e2e::Commands(App());
+    const int stop = e2e::Find(after, "stop Torvi", open);
+    ASSERT_GE(stop, 0);
+    EXPECT_EQ(e2e::Find(after, "close Torvi", stop), stop + 1);
+}
+
+TEST_F(CompanyTest, AReleaseDoesNotCloseItAPressOrACharacterDoes) {
+    OpenCompany();
+    App().Up(100, 500);
+    App().Key("F2");
+    ASSERT_TRUE(App().WaitIdle());
+    EXPECT_FALSE(App().WaitUntil([&] { return !Shows(kCompany); }, 500));
+    App().Type("a");
+    ASSERT_TRUE(Closed());
+    ASSERT_TRUE(App().WaitIdle());
+    OpenCompany();
+    App().Down(100, 500);
+    ASSERT_TRUE(Closed());
+    App().Up(100, 500);
+}
+
+}  // namespace
+}  // namespace fun
