@@ -1,0 +1,152 @@
+#include "slideshow/playback_thread.h"
+
+#include <mmsystem.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "shell/shell_globals.h"
+#include "slideshow/change_slide.h"
+#include "slideshow/slide_player.h"
+#include "slideshow/transition_effects.h"
+
+namespace {
+
+const RECT kIndicatorRect{18, 545, 28, 557};
+
+// Runs draw on a memory device context holding the back buffer (under the
+// back-buffer lock), then on the window.
+template <typename Draw>
+void DrawBufferThenWindow(SlidePlayer *player, Draw draw) {
+    if (player->backBuffer) {
+        std::lock_guard<std::mutex> lock(BackBufferLock);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ saved = SelectObject(dc, player->backBuffer);
+        draw(dc);
+        SelectObject(dc, saved);
+        DeleteDC(dc);
+    }
+    if (HDC dc = GetDC(player->window)) {
+        draw(dc);
+        ReleaseDC(player->window, dc);
+    }
+}
+
+// The frame's wait, measured from the end of its transition; ends early when
+// playback stops. Keeps the speech in step with the speech switch meanwhile.
+void WaitFrame(SlidePlayer *player, const SlideFrame *frame) {
+    SYSTEMTIME start;
+    GetSystemTime(&start);
+    for (;;) {
+        SYSTEMTIME now;
+        GetSystemTime(&now);
+        if (ElapsedMs(now, start) >= frame->duration * 1000) return;
+        if (!SpeechEnabled.load()) {
+            mciSendStringA("stop speech", nullptr, 0, nullptr);
+        } else {
+            char mode[200] = {};
+            if (mciSendStringA("status speech mode", mode, sizeof mode, nullptr) == 0 &&
+                std::strcmp(mode, "stopped") == 0)
+                mciSendStringA("play speech", nullptr, 0, nullptr);
+        }
+        if (!player->playing.load()) return;
+        Sleep(10);
+    }
+}
+
+}  // namespace
+
+void DrawPlayIndicator(SlidePlayer *player) {
+    HBRUSH brush = CreateSolidBrush(RGB(0, 200, 0));
+    DrawBufferThenWindow(player, [brush](HDC dc) {
+        const POINT corners[3] = {{18, 545}, {18, 557}, {28, 551}};
+        HGDIOBJ saved = SelectObject(dc, brush);
+        Polygon(dc, corners, 3);
+        SelectObject(dc, saved);
+    });
+    DeleteObject(brush);
+}
+
+void ErasePlayIndicator(SlidePlayer *player) {
+    DrawBufferThenWindow(player, [](HDC dc) {
+        FillRect(dc, &kIndicatorRect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    });
+}
+
+DWORD WINAPI PlaybackThread(LPVOID argument) {
+    auto *player = static_cast<SlidePlayer *>(argument);
+    while (!player->stopRequest.load()) {
+        if (player->stopSpeechRequest.load()) {
+            mciSendStringA("stop speech", nullptr, 0, nullptr);
+            player->stopSpeechRequest.store(0);
+        }
+        if (!player->playing.load()) {
+            player->busy.store(0);
+            if (player->indicatorArmed.load()) ErasePlayIndicator(player);
+            Sleep(10);
+            continue;
+        }
+        player->busy.store(1);
+        // Pause may have cleared playing and seen busy at 0 just before it was
+        // set: look again so that the window thread never moves the frame
+        // under a running turn.
+        if (!player->playing.load()) {
+            player->busy.store(0);
+            continue;
+        }
+        DrawPlayIndicator(player);
+
+        SlideFrame *frame = CurrentOrFirst(player);
+        if (!frame) {
+            player->busy.store(0);
+            Sleep(10);
+            continue;
+        }
+        player->currentFrame.store(frame);
+        ChangeSlide(player);
+        DrawPageCounter(player);
+        WaitFrame(player, frame);
+
+        if (!frame->next && player->playing.load()) {
+            player->busy.store(0);
+            player->playing.store(0);
+        }
+        if (player->playing.load()) player->currentFrame.store(frame->next);
+    }
+    mciSendStringA("close speech", nullptr, 0, nullptr);
+    player->playbackThread.store(nullptr);
+    return 1;
+}
+
+DWORD WINAPI MusicThread(LPVOID argument) {
+    auto *player = static_cast<SlidePlayer *>(argument);
+    while (!player->musicFile[0]) {
+        if (player->stopRequest.load()) {
+            player->musicThread.store(nullptr);
+            return 0;
+        }
+        Sleep(10);
+    }
+    Sleep(10);
+    char open[1024];
+    std::snprintf(open, sizeof open, "open %s alias Music", player->musicFile);
+    while (!player->stopRequest.load()) {
+        if (!MusicEnabled.load()) {
+            Sleep(10);
+            continue;
+        }
+        mciSendStringA(open, nullptr, 0, nullptr);
+        mciSendStringA("play Music", nullptr, 0, nullptr);
+        for (;;) {
+            char mode[256] = {};
+            if (mciSendStringA("status Music mode", mode, sizeof mode, nullptr) != 0) break;
+            if (!MusicEnabled.load() || std::strncmp(mode, "stopped", 7) == 0 || player->stopRequest.load()) break;
+            Sleep(10);
+        }
+        mciSendStringA("stop Music", nullptr, 0, nullptr);
+        mciSendStringA("close Music", nullptr, 0, nullptr);
+        Sleep(0);
+    }
+    player->musicThread.store(nullptr);
+    return 0;
+}

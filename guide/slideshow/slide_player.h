@@ -1,0 +1,53 @@
+// The slide-show player's operations on the window thread: start and stop,
+// play and pause, the four jumps, and the texts of the control and title bars.
+#pragma once
+#include <windows.h>
+
+#include <mutex>
+
+#include "slideshow/slide_frame.h"
+
+// The text view's page and area are set by the playback thread and read by
+// the window thread when it paints or hit-tests; both hold this lock.
+extern std::mutex TextViewLock;
+
+// Every field empty, white text, the two fonts, a text view without window.
+void InitPlayer(SlidePlayer *player);
+// Creates the picture area, hands the window and text area to the text view,
+// starts the playback and music threads and draws the title into the back
+// buffer. Without a picture area no thread starts.
+void StartPlayer(SlidePlayer *player, HWND window, LONG x, LONG y, LONG width, LONG height, LONG textX, LONG textY,
+                 LONG textWidth, LONG textHeight);
+void Play(SlidePlayer *player);
+// Returns once the playback thread is idle.
+void Pause(SlidePlayer *player);
+
+void GoFirst(SlidePlayer *player);
+void GoLast(SlidePlayer *player);
+// The first later frame whose picture differs from the one before it.
+void NextPicture(SlidePlayer *player);
+// The first frame of the previous picture.
+void PreviousPicture(SlidePlayer *player);
+
+// The current frame's picture and page, no transition, no speech.
+void ShowFrameDirect(SlidePlayer *player);
+// The current frame's page label and text area to the text view; marks the
+// frame as shown.
+void ApplyFramePage(SlidePlayer *player);
+// "Страница N из M" at the left of the control bar, back buffer and window.
+void DrawPageCounter(SlidePlayer *player);
+// The title, right-aligned in the title bar of the back buffer.
+void DrawTitle(SlidePlayer *player);
+
+// Ends both threads for good; at once when they have ended or never ran.
+void StopThreads(SlidePlayer *player);
+// Threads, frames, text view, bitmaps and fonts.
+void ReleasePlayer(SlidePlayer *player);
+
+// The frame that the jumps and drawing take as current: currentFrame, or the
+// first frame while none is.
+SlideFrame *CurrentOrFirst(const SlidePlayer *player);
+// The frame NextPicture and PreviousPicture would move to; null when they
+// would not move.
+SlideFrame *NextPictureFrame(SlideFrame *from);
+SlideFrame *PreviousPictureFrame(SlideFrame *from);

@@ -1,0 +1,170 @@
+#include "slideshow/slide_show.h"
+
+#include <io.h>
+
+#include <cstdio>
+#include <mutex>
+
+#include "hypertext/hyper_text_view.h"
+#include "shell/cp1251_literal.h"
+#include "shell/screen_window.h"
+#include "slideshow/change_slide.h"
+#include "slideshow/scenario_parser.h"
+#include "slideshow/slide_player.h"
+
+SlideShow *ActiveSlideShow = nullptr;
+WNDPROC SavedScreenProc = nullptr;
+BYTE ResumeAfterLink = 0;
+
+namespace {
+
+struct ControlPlace {
+    const char *name;
+    int left, top, width, height;
+};
+constexpr ControlPlace kControls[kControlButtonCount] = {
+    {"Stop", 419, 537, 63, 31},   {"Play", 357, 537, 63, 31}, {"Back", 554, 537, 61, 31},
+    {"Forward", 614, 537, 61, 31}, {"Rewind", 491, 537, 63, 31}, {"End", 676, 537, 61, 31},
+    {"Exit", 738, 531, 61, 44},
+};
+
+SlideButton *MakeControl(int slot) {
+    switch (slot) {
+    case 0: return new SlideStopButton;
+    case 1: return new SlidePlayButton;
+    case 2: return new SlideBackButton;
+    case 3: return new SlideForwardButton;
+    case 4: return new SlideRewindButton;
+    case 5: return new SlideEndButton;
+    default: return new SlideExitButton;
+    }
+}
+
+bool CanOpen(const char *path) {
+    FILE *file = _fsopen(path, "rt", _SH_DENYNO);
+    if (!file) return false;
+    fclose(file);
+    return true;
+}
+
+}  // namespace
+
+SlideShow::SlideShow(HWND screenWindow, const char *scenarioPath, WNDPROC previous) {
+    InitPlayer(&player);
+    if (!CanOpen(scenarioPath)) {
+        char text[1100];
+        std::snprintf(text, sizeof text, "Невозможно открыть файл %s"_cp1251, scenarioPath);
+        MessageBoxA(screenWindow, text, "Окно слайд-шоу"_cp1251, MB_ICONERROR);
+        controlButtonCount = 0;
+        return;
+    }
+    window = screenWindow;
+    previousProc = previous;
+    SavedScreenProc = previous;
+
+    ParseScenarioFile(&player, scenarioPath);
+    StartPlayer(&player, window, 0, 23, 800, 506, 700, 100, 100, 300);
+    if (player.textView) player.textView->textColour = player.textColor;
+
+    for (int slot = 0; slot < kControlButtonCount; ++slot) {
+        const ControlPlace &c = kControls[slot];
+        controlButtons[slot] = MakeControl(slot);
+        controlButtons[slot]->Setup(&player, window, c.name, c.left, c.top, c.width, c.height);
+    }
+    optionsButton = new SlideOptionsButton;
+    optionsButton->Setup(window, player.backBuffer, "Main_Window\\", "Options", 704, 580, 96, 20);
+    optionsButton->state = kButtonNormal;
+
+    controlButtonCount = kControlButtonCount;
+    ActiveSlideShow = this;
+    SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&SlideShowProc));
+    Play(&player);
+    // The first frame, transition included, goes up before anything else is
+    // handled; the playback thread draws straight on the window meanwhile.
+    if (player.firstFrame && player.playbackThread.load())
+        while (!player.shown.load()) Sleep(0);
+    InvalidateRect(window, nullptr, TRUE);
+    PostMessageA(window, WM_PAINT, 0, 0);
+    SetCursor(SlideArrowCursor);
+}
+
+SlideShow::~SlideShow() {
+    for (LONG i = 0; i < controlButtonCount; ++i) {
+        delete controlButtons[i];
+        controlButtons[i] = nullptr;
+    }
+    delete optionsButton;
+    optionsButton = nullptr;
+    if (ActiveSlideShow == this) ActiveSlideShow = nullptr;
+    ReleasePlayer(&player);
+}
+
+void SlideShow::Paint() {
+    if (player.backBuffer) {
+        std::lock_guard<std::mutex> lock(BackBufferLock);
+        HDC dc = GetDC(window);
+        HDC source = CreateCompatibleDC(dc);
+        HGDIOBJ saved = SelectObject(source, player.backBuffer);
+        BitBlt(dc, 0, 0, 800, 600, source, 0, 0, SRCCOPY);
+        SelectObject(source, saved);
+        DeleteDC(source);
+        ReleaseDC(window, dc);
+    }
+    if (player.textView) {
+        std::lock_guard<std::mutex> lock(TextViewLock);
+        PaintHyperText(player.textView);
+    }
+}
+
+void SlideShow::DispatchMouse(UINT message, WPARAM wParam, LPARAM lParam) {
+    for (LONG i = 0; i < controlButtonCount; ++i) {
+        controlButtons[i]->HandleMessage(message, wParam, lParam);
+        // Exit destroys this object.
+        if (ActiveSlideShow != this) return;
+    }
+    if (optionsButton) optionsButton->HandleMessage(message, wParam, lParam);
+    if (ActiveSlideShow != this || message != WM_LBUTTONDOWN || !player.textView) return;
+    const LONG x = LOWORD(lParam), y = HIWORD(lParam);
+    bool hit;
+    {
+        std::lock_guard<std::mutex> lock(TextViewLock);
+        hit = HitTestHyperText(player.textView, x - player.textView->area.x, y - player.textView->area.y);
+    }
+    // The link's side window runs its own loop and pauses playback first.
+    if (hit) FollowLink(player.textView);
+}
+
+LRESULT SlideShow::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_DESTROY:
+        StopThreads(&player);
+        PostQuitMessage(0);
+        return 0;
+    case WM_PAINT:
+        Paint();
+        DispatchMouse(message, wParam, lParam);
+        break;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+        DispatchMouse(message, wParam, lParam);
+        break;
+    case WM_USER:
+        ResumeAfterLink = player.playing.load();
+        Pause(&player);
+        player.stopSpeechRequest.store(1);
+        return 0;
+    case WM_USER + 1:
+        if (ResumeAfterLink) Play(&player);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK SlideShowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    SlideShow *show = ActiveSlideShow;
+    if (!show) return 0;
+    return show->HandleMessage(window, message, wParam, lParam);
+}
