@@ -7,7 +7,9 @@
 #include "info/about_window.h"
 #include "screens/fun_menu.h"
 #include "shell/screen_window.h"
+#include "shell/media.h"
 #include "shell/shell_globals.h"
+#include "slideshow/slide_show.h"
 
 void VocabularyButton::ButtonAction() {
     ShowWaitCursor();
@@ -34,8 +36,29 @@ void TopicButton::SetScenario(const char *path) {
     std::snprintf(scenarioPath, sizeof scenarioPath, "%s", path ? path : "");
 }
 
-// The slide show is not part of the program yet.
-void TopicButton::ButtonAction() {}
+namespace {
 
-// The slide show is not part of the program yet.
-void LandscapeTopicButton::ButtonAction() {}
+// Stops the section's film and the main music (the show's music takes the
+// same alias), then hands the window to the topic's slide show.
+void StartTopicShow(HWND window, const char *scenario) {
+    StopBackMovie();
+    StopMainMusic();
+    // A show still registered here is one whose scenario could not be
+    // opened: it holds nothing but its player, and would otherwise leak.
+    delete SectionSlideShow;
+    SectionSlideShow = nullptr;
+    SectionSlideShow = new SlideShow(window, scenario, &SectionScreenProc);
+    PostMessageA(window, WM_PAINT, 0, 0);
+}
+
+}  // namespace
+
+void TopicButton::ButtonAction() {
+    ShowWaitCursor();
+    StartTopicShow(window, scenarioPath);
+}
+
+void LandscapeTopicButton::ButtonAction() {
+    ShowWaitCursor();
+    StartTopicShow(window, scenarioPath);
+}

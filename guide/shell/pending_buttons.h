@@ -28,7 +28,7 @@ class AboutButton : public ImageButton {
     void ButtonAction() override;
 };
 
-// Will start the slide show of scenarioPath on the section screen.
+// Starts the slide show of scenarioPath on the section screen.
 class TopicButton : public ImageButton {
   public:
     char scenarioPath[256]{};
