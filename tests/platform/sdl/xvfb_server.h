@@ -100,6 +100,20 @@ public:
         display_ = ":" + number;
         setenv("DISPLAY", display_.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
+#if defined(__SANITIZE_ADDRESS__)
+#define SDL_TESTS_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SDL_TESTS_UNDER_ASAN 1
+#endif
+#endif
+#ifdef SDL_TESTS_UNDER_ASAN
+        // Mesa's software GL driver leaks and is unloaded at exit, so its
+        // leaks cannot even be named for suppression: sanitizer runs draw
+        // with SDL's software renderer and leave GL unloaded.
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+#endif
         return true;
     }
 
