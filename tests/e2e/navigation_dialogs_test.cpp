@@ -200,6 +200,9 @@ TEST_F(ExitTest, NoOrClosingTheWindowKeepsTheProgramWithTheScreenEnabledAndFocus
     App().Key("Enter");
     ASSERT_TRUE(App().WaitIdle());
     EXPECT_TRUE(ExitShown(App()));
+    HWND exitWindow = WindowFromPoint(POINT{kExitLeft + 20, kExitTop + 20});
+    EXPECT_NE(exitWindow, ScreenWindowHandle());
+    EXPECT_EQ(GetFocus(), exitWindow);
     App().Key("alt+F4");
     ExpectStillRunningOnMainScreen();
 
@@ -224,6 +227,39 @@ TEST_F(ExitTest, YesEndsTheProgramWithCodeZeroButNotWhenReleasedOutside) {
     EXPECT_TRUE(StripeIs(App(), kYes, 1));
 
     App().Click(kYes.CentreX(), kYes.CentreY());
+    ASSERT_TRUE(App().WaitExit());
+    EXPECT_EQ(App().ExitCode(), 0);
+}
+
+// On a display larger than the screen area both pop-ups stand where they do
+// on an 800 x 600 one, relative to the area, and still answer there.
+TEST_F(NavigationTest, PopUpsStandOverTheScreenAreaOnALargerDisplay) {
+    constexpr int dx = 112, dy = 84;  // the area's origin on 1024 x 768
+    app_ = std::make_unique<Driver>(&WinMain, DiscOptions(1024, 768));
+    const auto onMain = [&] {
+        return Near(App().Pixel(dx + disc::probe::kScreenPoint.x, dy + disc::probe::kScreenPoint.y), kMainScreen,
+                    disc::probe::kJpegTolerance);
+    };
+    ASSERT_TRUE(App().WaitUntil(onMain, 60000));
+    ASSERT_TRUE(App().WaitIdle());
+
+    App().Click(dx + kOptionsButton.CentreX(), dy + kOptionsButton.CentreY());
+    ASSERT_TRUE(App().WaitUntil([&] { return Exact(App().Pixel(dx + kPopupProbe.x, dy + kPopupProbe.y), kPopup); }));
+    App().Click(dx + kOptionsLeft + 100, dy + kOptionsTop + 12);
+    ASSERT_TRUE(App().WaitIdle());
+    EXPECT_EQ(MusicEnabled, 0);
+    App().Key("Esc");
+    ASSERT_TRUE(App().WaitIdle());
+    EXPECT_TRUE(IsWindowEnabled(ScreenWindowHandle()));
+
+    // The exit window is centred on the display, which here is also the area's centre.
+    App().Click(dx + kExitButton.CentreX(), dy + kExitButton.CentreY());
+    const int exitLeft = (1024 - 350) / 2, exitTop = (768 - 250) / 2;
+    ASSERT_TRUE(App().WaitUntil([&] {
+        return Near(App().Pixel(exitLeft + disc::probe::kExitPoint.x, exitTop + disc::probe::kExitPoint.y),
+                    disc::probe::kExit, disc::probe::kJpegTolerance);
+    }));
+    App().Click(exitLeft + 147 + 32, exitTop + 135 + 19);
     ASSERT_TRUE(App().WaitExit());
     EXPECT_EQ(App().ExitCode(), 0);
 }
