@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "../content_folder.h"
+#include "catalogue/catalogue_window.h"
+#include "glossary/glossary_window.h"
 #include "internal/display.h"
 #include "internal/input.h"
 
@@ -301,6 +303,59 @@ TEST_F(TextViewTest, AnchorAndPlainTextDoNothing) {
     view.caretParagraph = 4;
     FollowLink(&view);
     EXPECT_TRUE(ownerRequests.empty());
+}
+
+// What the side window looked like while it was up; the timer closes it.
+struct SideWindowSeen {
+    bool glossary = false, catalogue = false;
+    bool screenHidden = false;
+    int glossaryEntry = -1;
+} sideSeen;
+HWND screenUnderTest = nullptr;
+void CALLBACK CloseSideWindow(HWND, UINT, UINT_PTR, DWORD) {
+    HWND side = glossaryWindow ? glossaryWindow : catalogueWindow;
+    if (!side) return;
+    sideSeen.glossary = glossaryWindow != nullptr;
+    sideSeen.catalogue = catalogueWindow != nullptr;
+    sideSeen.glossaryEntry = foundEntry;
+    sideSeen.screenHidden = !IsWindowVisible(screenUnderTest);
+    PostMessageA(side, WM_CLOSE, 0, 0);
+}
+
+void Pump() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+}
+
+TEST_F(TextViewTest, SideWindowLinksRunTheirWindowWhileTheShowWaits) {
+    disc.Write("glossary.txt", WithCrLf(Cp("1\tа\tабрис\tОчертание\n2\tб\tбрус\tБревно\n")));
+    Load(Cp("<a name=p><a href=vocabulary:брус>брус</a> <a href=base:Фирма>фирма</a>\n"));
+    Show("p");
+    screenUnderTest = window;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, &CloseSideWindow);
+
+    sideSeen = {};
+    ASSERT_TRUE(HitTestHyperText(&view, 5, 3));
+    FollowLink(&view);
+    EXPECT_TRUE(sideSeen.glossary);
+    EXPECT_EQ(sideSeen.glossaryEntry, 1);  // opened at the term
+    EXPECT_TRUE(sideSeen.screenHidden);
+    EXPECT_TRUE(IsWindowVisible(window));
+    Pump();
+    EXPECT_EQ(ownerRequests, (std::vector<UINT>{WM_USER, WM_USER + 1}));
+
+    // The catalogue also queues one more resume, which arrives after the sent one.
+    ownerRequests.clear();
+    sideSeen = {};
+    ASSERT_TRUE(HitTestHyperText(&view, 55, 3));
+    FollowLink(&view);
+    EXPECT_TRUE(sideSeen.catalogue);
+    EXPECT_TRUE(sideSeen.screenHidden);
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(ownerRequests, (std::vector<UINT>{WM_USER, WM_USER + 1}));
+    Pump();
+    EXPECT_EQ(ownerRequests, (std::vector<UINT>{WM_USER, WM_USER + 1, WM_USER + 1}));
+    KillTimer(nullptr, timer);
 }
 
 }  // namespace
