@@ -40,8 +40,11 @@ void ImageButton::Setup(HWND w, HBITMAP buffer, const char *folder, const char *
     for (int i = 0; i < 4; ++i) {
         if (stateBitmaps[i]) DeleteObject(stateBitmaps[i]);
         char path[300];
-        std::snprintf(path, sizeof path, "%s%s.%d.bmp", folder ? folder : "", name ? name : "", i);
-        stateBitmaps[i] = static_cast<HBITMAP>(LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+        const int length = std::snprintf(path, sizeof path, "%s%s.%d.bmp", folder ? folder : "", name ? name : "", i);
+        // A cut path could name another file: a name that does not fit loads nothing.
+        stateBitmaps[i] = length >= 0 && length < static_cast<int>(sizeof path)
+                              ? static_cast<HBITMAP>(LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE))
+                              : nullptr;
     }
     state = kButtonInactive;
 }

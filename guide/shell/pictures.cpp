@@ -107,9 +107,11 @@ HFONT MakeDecipointFont(HDC dc, const char *faceName, int decipoints, int attrib
 HBITMAP LoadPictureFile(const char *folder, const char *fileName) {
     if (!fileName) return nullptr;
     char path[256];
-    std::snprintf(path, sizeof path, "%s%s", folder ? folder : "", fileName);
+    const int pathLength = std::snprintf(path, sizeof path, "%s%s", folder ? folder : "", fileName);
     const size_t length = std::strlen(fileName);
     if (length <= 4) return nullptr;
+    // A cut path could name another file.
+    if (pathLength < 0 || pathLength >= static_cast<int>(sizeof path)) return nullptr;
     if (EndsWith3(fileName, length, "bmp"))
         return static_cast<HBITMAP>(LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
     if (EndsWith3(fileName, length, "jpg")) return Load_JPEG_Picture(path, nullptr, nullptr);

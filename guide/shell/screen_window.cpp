@@ -83,9 +83,9 @@ void SetScreenFolder(ScreenWindow *screen, const char *folder) {
 
 void BuildBackBuffer(ScreenWindow *screen, const char *pictureName) {
     char path[512];
-    std::snprintf(path, sizeof path, "%s%s", screen->folder, pictureName ? pictureName : "");
+    const int length = std::snprintf(path, sizeof path, "%s%s", screen->folder, pictureName ? pictureName : "");
     DibImage picture(24, kScreenWidth, kScreenHeight);
-    const bool decoded = DecodeForDisplay(&picture, path);
+    const bool decoded = length >= 0 && length < static_cast<int>(sizeof path) && DecodeForDisplay(&picture, path);
 
     HDC display = GetDC(nullptr);
     screen->backBuffer = CreateCompatibleBitmap(display, kScreenWidth, kScreenHeight);

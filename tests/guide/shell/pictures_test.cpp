@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "shell_fixture.h"
 
@@ -142,11 +143,19 @@ INSTANTIATE_TEST_SUITE_P(Names, LoadPictureFileTest,
                                            PictureFileCase{"", nullptr, "bmp", false}),
                          [](const auto &info) { return "case" + std::to_string(info.index); });
 
-TEST(LoadPictureFile, NullNameAndOverlongPath) {
+TEST(LoadPictureFile, NullNameAndPathsTooLongForTheBuffer) {
     ContentFolder disc;
+    plat::CreateDisplay(800, 600, 32);
     EXPECT_EQ(LoadPictureFile("Main_Window\\", nullptr), nullptr);
-    const std::string folder(400, 'd');
-    EXPECT_EQ(LoadPictureFile(folder.c_str(), "Pic-Build.Bmp"), nullptr);
+    // Cut to 255 characters, folder + "pic.bmp.old.bmp" would name the
+    // folder's "pic.bmp": the overlong name must load nothing instead.
+    const std::string folder(247, 'd');
+    std::filesystem::create_directories(disc.Root() / folder);
+    WriteSolidBmp(folder + "/pic.bmp", 4, 4, 0xFF0000);
+    HBITMAP near = LoadPictureFile((folder + "\\").c_str(), "pic.bmp");
+    EXPECT_NE(near, nullptr);
+    DeleteObject(near);
+    EXPECT_EQ(LoadPictureFile((folder + "\\").c_str(), "pic.bmp.old.bmp"), nullptr);
 }
 
 TEST(LoadScreenPicture, SmallerPictureGivesAFullScreenBitmap) {
