@@ -78,7 +78,8 @@ void BM_PresentLatencyAfterBitBlt(benchmark::State &state) {
             break;
         }
         auto presented = plat::CurrentSdlPresentStats().lastPresent;
-        double seconds = std::chrono::duration<double>(std::max(presented - drawn, std::chrono::steady_clock::duration(0))).count();
+        double seconds =
+            std::chrono::duration<double>(std::max(presented - drawn, std::chrono::steady_clock::duration(0))).count();
         latencies.push_back(seconds);
         state.SetIterationTime(seconds);
     }

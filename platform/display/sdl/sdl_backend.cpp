@@ -83,7 +83,7 @@ struct PresentState {
 PresentState g_present;
 
 class DisplayThread {
-public:
+  public:
     explicit DisplayThread(const SdlOptions &options) : options_(options) {}
     ~DisplayThread() { Stop(); }
 
@@ -105,7 +105,7 @@ public:
         if (thread_.joinable()) thread_.join();
     }
 
-private:
+  private:
     void Run(std::promise<std::string> &opened) {
         std::string failure = Open();
         if (!failure.empty()) {
@@ -214,7 +214,8 @@ private:
     }
 
     void Loop() {
-        const auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(refreshMs_));
+        const auto interval =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(refreshMs_));
         bool redraw = true;
         uint64_t shownGeneration = 0;
         bool shownAny = false;
@@ -299,8 +300,8 @@ private:
                 std::vector<uint32_t> rgb = CopyDisplayRgb();
                 if (rgb.size() >= size_t(displayW_) * displayH_) {
                     for (int y = 0; y < displayH_; ++y)
-                        std::memcpy(static_cast<uint8_t *>(pixels) + size_t(y) * pitch, rgb.data() + size_t(y) * displayW_,
-                                    size_t(displayW_) * 4);
+                        std::memcpy(static_cast<uint8_t *>(pixels) + size_t(y) * pitch,
+                                    rgb.data() + size_t(y) * displayW_, size_t(displayW_) * 4);
                 }
             }
         }
@@ -409,14 +410,22 @@ private:
 
     static SDL_SystemCursor SystemCursorFor(CursorShape shape) {
         switch (shape) {
-        case CursorShape::Wait: return SDL_SYSTEM_CURSOR_WAIT;
-        case CursorShape::IBeam: return SDL_SYSTEM_CURSOR_IBEAM;
-        case CursorShape::Hand: return SDL_SYSTEM_CURSOR_HAND;
-        case CursorShape::Cross: return SDL_SYSTEM_CURSOR_CROSSHAIR;
-        case CursorShape::AppStarting: return SDL_SYSTEM_CURSOR_WAITARROW;
-        case CursorShape::No: return SDL_SYSTEM_CURSOR_NO;
-        case CursorShape::SizeAll: return SDL_SYSTEM_CURSOR_SIZEALL;
-        default: return SDL_SYSTEM_CURSOR_ARROW;  // UpArrow has no system cursor of its own
+            case CursorShape::Wait:
+                return SDL_SYSTEM_CURSOR_WAIT;
+            case CursorShape::IBeam:
+                return SDL_SYSTEM_CURSOR_IBEAM;
+            case CursorShape::Hand:
+                return SDL_SYSTEM_CURSOR_HAND;
+            case CursorShape::Cross:
+                return SDL_SYSTEM_CURSOR_CROSSHAIR;
+            case CursorShape::AppStarting:
+                return SDL_SYSTEM_CURSOR_WAITARROW;
+            case CursorShape::No:
+                return SDL_SYSTEM_CURSOR_NO;
+            case CursorShape::SizeAll:
+                return SDL_SYSTEM_CURSOR_SIZEALL;
+            default:
+                return SDL_SYSTEM_CURSOR_ARROW;  // UpArrow has no system cursor of its own
         }
     }
 

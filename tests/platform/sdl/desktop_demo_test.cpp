@@ -84,7 +84,8 @@ int ScreenMismatches(const std::string &dumpPath) {
     return -1;
 }
 
-template <typename Pred> bool WaitUntil(Pred pred) {
+template <typename Pred>
+bool WaitUntil(Pred pred) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWait);
     while (!pred()) {
         if (std::chrono::steady_clock::now() > deadline) return false;

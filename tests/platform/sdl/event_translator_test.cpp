@@ -158,7 +158,8 @@ TEST(TranslateSdlEvent, AltEnterTogglesFullscreenAndAltF4Closes) {
     EXPECT_TRUE(t.toggleFullscreen);
     EXPECT_TRUE(t.inputs.empty());
     // Holding the keys toggles once, and the release is not a key for the program.
-    EXPECT_FALSE(TranslateSdlEvent(Key(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, true), {}).toggleFullscreen);
+    EXPECT_FALSE(
+        TranslateSdlEvent(Key(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, true), {}).toggleFullscreen);
     EXPECT_TRUE(TranslateSdlEvent(Key(SDL_KEYUP, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT), {}).inputs.empty());
     // Enter alone is a key.
     t = TranslateSdlEvent(Key(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN, 0), {});

@@ -83,15 +83,16 @@ TEST(WindowToDisplay, SharpDoubleScale) {
 
 TEST(WindowToDisplay, LetterboxedFullscreenHoldsBarsToTheEdges) {
     // 800x600 at 1x in the middle of 1920x1080: the picture starts at (560, 240).
-    CheckPoints(MapFor(1920, 1080, 1920, 1080, 800, 600, true), {
-                                                                    {"picture origin", 560, 240, 0, 0},
-                                                                    {"picture centre", 960, 540, 400, 300},
-                                                                    {"picture corner", 1359, 839, 799, 599},
-                                                                    {"left bar", 100, 500, 0, 260},
-                                                                    {"just left and above", 559, 239, 0, 0},
-                                                                    {"bottom right of the screen", 1919, 1079, 799, 599},
-                                                                    {"off the window (negative)", -5, -5, 0, 0},
-                                                                });
+    CheckPoints(MapFor(1920, 1080, 1920, 1080, 800, 600, true),
+                {
+                    {"picture origin", 560, 240, 0, 0},
+                    {"picture centre", 960, 540, 400, 300},
+                    {"picture corner", 1359, 839, 799, 599},
+                    {"left bar", 100, 500, 0, 260},
+                    {"just left and above", 559, 239, 0, 0},
+                    {"bottom right of the screen", 1919, 1079, 799, 599},
+                    {"off the window (negative)", -5, -5, 0, 0},
+                });
 }
 
 TEST(WindowToDisplay, SmoothScaleUsesTheFractionalFactor) {

@@ -76,7 +76,7 @@ bool CaptureSized(Frame *f, int w, int h) {
 
 // Collects what the backend delivers instead of posting it to USER.
 class InputLog {
-public:
+  public:
     InputLog() {
         SetSdlInputSink([this](const InputEvent &ev) {
             std::lock_guard lock(mutex_);
@@ -114,14 +114,14 @@ public:
         });
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<InputEvent> events_;
 };
 
 class SdlBackendTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (OnPath("Xvfb")) {
             ASSERT_TRUE(xvfb_.Start(kScreenW, kScreenH)) << "Xvfb did not start";
@@ -296,7 +296,8 @@ TEST_F(SdlBackendTest, SynthesisedSdlEventsArriveAsLayerInput) {
 
     InputEvent got;
     // The real pointer may move too; the pushed motion is one of the moves.
-    EXPECT_TRUE(log.WaitFor([](const InputEvent &e) { return e.kind == InputKind::MouseMove && e.x == 50 && e.y == 25; }));
+    EXPECT_TRUE(
+        log.WaitFor([](const InputEvent &e) { return e.kind == InputKind::MouseMove && e.x == 50 && e.y == 25; }));
     ASSERT_TRUE(log.WaitFor([](const InputEvent &e) { return e.kind == InputKind::ButtonDown; }, &got));
     EXPECT_EQ(got.button, 1);
     EXPECT_EQ(got.x, 150);
@@ -341,7 +342,8 @@ TEST_F(SdlBackendTest, XInputFromXdotoolArrivesMapped) {
     ASSERT_EQ(RunProgram({"xdotool", "type", "--delay", "20", "Hi Дом"}), 0);
     EXPECT_TRUE(log.WaitForChars(6));
     EXPECT_EQ(log.Chars(), (std::vector<unsigned char>{'H', 'i', ' ', 0xC4, 0xEE, 0xEC}));
-    EXPECT_TRUE(log.WaitFor([](const InputEvent &e) { return e.kind == InputKind::KeyDown && e.vk == 'H' && e.shift; }));
+    EXPECT_TRUE(
+        log.WaitFor([](const InputEvent &e) { return e.kind == InputKind::KeyDown && e.vk == 'H' && e.shift; }));
 
     ASSERT_EQ(RunProgram({"xdotool", "key", "alt+F4"}), 0);
     EXPECT_TRUE(log.WaitFor([](const InputEvent &e) { return e.kind == InputKind::CloseRequest; }));

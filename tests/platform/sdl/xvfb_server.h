@@ -67,7 +67,7 @@ inline pid_t SpawnServer(const std::vector<std::string> &args, int keepFd = -1) 
 }
 
 class XvfbServer {
-public:
+  public:
     XvfbServer() = default;
     XvfbServer(const XvfbServer &) = delete;
     XvfbServer &operator=(const XvfbServer &) = delete;
@@ -152,7 +152,7 @@ public:
 
     const std::string &display() const { return display_; }
 
-private:
+  private:
     pid_t pid_ = -1;
     pid_t wmPid_ = -1;
     std::string display_;
