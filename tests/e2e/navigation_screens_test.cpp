@@ -178,6 +178,29 @@ TEST_F(MainScreenTest, HoveringSectionButtonsShowsTheirPreviewsWhichStay) {
     EXPECT_EQ(CountMci("Back_Movie"), 0);
 }
 
+// The bottom bar is the same six places on the main screen and on a section
+// screen (Exit there, Return here); each lights up under the pointer alone.
+TEST_F(MainScreenTest, BottomBarButtonsHoverOnTheMainAndTheSectionScreens) {
+    const Box bar[] = {{201, 580, 78, 20}, {287, 580, 94, 20},  {391, 580, 97, 20},
+                       {496, 580, 96, 20}, {599, 580, 115, 20}, {719, 580, 71, 20}};
+    StartGuide();
+    for (bool section : {false, true}) {
+        if (section) OpenSection(kTraditionsButton, kSectionScreen[0]);
+        for (const Box &hovered : bar) {
+            SCOPED_TRACE(testing::Message() << (section ? "section " : "main ") << hovered.left);
+            App().Move(hovered.CentreX(), hovered.CentreY());
+            ASSERT_TRUE(App().WaitUntil([&] { return StripeIs(App(), hovered, 2); }));
+            for (const Box &other : bar) {
+                if (other.left != hovered.left) {
+                    EXPECT_TRUE(StripeIs(App(), other, 1)) << other.left;
+                }
+            }
+        }
+        App().Move(450, 250);
+        ASSERT_TRUE(App().WaitIdle());
+    }
+}
+
 class SectionScreenTest : public NavigationTest, public ::testing::WithParamInterface<SectionCase> {};
 
 TEST_P(SectionScreenTest, OpensWithItsPictureFilmAndButtonsAndReturns) {
