@@ -7,10 +7,7 @@
 
 #include "shell/dib_image.h"
 #include "shell/shell_globals.h"
-
-// The slide-show player's own step: the frame's page label and text area to
-// the text view, and the frame marked as shown.
-void ApplyFramePage(SlidePlayer *player);
+#include "slideshow/slide_player.h"
 
 std::mutex BackBufferLock;
 
