@@ -116,6 +116,8 @@ TEST_F(FunMenuTest, ThePuzzleReturnsToTheSectionScreenWithTheMusic) {
     EXPECT_GT(LastMci("close My_MIDI"), tune);
     ASSERT_TRUE(App().WaitUntil([&] { return LastMci(kMainMusic) > tune; }));
     EXPECT_TRUE(ScreenEnabled());
+    // The section still works: its Return leads back.
+    Return();
 }
 
 TEST_F(FunMenuTest, TheConstructorFromASectionEndsOnTheMainScreen) {
@@ -138,6 +140,7 @@ TEST_F(FunMenuTest, TheConstructorFromASectionEndsOnTheMainScreen) {
     EXPECT_EQ(SectionRecord(), nullptr);
     // The main screen works: a section opens again.
     OpenSection(kModernButton, kSectionScreen[1]);
+    Return();
 }
 
 TEST_F(FunMenuTest, TheCompanyButtonStopsTheMusicForTheCompanyWindowAndRestartsIt) {
