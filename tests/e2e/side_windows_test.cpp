@@ -173,6 +173,16 @@ class SideWindowsTest : public NavigationTest {
         return n;
     }
     int DarkIn(int left, int top, int right, int bottom) { return CountPixels(left, top, right, bottom, IsDark); }
+    // The longest row of highlight-coloured pixels: an underline runs the term's width.
+    int LongestHighlightRun(int left, int top, int right, int bottom) {
+        int longest = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left, run = 0; x < right; ++x) {
+                run = IsHighlight(App().Pixel(x, y)) ? run + 1 : 0;
+                if (run > longest) longest = run;
+            }
+        return longest;
+    }
     int RedInName() { return CountPixels(60, 77, 344, 94, IsRed); }
 };
 
@@ -432,6 +442,7 @@ TEST_F(SideWindowsTest, LinkedTermOpensAtItsPageHighlightedUntilTheFirstClick) {
     // Кровля is the tenth entry of к: second page, panel 1.
     EXPECT_EQ(Read<int>([] { return pageStart; }), 19);
     EXPECT_GT(CountPixels(71, 187, 321, 292, IsHighlight), 20);
+    EXPECT_GT(LongestHighlightRun(71, 187, 321, 212), 30);  // underlined
     EXPECT_EQ(CountPixels(71, 72, 321, 177, IsHighlight), 0);
     ClickAt(POINT{400, 560});
     EXPECT_EQ(CountPixels(71, 187, 321, 292, IsHighlight), 0);

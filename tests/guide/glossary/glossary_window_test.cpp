@@ -134,6 +134,14 @@ TEST_F(GlossaryWindowTest, TermOfALinkOpensItsPageHighlightedUntilTheFirstClick)
     EXPECT_EQ(foundEntry, 12);
     const auto highlightInPanel1 = [] { return CountPixels(71, 187, 321, 292, IsHighlight); };
     EXPECT_GT(highlightInPanel1(), 20);
+    // Underlined: one row of highlight colour runs along the term.
+    int longest = 0;
+    for (int y = 187; y < 212; ++y)
+        for (int x = 71, run = 0; x < 321; ++x) {
+            run = IsHighlight(plat::ReadDisplayPixel(x, y)) ? run + 1 : 0;
+            if (run > longest) longest = run;
+        }
+    EXPECT_GT(longest, 40);
     EXPECT_EQ(CountPixels(71, 72, 321, 177, IsHighlight), 0);  // panel 0 is drawn plain
     Press(400, 300);  // anywhere
     EXPECT_EQ(foundEntry, -1);
