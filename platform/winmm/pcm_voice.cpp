@@ -36,15 +36,26 @@ void PcmVoice::Mix(float *out, size_t frames, double rate, MeterSink &meter) {
     if (ended) changed_.notify_all();
 }
 
-void PcmVoice::Play(int64_t from, int64_t to, bool repeat) {
+bool PcmVoice::Play(int64_t from, int64_t to, bool repeat) {
     {
         std::lock_guard lock(mutex_);
+        if (closed_) return false;
         end_ = to >= 0 ? std::min(size_t(to), frames_) : frames_;
         if (from >= 0) pos_ = double(std::min(size_t(from), frames_));
         loopStart_ = from >= 0 ? size_t(pos_) : 0;
         repeat_ = repeat;
         // At the end nothing is left to play: the device stays stopped.
         mode_ = size_t(pos_) < end_ ? mci::Mode::Playing : mci::Mode::Stopped;
+    }
+    changed_.notify_all();
+    return true;
+}
+
+void PcmVoice::Close() {
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        mode_ = mci::Mode::Stopped;
     }
     changed_.notify_all();
 }

@@ -19,8 +19,10 @@ class PcmVoice : public MixVoice {
 
     size_t Frames() const { return frames_; }
     // Plays from `from` (or the current position when negative) up to `to`
-    // (or the end when negative).
-    void Play(int64_t from, int64_t to, bool repeat);
+    // (or the end when negative). False once closed.
+    bool Play(int64_t from, int64_t to, bool repeat);
+    // Stops for good: a command that raced with the close plays nothing.
+    void Close();
     void Stop(mci::Mode mode);  // Stopped or Paused: keeps the position
     void SeekFrame(size_t frame);
     mci::Mode GetMode();
@@ -38,6 +40,7 @@ class PcmVoice : public MixVoice {
     size_t end_ = 0;
     size_t loopStart_ = 0;
     bool repeat_ = false;
+    bool closed_ = false;
 };
 
 }  // namespace plat

@@ -32,7 +32,7 @@ void Replace(std::shared_ptr<PcmVoice> next) {
         s.current = next;
     }
     if (old) {
-        old->Stop(mci::Mode::Stopped);
+        old->Close();
         RemoveVoice(old.get());
     }
 }

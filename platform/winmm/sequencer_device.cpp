@@ -14,41 +14,39 @@ constexpr std::streamoff kMaxMidiBytes = 16 << 20;
 
 class SequencerDevice : public Device {
   public:
-    SequencerDevice(int slot, int64_t lengthUs) : slot_(slot), lengthUs_(lengthUs) {}
+    SequencerDevice(synth::Song song, int64_t lengthUs) : song_(song), lengthUs_(lengthUs) {}
 
     uint32_t Play(bool hasFrom, int64_t from, bool hasTo, int64_t to, bool repeat) override {
         if (hasFrom && from > LengthMs()) return MCIERR_OUTOFRANGE;
-        synth::Play(slot_, hasFrom ? from * 1000 : -1, hasTo ? to * 1000 : -1, repeat);
+        if (!synth::Play(song_, hasFrom ? from * 1000 : -1, hasTo ? to * 1000 : -1, repeat))
+            return MCIERR_INVALID_DEVICE_NAME;  // closed by another thread meanwhile
         return 0;
     }
     uint32_t Stop() override {
-        synth::Stop(slot_, Mode::Stopped);
+        synth::Stop(song_, Mode::Stopped);
         return 0;
     }
     uint32_t Pause() override {
-        synth::Stop(slot_, Mode::Paused);
+        synth::Stop(song_, Mode::Paused);
         return 0;
     }
     uint32_t Resume() override {
-        if (synth::GetMode(slot_) == Mode::Paused) synth::Play(slot_, -1, -1, false);
+        if (synth::GetMode(song_) == Mode::Paused) synth::Play(song_, -1, -1, false);
         return 0;
     }
     uint32_t Seek(SeekTarget target, int64_t ms) override {
         if (target == SeekTarget::Position && ms > LengthMs()) return MCIERR_OUTOFRANGE;
-        synth::Seek(slot_, target == SeekTarget::Start ? 0 : target == SeekTarget::End ? lengthUs_ : ms * 1000);
+        synth::Seek(song_, target == SeekTarget::Start ? 0 : target == SeekTarget::End ? lengthUs_ : ms * 1000);
         return 0;
     }
-    Mode GetMode() override { return synth::GetMode(slot_); }
+    Mode GetMode() override { return synth::GetMode(song_); }
     int64_t LengthMs() override { return lengthUs_ / 1000; }
-    int64_t PositionMs() override { return synth::PositionUs(slot_) / 1000; }
-    void WaitWhilePlaying() override { synth::WaitWhilePlaying(slot_); }
-    void Close() override {
-        synth::Close(slot_);
-        slot_ = -1;
-    }
+    int64_t PositionMs() override { return synth::PositionUs(song_) / 1000; }
+    void WaitWhilePlaying() override { synth::WaitWhilePlaying(song_); }
+    void Close() override { synth::Close(song_); }
 
   private:
-    int slot_;
+    const synth::Song song_;
     const int64_t lengthUs_;
 };
 
@@ -66,9 +64,9 @@ uint32_t OpenSequencerDevice(const OpenArgs &args, std::unique_ptr<Device> *out)
     auto song = ParseMidiFile(data.data(), data.size());
     if (!song) return MCIERR_INVALID_FILE;
     const int64_t length = int64_t(song->lengthUs);
-    const int slot = synth::Open(std::make_shared<const MidiSong>(std::move(*song)), args.alias);
-    if (slot < 0) return MCIERR_DEVICE_NOT_READY;
-    *out = std::make_unique<SequencerDevice>(slot, length);
+    const synth::Song opened = synth::Open(std::make_shared<const MidiSong>(std::move(*song)), args.alias);
+    if (opened.slot < 0) return MCIERR_DEVICE_NOT_READY;  // every slot of the synthesizer is in use
+    *out = std::make_unique<SequencerDevice>(opened, length);
     return 0;
 }
 

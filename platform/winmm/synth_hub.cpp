@@ -248,8 +248,6 @@ std::shared_ptr<Hub> TheHub() {
     return hub;
 }
 
-bool Valid(int slot) { return slot >= 0 && slot < synth::kMaxSongs; }
-
 }  // namespace
 
 void SetSoundFontPath(const std::string &path) {
@@ -259,7 +257,16 @@ void SetSoundFontPath(const std::string &path) {
 
 namespace synth {
 
-int Open(std::shared_ptr<const MidiSong> song, const std::string &name) {
+namespace {
+// The slot of a song that is still open, or null. Caller holds the hub's mutex.
+Slot *Find(Hub &hub, Song song) {
+    if (song.slot < 0 || song.slot >= kMaxSongs) return nullptr;
+    Slot &s = hub.slots_[song.slot];
+    return s.open && s.id == song.id ? &s : nullptr;
+}
+}  // namespace
+
+Song Open(std::shared_ptr<const MidiSong> song, const std::string &name) {
     auto hub = TheHub();
     std::lock_guard lock(hub->mutex_);
     for (int k = 0; k < kMaxSongs; ++k) {
@@ -272,90 +279,87 @@ int Open(std::shared_ptr<const MidiSong> song, const std::string &name) {
         s.song = std::move(song);
         s.endUs = double(s.song->lengthUs);
         hub->ResetChannels(k);
-        return k;
+        return {k, s.id};
     }
-    return -1;
+    return {};
 }
 
-void Close(int slot) {
-    if (!Valid(slot)) return;
+void Close(Song song) {
     auto hub = TheHub();
     {
         std::lock_guard lock(hub->mutex_);
-        hub->ResetChannels(slot);
-        hub->slots_[slot] = Slot();
+        Slot *s = Find(*hub, song);
+        if (!s) return;
+        hub->ResetChannels(song.slot);
+        *s = Slot();
     }
     hub->changed_.notify_all();
 }
 
-void Play(int slot, int64_t fromUs, int64_t toUs, bool repeat) {
-    if (!Valid(slot)) return;
+bool Play(Song song, int64_t fromUs, int64_t toUs, bool repeat) {
     auto hub = TheHub();
     {
         std::lock_guard lock(hub->mutex_);
-        Slot &s = hub->slots_[slot];
-        if (!s.open) return;
-        const double length = double(s.song->lengthUs);
-        s.endUs = toUs >= 0 ? std::min(double(toUs), length) : length;
-        const double start = fromUs >= 0 ? std::min(double(fromUs), length) : s.posUs;
-        s.loopUs = fromUs >= 0 ? start : 0;
-        s.repeat = repeat;
-        hub->StartAt(slot, start);
+        Slot *s = Find(*hub, song);
+        if (!s) return false;
+        const double length = double(s->song->lengthUs);
+        s->endUs = toUs >= 0 ? std::min(double(toUs), length) : length;
+        const double start = fromUs >= 0 ? std::min(double(fromUs), length) : s->posUs;
+        s->loopUs = fromUs >= 0 ? start : 0;
+        s->repeat = repeat;
+        hub->StartAt(song.slot, start);
         // At the end nothing is left to play: the device stays stopped.
-        s.mode = start < s.endUs ? mci::Mode::Playing : mci::Mode::Stopped;
+        s->mode = start < s->endUs ? mci::Mode::Playing : mci::Mode::Stopped;
     }
     hub->changed_.notify_all();
+    return true;
 }
 
-void Stop(int slot, mci::Mode mode) {
-    if (!Valid(slot)) return;
+void Stop(Song song, mci::Mode mode) {
     auto hub = TheHub();
     {
         std::lock_guard lock(hub->mutex_);
-        Slot &s = hub->slots_[slot];
-        if (!s.open) return;
-        if (s.mode == mci::Mode::Playing || mode == mci::Mode::Stopped) s.mode = mode;
-        hub->ResetChannels(slot);
+        Slot *s = Find(*hub, song);
+        if (!s) return;
+        if (s->mode == mci::Mode::Playing || mode == mci::Mode::Stopped) s->mode = mode;
+        hub->ResetChannels(song.slot);
     }
     hub->changed_.notify_all();
 }
 
-void Seek(int slot, int64_t us) {
-    if (!Valid(slot)) return;
+void Seek(Song song, int64_t us) {
     auto hub = TheHub();
     {
         std::lock_guard lock(hub->mutex_);
-        Slot &s = hub->slots_[slot];
-        if (!s.open) return;
-        hub->ResetChannels(slot);
-        s.mode = mci::Mode::Stopped;
-        s.posUs = std::clamp(double(us), 0.0, double(s.song->lengthUs));
+        Slot *s = Find(*hub, song);
+        if (!s) return;
+        hub->ResetChannels(song.slot);
+        s->mode = mci::Mode::Stopped;
+        s->posUs = std::clamp(double(us), 0.0, double(s->song->lengthUs));
     }
     hub->changed_.notify_all();
 }
 
-mci::Mode GetMode(int slot) {
-    if (!Valid(slot)) return mci::Mode::NotReady;
+mci::Mode GetMode(Song song) {
     auto hub = TheHub();
     std::lock_guard lock(hub->mutex_);
-    return hub->slots_[slot].open ? hub->slots_[slot].mode : mci::Mode::NotReady;
+    Slot *s = Find(*hub, song);
+    return s ? s->mode : mci::Mode::NotReady;
 }
 
-int64_t PositionUs(int slot) {
-    if (!Valid(slot)) return 0;
+int64_t PositionUs(Song song) {
     auto hub = TheHub();
     std::lock_guard lock(hub->mutex_);
-    return int64_t(hub->slots_[slot].posUs);
+    Slot *s = Find(*hub, song);
+    return s ? int64_t(s->posUs) : 0;
 }
 
-void WaitWhilePlaying(int slot) {
-    if (!Valid(slot)) return;
+void WaitWhilePlaying(Song song) {
     auto hub = TheHub();
     std::unique_lock lock(hub->mutex_);
-    const uint64_t id = hub->slots_[slot].id;
     hub->changed_.wait(lock, [&] {
-        const Slot &s = hub->slots_[slot];
-        return !s.open || s.id != id || s.mode != mci::Mode::Playing;
+        Slot *s = Find(*hub, song);
+        return !s || s->mode != mci::Mode::Playing;
     });
 }
 

@@ -22,17 +22,24 @@ namespace synth {
 
 constexpr int kMaxSongs = 4;  // devices open at once
 
-// A slot for a song, or -1 when every slot is taken. The first call loads the
-// SoundFont; without one the songs keep their timing and states, silently.
-int Open(std::shared_ptr<const MidiSong> song, const std::string &name);
-void Close(int slot);
-// fromUs / toUs < 0: from the current position / to the end.
-void Play(int slot, int64_t fromUs, int64_t toUs, bool repeat);
-void Stop(int slot, mci::Mode mode);  // Stopped or Paused
-void Seek(int slot, int64_t us);
-mci::Mode GetMode(int slot);
-int64_t PositionUs(int slot);
-void WaitWhilePlaying(int slot);
+// One open song: its slot and a number that no later song in that slot has,
+// so a command that races with a close can never reach the next song.
+struct Song {
+    int slot = -1;
+    uint64_t id = 0;
+};
+
+// A slot for a song (slot -1 when every slot is taken). The first call loads
+// the SoundFont; without one the songs keep their timing and states, silently.
+Song Open(std::shared_ptr<const MidiSong> song, const std::string &name);
+void Close(Song song);
+// fromUs / toUs < 0: from the current position / to the end. False when closed.
+bool Play(Song song, int64_t fromUs, int64_t toUs, bool repeat);
+void Stop(Song song, mci::Mode mode);  // Stopped or Paused
+void Seek(Song song, int64_t us);
+mci::Mode GetMode(Song song);  // NotReady once closed
+int64_t PositionUs(Song song);
+void WaitWhilePlaying(Song song);
 // True when a SoundFont is loaded (tests of audible output need one).
 bool HasSoundFont();
 

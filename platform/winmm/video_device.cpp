@@ -167,6 +167,7 @@ class VideoDevice : public Device {
 
     uint32_t Play(bool hasFrom, int64_t from, bool hasTo, int64_t to, bool repeat) override {
         std::lock_guard lock(mutex_);
+        if (quit_) return MCIERR_INVALID_DEVICE_NAME;  // closed by another thread meanwhile
         if (hasFrom && from > lengthMs_) return MCIERR_OUTOFRANGE;
         int64_t start = posMs_;
         if (hasFrom) {

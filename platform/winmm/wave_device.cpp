@@ -18,7 +18,8 @@ class WaveDevice : public Device {
 
     uint32_t Play(bool hasFrom, int64_t from, bool hasTo, int64_t to, bool repeat) override {
         if (hasFrom && from > LengthMs()) return MCIERR_OUTOFRANGE;
-        voice_->Play(hasFrom ? MsToFrame(from) : -1, hasTo ? MsToFrame(to) : -1, repeat);
+        if (!voice_->Play(hasFrom ? MsToFrame(from) : -1, hasTo ? MsToFrame(to) : -1, repeat))
+            return MCIERR_INVALID_DEVICE_NAME;  // closed by another thread meanwhile
         return 0;
     }
     uint32_t Stop() override {
@@ -45,7 +46,7 @@ class WaveDevice : public Device {
     int64_t PositionMs() override { return FrameToMs(int64_t(voice_->PositionFrame())); }
     void WaitWhilePlaying() override { voice_->WaitWhilePlaying(); }
     void Close() override {
-        voice_->Stop(Mode::Stopped);
+        voice_->Close();
         RemoveVoice(voice_.get());
     }
 
