@@ -68,9 +68,8 @@ void DrawPlayIndicator(SlidePlayer *player) {
 }
 
 void ErasePlayIndicator(SlidePlayer *player) {
-    DrawBufferThenWindow(player, [](HDC dc) {
-        FillRect(dc, &kIndicatorRect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    });
+    DrawBufferThenWindow(
+        player, [](HDC dc) { FillRect(dc, &kIndicatorRect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))); });
 }
 
 DWORD WINAPI PlaybackThread(LPVOID argument) {

@@ -61,36 +61,37 @@ void SlideButton::Draw() {
 
 int SlideButton::HandleMessage(UINT message, WPARAM, LPARAM lParam) {
     switch (message) {
-    case WM_PAINT:
-        Draw();
-        break;
-    case WM_MOUSEMOVE: {
-        const LONG next = Inside(*this, lParam) ? (state == kSlideButtonPressed ? kSlideButtonPressed : kSlideButtonHover)
-                                                : kSlideButtonNormal;
-        if (next != state) {
-            state = next;
+        case WM_PAINT:
             Draw();
+            break;
+        case WM_MOUSEMOVE: {
+            const LONG next = Inside(*this, lParam)
+                                  ? (state == kSlideButtonPressed ? kSlideButtonPressed : kSlideButtonHover)
+                                  : kSlideButtonNormal;
+            if (next != state) {
+                state = next;
+                Draw();
+            }
+            break;
         }
-        break;
-    }
-    case WM_LBUTTONDOWN:
-        if (Inside(*this, lParam)) {
-            state = kSlideButtonPressed;
-            Draw();
-        }
-        break;
-    case WM_LBUTTONUP:
-        if (Inside(*this, lParam) && state == kSlideButtonPressed) {
-            state = kSlideButtonHover;
-            SetCursor(SlideWaitCursor);
-            Draw();
-            ButtonAction();
-            // The action may have destroyed this button.
-            SetCursor(SlideArrowCursor);
-        }
-        break;
-    default:
-        break;
+        case WM_LBUTTONDOWN:
+            if (Inside(*this, lParam)) {
+                state = kSlideButtonPressed;
+                Draw();
+            }
+            break;
+        case WM_LBUTTONUP:
+            if (Inside(*this, lParam) && state == kSlideButtonPressed) {
+                state = kSlideButtonHover;
+                SetCursor(SlideWaitCursor);
+                Draw();
+                ButtonAction();
+                // The action may have destroyed this button.
+                SetCursor(SlideArrowCursor);
+            }
+            break;
+        default:
+            break;
     }
     return 1;
 }

@@ -15,8 +15,8 @@ class SlideButton {
     LONG top = 0;
     LONG width = 0;
     LONG height = 0;
-    SlidePlayer *player = nullptr;  // borrowed
-    HWND window = nullptr;          // borrowed
+    SlidePlayer *player = nullptr;    // borrowed
+    HWND window = nullptr;            // borrowed
     HBITMAP normalBitmap = nullptr;   // owned: ".1.bmp"
     HBITMAP hoverBitmap = nullptr;    // owned: ".2.bmp"
     HBITMAP pressedBitmap = nullptr;  // owned: ".3.bmp"

@@ -23,20 +23,26 @@ struct ControlPlace {
     int left, top, width, height;
 };
 constexpr ControlPlace kControls[kControlButtonCount] = {
-    {"Stop", 419, 537, 63, 31},   {"Play", 357, 537, 63, 31}, {"Back", 554, 537, 61, 31},
-    {"Forward", 614, 537, 61, 31}, {"Rewind", 491, 537, 63, 31}, {"End", 676, 537, 61, 31},
-    {"Exit", 738, 531, 61, 44},
+    {"Stop", 419, 537, 63, 31},   {"Play", 357, 537, 63, 31}, {"Back", 554, 537, 61, 31}, {"Forward", 614, 537, 61, 31},
+    {"Rewind", 491, 537, 63, 31}, {"End", 676, 537, 61, 31},  {"Exit", 738, 531, 61, 44},
 };
 
 SlideButton *MakeControl(int slot) {
     switch (slot) {
-    case 0: return new SlideStopButton;
-    case 1: return new SlidePlayButton;
-    case 2: return new SlideBackButton;
-    case 3: return new SlideForwardButton;
-    case 4: return new SlideRewindButton;
-    case 5: return new SlideEndButton;
-    default: return new SlideExitButton;
+        case 0:
+            return new SlideStopButton;
+        case 1:
+            return new SlidePlayButton;
+        case 2:
+            return new SlideBackButton;
+        case 3:
+            return new SlideForwardButton;
+        case 4:
+            return new SlideRewindButton;
+        case 5:
+            return new SlideEndButton;
+        default:
+            return new SlideExitButton;
     }
 }
 
@@ -136,29 +142,29 @@ void SlideShow::DispatchMouse(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT SlideShow::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_DESTROY:
-        StopThreads(&player);
-        PostQuitMessage(0);
-        return 0;
-    case WM_PAINT:
-        Paint();
-        DispatchMouse(message, wParam, lParam);
-        break;
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-        DispatchMouse(message, wParam, lParam);
-        break;
-    case WM_USER:
-        ResumeAfterLink = player.playing.load();
-        Pause(&player);
-        player.stopSpeechRequest.store(1);
-        return 0;
-    case WM_USER + 1:
-        if (ResumeAfterLink) Play(&player);
-        return 0;
-    default:
-        break;
+        case WM_DESTROY:
+            StopThreads(&player);
+            PostQuitMessage(0);
+            return 0;
+        case WM_PAINT:
+            Paint();
+            DispatchMouse(message, wParam, lParam);
+            break;
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+            DispatchMouse(message, wParam, lParam);
+            break;
+        case WM_USER:
+            ResumeAfterLink = player.playing.load();
+            Pause(&player);
+            player.stopSpeechRequest.store(1);
+            return 0;
+        case WM_USER + 1:
+            if (ResumeAfterLink) Play(&player);
+            return 0;
+        default:
+            break;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }

@@ -1,0 +1,480 @@
+// Slide shows end to end on the sample disc: a topic button starts its show,
+// frames follow with their speech and page counter until the last one, the
+// control bar (Stop, Play, Rewind, End, Back, Forward, Exit), the text links,
+// the options window's switches, and a scenario that cannot be opened.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "glossary/glossary_window.h"
+#include "internal/cp1251.h"
+#include "navigation_app.h"
+#include "shell/screen_window.h"
+#include "shell/shell_globals.h"
+#include "slideshow/change_slide.h"
+#include "slideshow/slide_show.h"
+
+namespace show {
+namespace {
+
+using disc::probe::Colour;
+using disc::probe::kSectionScreen;
+using disc::probe::kSlidePoint;
+using disc::probe::kSlideShowBackground;
+using disc::probe::SlideColour;
+using nav::Box;
+using nav::Driver;
+using nav::OnWindowThread;
+
+constexpr Box kCottedges{0, 396, 249, 25};  // Traditions topic 0: three pictures
+constexpr Box kShale{0, 424, 249, 25};      // topic 1: pictures 1, 2, 2
+constexpr Box kStop{419, 537, 63, 31}, kPlay{357, 537, 63, 31}, kBack{554, 537, 61, 31}, kForward{614, 537, 61, 31},
+    kRewind{491, 537, 63, 31}, kEnd{676, 537, 61, 31}, kExit{738, 531, 61, 44}, kOptions{704, 580, 96, 20};
+constexpr POINT kIndicator{21, 551};
+constexpr POINT kGlossaryOk{748, 580}, kCatalogueOk{770, 585};
+// The options window opens at (496, 503): rows of 25 pixels.
+constexpr POINT kMusicRow{496 + 30, 503 + 12}, kSpeechRow{496 + 30, 503 + 37};
+
+std::string Cp(const char *utf8) { return plat::Utf8ToCp1251(utf8); }
+
+// The running show as its window thread sees it.
+struct ShowState {
+    bool active = false;
+    int index = -1;  // current frame, or -1 before the first
+    int frames = 0;
+    bool playing = false;
+    bool busy = false;
+};
+
+// A copy of the sample disc made of links, with the Traditions folder rebuilt
+// so that single files in it can be left out or replaced.
+class DiscCopy {
+  public:
+    DiscCopy() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "show-disc-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        root_ = pattern;
+        const std::filesystem::path disc(E2E_DISC_DIR);
+        for (const auto &entry : std::filesystem::directory_iterator(disc))
+            if (entry.path().filename() != "Traditions_Window")
+                std::filesystem::create_symlink(entry.path(), root_ / entry.path().filename());
+        std::filesystem::create_directory(root_ / "Traditions_Window");
+        for (const auto &entry : std::filesystem::directory_iterator(disc / "Traditions_Window"))
+            std::filesystem::create_symlink(entry.path(), root_ / "Traditions_Window" / entry.path().filename());
+    }
+    ~DiscCopy() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    void Remove(const std::string &name) const { std::filesystem::remove(root_ / "Traditions_Window" / name); }
+    // Replaces a file of the Traditions folder; text in UTF-8, written in code page 1251.
+    void Write(const std::string &name, const std::string &utf8) const {
+        Remove(name);
+        std::ofstream(root_ / "Traditions_Window" / name, std::ios::binary) << Cp(utf8.c_str());
+    }
+    std::string Root() const { return root_.string(); }
+
+  private:
+    std::filesystem::path root_;
+};
+
+class ShowTest : public nav::NavigationTest {
+  protected:
+    void StartOn(double speed = 20, const std::string &disc = E2E_DISC_DIR) {
+        nav::DriverOptions options = nav::DiscOptions();
+        options.speed = speed;
+        options.disc = disc;
+        StartGuide(options);
+        OpenSection(nav::kTraditionsButton, kSectionScreen[0]);
+    }
+    void ClickBox(const Box &b) { App().Click(b.CentreX(), b.CentreY()); }
+    // Clicks a topic and waits until its show's first picture is up.
+    void StartShow(const Box &topic, int topicIndex) {
+        commandsBefore_ = int(App().TraceLines("mci").size());
+        ClickBox(topic);
+        ASSERT_TRUE(App().WaitUntil([&] { return ShowsPicture(topicIndex, 1); })) << "the show did not start";
+    }
+    // Reads the show's state on the window thread.
+    ShowState State() {
+        ShowState s;
+        EXPECT_TRUE(OnWindowThread(App(), [&] {
+            SlideShow *show = ActiveSlideShow;
+            if (!show) return;
+            s.active = true;
+            SlideFrame *f = show->player.currentFrame.load();
+            s.index = f ? int(f->index) : -1;
+            s.frames = int(show->player.frameCount);
+            s.playing = show->player.playing.load() != 0;
+            s.busy = show->player.busy.load() != 0;
+        }));
+        return s;
+    }
+    bool WaitState(const std::function<bool(const ShowState &)> &test, int timeoutMs = 20000) {
+        return App().WaitUntil([&] { return test(State()); }, timeoutMs);
+    }
+    bool ShowsPicture(int topic, int picture) {
+        return nav::Near(App().Pixel(kSlidePoint.x, kSlidePoint.y), SlideColour(0, topic, picture),
+                         disc::probe::kJpegTolerance);
+    }
+    bool Shows(Colour c) { return nav::ShowsBackground(App(), c); }
+    bool IndicatorDrawn() { return App().Pixel(kIndicator.x, kIndicator.y) == 0x00C800; }
+    bool IndicatorErased() { return App().Pixel(kIndicator.x, kIndicator.y) == 0; }
+    // Commands since the show's topic was clicked.
+    std::vector<std::string> ShowCommands() {
+        std::vector<std::string> all;
+        for (const std::string &line : App().TraceLines("mci")) all.push_back(line.substr(0, line.find(" -> ")));
+        if (int(all.size()) > commandsBefore_) all.erase(all.begin(), all.begin() + commandsBefore_);
+        return all;
+    }
+    int Count(const std::string &command) {
+        int n = 0;
+        for (const std::string &c : ShowCommands()) n += c == command;
+        return n;
+    }
+    static int Find(const std::vector<std::string> &commands, const std::string &command, int from = 0) {
+        for (int i = from; i < int(commands.size()); ++i)
+            if (commands[i] == command) return i;
+        return -1;
+    }
+
+    int commandsBefore_ = 0;
+};
+
+std::string Speech(const char *topic, int n) {
+    return "open Traditions_Window\\" + std::string(topic) + "\\Speech" + std::to_string(n) + ".wav alias speech";
+}
+
+TEST_F(ShowTest, TopicButtonStartsItsShowWhichRunsToItsLastFrame) {
+    StartOn();
+    StartShow(kCottedges, 0);
+    EXPECT_TRUE(Shows(kSlideShowBackground[0]));
+
+    // The section's film and the main music are stopped before the show's music opens.
+    std::vector<std::string> c = ShowCommands();
+    const int film = Find(c, "close Back_Movie");
+    const int mainMusic = Find(c, "close Music");
+    ASSERT_GE(film, 0);
+    ASSERT_GT(mainMusic, film);
+    ASSERT_TRUE(App().WaitUntil([&] { return Find(ShowCommands(), "open Music\\Traditions.mid alias Music") >= 0; }));
+    c = ShowCommands();
+    const int showMusic = Find(c, "open Music\\Traditions.mid alias Music");
+    EXPECT_GT(showMusic, mainMusic);
+    EXPECT_GT(Find(c, "play Music", showMusic), showMusic);
+
+    // The title in its bar, the play indicator and the page counter in the control bar.
+    int titlePixels = 0;
+    for (int y = 0; y < 23; ++y)
+        for (int x = 300; x < 790; ++x) titlePixels += App().Pixel(x, y) == 0xF0F0F0;
+    EXPECT_GT(titlePixels, 20);
+    EXPECT_TRUE(App().WaitUntil([&] { return IndicatorDrawn(); }));
+    int counterPixels = 0;
+    for (int y = 540; y < 557; ++y)
+        for (int x = 45; x < 200; ++x) counterPixels += App().Pixel(x, y) == 0x00C800;
+    EXPECT_GT(counterPixels, 20);
+
+    // Frames follow in order, each with its speech, and the show stops on the last.
+    ASSERT_TRUE(App().WaitUntil([&] { return ShowsPicture(0, 2); }, 20000));
+    ASSERT_TRUE(App().WaitUntil([&] { return ShowsPicture(0, 3); }, 20000));
+    ASSERT_TRUE(WaitState([](const ShowState &s) { return !s.playing; }));
+    const ShowState end = State();
+    EXPECT_EQ(end.index, 2);
+    EXPECT_EQ(end.frames, 3);
+    EXPECT_TRUE(App().WaitUntil([&] { return IndicatorErased(); }));
+    c = ShowCommands();
+    const int s1 = Find(c, Speech("Cottedges", 1)), s2 = Find(c, Speech("Cottedges", 2)),
+              s3 = Find(c, Speech("Cottedges", 3));
+    EXPECT_GE(s1, 0);
+    EXPECT_GT(s2, s1);
+    EXPECT_GT(s3, s2);
+    // It stays there.
+    Sleep(300);
+    EXPECT_EQ(State().index, 2);
+    EXPECT_TRUE(ShowsPicture(0, 3));
+
+    // Play on the last frame shows it again with its speech and stops again.
+    ClickBox(kPlay);
+    ASSERT_TRUE(App().WaitUntil([&] { return Count(Speech("Cottedges", 3)) == 2; }));
+    ASSERT_TRUE(WaitState([](const ShowState &s) { return !s.playing; }));
+    EXPECT_EQ(State().index, 2);
+}
+
+TEST_F(ShowTest, StopHoldsTheFrameAndPlayRunsItAgainFromItsStart) {
+    StartOn(5);
+    StartShow(kCottedges, 0);
+    ClickBox(kStop);
+    ShowState s = State();
+    EXPECT_FALSE(s.playing);
+    EXPECT_FALSE(s.busy);
+    EXPECT_EQ(s.index, 0);
+    EXPECT_TRUE(App().WaitUntil([&] { return IndicatorErased(); }));
+    // Longer than the frame's nine seconds: still the first frame, speech opened once.
+    Sleep(2500);
+    EXPECT_EQ(State().index, 0);
+    EXPECT_EQ(Count(Speech("Cottedges", 1)), 1);
+
+    ClickBox(kPlay);
+    ASSERT_TRUE(App().WaitUntil([&] { return Count(Speech("Cottedges", 1)) == 2; }));
+    EXPECT_EQ(State().index, 0);
+    EXPECT_TRUE(App().WaitUntil([&] { return IndicatorDrawn(); }));
+    ASSERT_TRUE(App().WaitUntil([&] { return ShowsPicture(0, 2); }, 20000));
+}
+
+TEST_F(ShowTest, RewindEndBackAndForwardFollowThePictures) {
+    StartOn(5);
+    StartShow(kShale, 1);  // frames: picture 1, picture 2, picture 2
+    ClickBox(kStop);
+
+    struct Step {
+        const char *control;
+        Box box;
+        int index, picture;
+    };
+    const Step steps[] = {
+        {"End", kEnd, 2, 2},
+        {"Back from the second frame of a picture: the first frame of the one before", kBack, 0, 1},
+        {"Back on the first picture", kBack, 0, 1},
+        {"Forward", kForward, 1, 2},
+        {"Forward on the last picture", kForward, 1, 2},
+        {"End", kEnd, 2, 2},
+        {"End again", kEnd, 2, 2},
+        {"Rewind", kRewind, 0, 1},
+        {"Rewind again", kRewind, 0, 1},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.control);
+        ClickBox(step.box);
+        ASSERT_TRUE(App().WaitIdle());
+        const ShowState s = State();
+        EXPECT_EQ(s.index, step.index);
+        EXPECT_FALSE(s.playing);
+        EXPECT_TRUE(App().WaitUntil([&] { return ShowsPicture(1, step.picture); }));
+    }
+    // Jumps made without transition send no speech.
+    EXPECT_EQ(Count(Speech("Shale", 2)), 0);
+
+    // A jump while playing lets playback go on from the new frame.
+    ClickBox(kPlay);
+    ClickBox(kForward);
+    ShowState s = State();
+    EXPECT_EQ(s.index, 1);
+    EXPECT_TRUE(s.playing);
+    ASSERT_TRUE(App().WaitUntil([&] { return Count(Speech("Shale", 2)) == 1; }));
+}
+
+TEST_F(ShowTest, ExitDuringATransitionGivesTheSectionItsScreenAndFilmBack) {
+    StartOn(20);
+    StartShow(kCottedges, 0);
+    // Slow the clock so that the second frame's three-second transition is
+    // long, then exit while its old picture is still in the back buffer.
+    App().SetSpeed(2);
+    bool inTransition = false;
+    ASSERT_TRUE(App().WaitUntil(
+        [&] {
+            OnWindowThread(App(), [&] {
+                SlideShow *show = ActiveSlideShow;
+                if (!show) return;
+                SlideFrame *f = show->player.currentFrame.load();
+                if (!f || f->index != 1 || !show->player.busy.load()) return;
+                std::lock_guard<std::mutex> lock(BackBufferLock);
+                HDC dc = CreateCompatibleDC(nullptr);
+                HGDIOBJ saved = SelectObject(dc, show->player.backBuffer);
+                const COLORREF c = GetPixel(dc, kSlidePoint.x, kSlidePoint.y);
+                SelectObject(dc, saved);
+                DeleteDC(dc);
+                const Colour first = SlideColour(0, 0, 1);
+                inTransition = std::abs(int(GetRValue(c)) - first.r) < 10 && std::abs(int(GetBValue(c)) - first.b) < 10;
+            });
+            return inTransition;
+        },
+        30000));
+    const int beforeExit = int(ShowCommands().size());
+    ClickBox(kExit);
+    ASSERT_TRUE(App().WaitUntil([&] { return Shows(kSectionScreen[0]); }));
+    ASSERT_TRUE(App().WaitIdle());
+
+    bool gone = false, sectionProc = false;
+    EXPECT_TRUE(OnWindowThread(App(), [&] {
+        gone = ActiveSlideShow == nullptr && SectionSlideShow == nullptr;
+        sectionProc =
+            GetWindowLongA(ScreenWindowHandle(), GWL_WNDPROC) == reinterpret_cast<LONG_PTR>(&SectionScreenProc);
+    }));
+    EXPECT_TRUE(gone);
+    EXPECT_TRUE(sectionProc);
+    const std::vector<std::string> c = ShowCommands();
+    EXPECT_GE(Find(c, "close speech", beforeExit), 0);
+    EXPECT_GE(Find(c, "close Music", beforeExit), 0);
+    // The section's paint restarts its film and the main music.
+    ASSERT_TRUE(App().WaitUntil([&] { return Find(ShowCommands(), "play Back_Movie repeat", beforeExit) >= 0; }));
+    EXPECT_TRUE(
+        App().WaitUntil([&] { return Find(ShowCommands(), "open Music\\Ralv27m1.mid alias Music", beforeExit) >= 0; }));
+    // The section's topics work again.
+    StartShow(kShale, 1);
+}
+
+TEST_F(ShowTest, MissingScenarioIsReportedAndTheSectionGoesOn) {
+    DiscCopy disc;
+    disc.Remove("Cottedges.Slide.Show.Txt");
+    StartOn(20, disc.Root());
+    const int before = int(App().TraceLines("mci").size());
+    ClickBox(kCottedges);
+    ASSERT_TRUE(App().WaitMessageBox());
+    const auto boxes = App().MessageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, "Невозможно открыть файл Traditions_Window\\Cottedges.Slide.Show.Txt");
+    EXPECT_EQ(boxes.back().caption, "Окно слайд-шоу");
+    EXPECT_EQ(boxes.back().type & MB_ICONERROR, UINT(MB_ICONERROR));
+    ASSERT_TRUE(App().AnswerMessageBox(IDOK));
+    ASSERT_TRUE(App().WaitIdle());
+    EXPECT_TRUE(Shows(kSectionScreen[0]));
+    EXPECT_EQ(State().active, false);
+    // The topic button's paint restarts the film; the other topics still work.
+    EXPECT_TRUE(App().WaitUntil([&] {
+        const auto lines = App().TraceLines("mci");
+        for (size_t i = size_t(before); i < lines.size(); ++i)
+            if (lines[i].rfind("play Back_Movie repeat", 0) == 0) return true;
+        return false;
+    }));
+    StartShow(kShale, 1);
+}
+
+// A scenario of twelve frames without music, on a page file with links.
+std::string TwelveFrames() {
+    std::string s =
+        "layout\n{\n    background { file \"Traditions_Window\\Slide_Back.jpg\"; };\n"
+        "    buttons { path \"Traditions_Window\\Buttons\\\"; };\n"
+        "    text { file \"Traditions_Window\\Cottedges.Txt\"; };\n    title \"Двенадцать\";\n};\n";
+    for (int i = 0; i < 12; ++i) {
+        const int picture = i % 3 + 1;
+        s += "frame\n{\n    slide { file \"Traditions_Window\\Cottedges\\Slide" + std::to_string(picture) +
+             ".jpg\"; effect No_effect; };\n";
+        s += "    sound { file \"Traditions_Window\\Cottedges\\Speech" + std::to_string(picture) + ".wav\"; };\n";
+        s += "    title { label \"P\"; rectangle { 40, 60, 700, 300 }; };\n";
+        s += "    duration { 0:0:" + std::string(i == 0 ? "30" : "1") + "; };\n};\n";
+    }
+    return s;
+}
+
+// Rows of the page in the text area at (40, 60): each paragraph one row of
+// 16 pixels, 5 between paragraphs.
+constexpr POINT kHeading{40 + 4, 60 + 8}, kGlossaryLink{40 + 4, 60 + 21 + 8}, kFirmLink{40 + 4, 60 + 42 + 8},
+    kPlainLink{40 + 4, 60 + 63 + 8};
+constexpr const char *kLinkPage =
+    "<a name=P>Заголовок страницы</a>\r\n"
+    "<a href=vocabulary:Арка>ААААААААААААА</a> и текст\r\n"
+    "<a href=base:ТОРВИ>ББББББББББББББ</a> и текст\r\n"
+    "<a href=Англия>ВВВВВВВВВВВВВВВ</a> и текст\r\n";
+
+class LinkShowTest : public ShowTest {
+  protected:
+    void SetUp() override {
+        disc_.Write("Cottedges.Slide.Show.Txt", TwelveFrames());
+        disc_.Write("Cottedges.Txt", kLinkPage);
+        StartOn(5, disc_.Root());
+        StartShow(kCottedges, 0);
+    }
+    DiscCopy disc_;
+};
+
+TEST_F(LinkShowTest, GlossaryLinkPausesStopsTheSpeechAndResumesAfterwards) {
+    ASSERT_TRUE(State().playing);
+    App().Click(kGlossaryLink.x, kGlossaryLink.y);
+    ASSERT_TRUE(App().WaitUntil([&] { return Shows(disc::probe::kGlossary); }));
+    ASSERT_TRUE(App().WaitIdle());
+    EXPECT_FALSE(State().playing);
+    EXPECT_TRUE(App().WaitUntil([&] { return Count("stop speech") >= 1; }));
+    int found = -1;
+    EXPECT_TRUE(OnWindowThread(App(), [&] { found = foundEntry; }));
+    EXPECT_GE(found, 0) << "the glossary did not open at the linked term";
+    App().Click(kGlossaryOk.x, kGlossaryOk.y);
+    ASSERT_TRUE(App().WaitUntil([&] { return Shows(kSlideShowBackground[0]); }));
+    EXPECT_TRUE(State().playing);
+
+    // Paused before the link: paused after it.
+    ClickBox(kStop);
+    App().Click(kGlossaryLink.x, kGlossaryLink.y);
+    ASSERT_TRUE(App().WaitUntil([&] { return Shows(disc::probe::kGlossary); }));
+    ASSERT_TRUE(App().WaitIdle());
+    App().Click(kGlossaryOk.x, kGlossaryOk.y);
+    ASSERT_TRUE(App().WaitUntil([&] { return Shows(kSlideShowBackground[0]); }));
+    ASSERT_TRUE(App().WaitIdle());
+    EXPECT_FALSE(State().playing);
+}
+
+TEST_F(LinkShowTest, FirmLinkOpensTheCatalogueAndOtherTextDoesNoLinking) {
+    App().Click(kFirmLink.x, kFirmLink.y);
+    ASSERT_TRUE(App().WaitUntil([&] { return Shows(disc::probe::kCatalogue); }));
+    ASSERT_TRUE(App().WaitIdle());
+    App().Click(kCatalogueOk.x, kCatalogueOk.y);
+    ASSERT_TRUE(App().WaitUntil([&] { return Shows(kSlideShowBackground[0]); }));
+    EXPECT_TRUE(State().playing);
+
+    // A target that is neither a term nor a firm is named in a message.
+    App().Click(kPlainLink.x, kPlainLink.y);
+    ASSERT_TRUE(App().WaitMessageBox());
+    EXPECT_EQ(App().MessageBoxes().back().text, "Переход на Англия");
+    ASSERT_TRUE(App().AnswerMessageBox(IDOK));
+    ASSERT_TRUE(App().WaitIdle());
+    EXPECT_TRUE(State().playing);
+
+    // The heading is anchor text: nothing happens.
+    const size_t boxes = App().MessageBoxes().size();
+    App().Click(kHeading.x, kHeading.y);
+    ASSERT_TRUE(App().WaitIdle());
+    EXPECT_EQ(App().MessageBoxes().size(), boxes);
+    EXPECT_TRUE(Shows(kSlideShowBackground[0]));
+    EXPECT_TRUE(State().playing);
+}
+
+TEST_F(LinkShowTest, TwelveFramesCountPagesAndAShowWithoutMusicSendsNoMusicCommand) {
+    // From here on the main screen's music has been stopped and closed.
+    commandsBefore_ = int(App().TraceLines("mci").size());
+    ClickBox(kStop);
+    ClickBox(kForward);
+    ClickBox(kForward);
+    ASSERT_TRUE(App().WaitIdle());
+    EXPECT_EQ(State().index, 2);
+    EXPECT_EQ(State().frames, 12);
+    ClickBox(kPlay);
+    ASSERT_TRUE(WaitState([](const ShowState &s) { return s.index == 11 && !s.playing; }, 30000));
+    for (const std::string &c : ShowCommands()) EXPECT_EQ(c.find("Music"), std::string::npos) << c;
+}
+
+TEST_F(ShowTest, OptionsWindowSwitchesTheShowsMusicAndSpeech) {
+    StartOn(5);
+    StartShow(kCottedges, 0);
+    ASSERT_TRUE(App().WaitUntil([&] { return Count("play Music") >= 1; }));
+    ClickBox(kOptions);
+    ASSERT_TRUE(App().WaitIdle());
+    EXPECT_TRUE(State().playing) << "playback stops while the options are open";
+
+    // Music off stops and closes it; on again opens the file anew.
+    const int closes = Count("close Music");
+    App().Move(kMusicRow.x, kMusicRow.y);
+    App().Click(kMusicRow.x, kMusicRow.y);
+    ASSERT_TRUE(App().WaitUntil([&] { return Count("close Music") > closes; }));
+    EXPECT_EQ(MusicEnabled.load(), 0);
+    const int opens = Count("open Music\\Traditions.mid alias Music");
+    App().Click(kMusicRow.x, kMusicRow.y);
+    ASSERT_TRUE(App().WaitUntil([&] { return Count("open Music\\Traditions.mid alias Music") > opens; }));
+
+    // Speech off is enforced with stop commands; on again plays it on.
+    App().Move(kSpeechRow.x, kSpeechRow.y);
+    App().Click(kSpeechRow.x, kSpeechRow.y);
+    ASSERT_TRUE(App().WaitUntil([&] { return Count("stop speech") >= 2; }));
+    EXPECT_EQ(SpeechEnabled.load(), 0);
+    const int plays = Count("play speech");
+    App().Click(kSpeechRow.x, kSpeechRow.y);
+    ASSERT_TRUE(App().WaitUntil([&] { return Count("play speech") > plays; }));
+    App().Key("Esc");
+    ASSERT_TRUE(App().WaitIdle());
+    EXPECT_TRUE(Shows(kSlideShowBackground[0]));
+}
+
+}  // namespace
+}  // namespace show
