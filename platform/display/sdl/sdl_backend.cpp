@@ -377,35 +377,38 @@ class DisplayThread {
     }
 
     void ApplyCursor() {
-        CursorShape shape = CurrentCursorShape();
+        CursorShape shown = ShowCursorFor(CurrentCursorShape());
+        std::lock_guard lock(g_present.mutex);
+        g_present.stats.cursor = shown;
+    }
+
+    // Sets the SDL cursor for a shape; returns the shape it shows (a custom
+    // cursor that cannot be made falls back to the arrow).
+    CursorShape ShowCursorFor(CursorShape shape) {
         if (shape == CursorShape::Hidden) {
             SDL_ShowCursor(SDL_DISABLE);
-            return;
+            return shape;
         }
-        SDL_Cursor *cursor = nullptr;
         if (shape == CursorShape::Custom) {
             CursorImage image;
             if (CurrentCursorImage(&image) && image.width > 0 && image.height > 0 &&
                 image.argb.size() >= size_t(image.width) * image.height) {
                 SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(image.argb.data(), image.width, image.height, 32,
                                                                       image.width * 4, SDL_PIXELFORMAT_ARGB8888));
-                if (surface) {
-                    CursorPtr made(SDL_CreateColorCursor(surface.get(), image.hotX, image.hotY));
-                    if (made) {
-                        SDL_SetCursor(made.get());
-                        // The old custom cursor may go only once it is no longer set.
-                        customCursor_ = std::move(made);
-                        SDL_ShowCursor(SDL_ENABLE);
-                        return;
-                    }
+                CursorPtr made(surface ? SDL_CreateColorCursor(surface.get(), image.hotX, image.hotY) : nullptr);
+                if (made) {
+                    SDL_SetCursor(made.get());
+                    // The old custom cursor may go only once it is no longer set.
+                    customCursor_ = std::move(made);
+                    SDL_ShowCursor(SDL_ENABLE);
+                    return shape;
                 }
             }
-            cursor = SystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-        } else {
-            cursor = SystemCursor(SystemCursorFor(shape));
+            shape = CursorShape::Arrow;
         }
-        if (cursor) SDL_SetCursor(cursor);
+        if (SDL_Cursor *cursor = SystemCursor(SystemCursorFor(shape))) SDL_SetCursor(cursor);
         SDL_ShowCursor(SDL_ENABLE);
+        return shape;
     }
 
     static SDL_SystemCursor SystemCursorFor(CursorShape shape) {

@@ -21,7 +21,8 @@ struct SdlPresentStats {
     double refreshMs = 0;  // the monitor's refresh interval
     bool vsync = false;    // the renderer waits for the vertical blank itself
     bool fullscreen = false;
-    int outputW = 0, outputH = 0;  // the window's drawable size
+    CursorShape cursor = CursorShape::Arrow;  // the cursor the window shows
+    int outputW = 0, outputH = 0;             // the window's drawable size
 };
 SdlPresentStats CurrentSdlPresentStats();
 

@@ -360,6 +360,36 @@ TEST_F(SdlBackendTest, WindowManagerCloseArrivesAsCloseRequest) {
     EXPECT_TRUE(log.WaitFor([](const InputEvent &e) { return e.kind == InputKind::CloseRequest; }));
 }
 
+TEST_F(SdlBackendTest, ShowsTheCursorTheProgramSets) {
+    CreateDisplay(160, 120, 32);
+    Start({.window = true, .scale = 1});
+    ASSERT_TRUE(WaitSdlPresented(DisplayGeneration(), kWait));
+    auto shows = [](CursorShape shape) {
+        for (int i = 0; i < kWait / 10; ++i) {
+            if (CurrentSdlPresentStats().cursor == shape) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+    struct Case {
+        LPCSTR id;
+        CursorShape shape;
+    } cases[] = {
+        {IDC_WAIT, CursorShape::Wait},   {IDC_IBEAM, CursorShape::IBeam}, {IDC_HAND, CursorShape::Hand},
+        {IDC_CROSS, CursorShape::Cross}, {IDC_ARROW, CursorShape::Arrow},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.shape));
+        SetCursor(LoadCursorA(nullptr, c.id));
+        EXPECT_TRUE(shows(c.shape));
+    }
+    SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    ShowCursor(FALSE);
+    EXPECT_TRUE(shows(CursorShape::Hidden));
+    ShowCursor(TRUE);
+    EXPECT_TRUE(shows(CursorShape::Wait));
+}
+
 TEST_F(SdlBackendTest, StopsPromptlyWhileAnotherThreadKeepsDrawing) {
     CreateDisplay(160, 120, 32);
     Start({.window = true, .scale = 1});
