@@ -32,7 +32,8 @@ inline int RunProgram(const std::vector<std::string> &args) {
 
 inline bool OnPath(const std::string &program) {
     const char *path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
+    if (!path) return false;
+    std::string dirs = path;
     size_t start = 0;
     while (start <= dirs.size()) {
         size_t end = dirs.find(':', start);
