@@ -29,7 +29,8 @@ struct AreaPlace {
     int x, y, width, height;
 };
 constexpr AreaPlace kAreaPlaces[kCardAreas] = {
-    {60, 77, 284, 17}, {62, 140, 650, 90}, {62, 235, 325, 234}, {350, 235, 375, 234}, {61, 487, 411, 16}, {481, 487, 168, 16},
+    {60, 77, 284, 17},    {62, 140, 650, 90}, {62, 235, 325, 234},
+    {350, 235, 375, 234}, {61, 487, 411, 16}, {481, 487, 168, 16},
 };
 constexpr RECT kSearchRect{41, 575, 232, 592};
 // A piece of the information text this long is the last one drawn.
@@ -553,8 +554,8 @@ void CreateCatalogueWindow(HWND parent) {
     background = LoadScreenPicture("Database_Source\\db screen.jpg");
     catalogueWaitCursor = LoadCursorA(nullptr, IDC_WAIT);
     blackBrush = CreateSolidBrush(RGB(0, 0, 0));
-    caretPicture = static_cast<HBITMAP>(
-        LoadImageA(nullptr, "Database_Source\\Caret.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    caretPicture =
+        static_cast<HBITMAP>(LoadImageA(nullptr, "Database_Source\\Caret.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
     RegisterCatalogueClasses();
 
     HDC screen = GetDC(nullptr);

@@ -38,9 +38,7 @@ bool Contains(const BitmapRect &item, int x, int y) {
     return x >= item.left && x < item.right && y >= item.top && y < item.bottom;
 }
 
-const char *RowName(LONG row) {
-    return productMode == 1 ? catalogue.products[row].name : catalogue.services[row].name;
-}
+const char *RowName(LONG row) { return productMode == 1 ? catalogue.products[row].name : catalogue.services[row].name; }
 
 LONG &RowMark(LONG row) { return productMode == 1 ? catalogue.products[row].marked : catalogue.services[row].marked; }
 
@@ -338,9 +336,12 @@ void LoadSelectionItems() {
         const char *picture;
     };
     static const ItemPlace places[kSelectionItems] = {
-        {254, 480, 321, 515, "Database_Source\\dblok_1.bmp"}, {16, 460, 161, 480, "Database_Source\\mrka_1.bmp"},
-        {170, 460, 305, 480, "Database_Source\\mrkn_1.bmp"},  {309, 35, 327, 46, "Database_Source\\sbup_1.bmp"},
-        {309, 452, 327, 463, "Database_Source\\sbdn_1.bmp"},  {306, 46, 329, 75, "Database_Source\\sboff.bmp"},
+        {254, 480, 321, 515, "Database_Source\\dblok_1.bmp"},
+        {16, 460, 161, 480, "Database_Source\\mrka_1.bmp"},
+        {170, 460, 305, 480, "Database_Source\\mrkn_1.bmp"},
+        {309, 35, 327, 46, "Database_Source\\sbup_1.bmp"},
+        {309, 452, 327, 463, "Database_Source\\sbdn_1.bmp"},
+        {306, 46, 329, 75, "Database_Source\\sboff.bmp"},
         {306, 46, 329, 449, nullptr},
     };
     for (int i = 0; i < kSelectionItems; ++i) {

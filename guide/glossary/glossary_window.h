@@ -16,9 +16,9 @@ enum : int {
 };
 
 // Window state; only the window thread touches it.
-extern int currentLetter;  // letter number whose entries are shown
-extern int pageStart;      // entry shown in panel 0
-extern int foundEntry;     // entry drawn highlighted, or -1
+extern int currentLetter;      // letter number whose entries are shown
+extern int pageStart;          // entry shown in panel 0
+extern int foundEntry;         // entry drawn highlighted, or -1
 extern int glossaryFocusItem;  // keyboard focus, kept between openings
 extern HWND glossaryWindow;
 extern BitmapRect glossaryItems[kGlossaryItems];

@@ -109,7 +109,9 @@ int StatusDifference(const Driver &app, int left, int top, int width, int height
     DeleteObject(background);
     return differ;
 }
-int CounterDifference(const Driver &app, const char *utf8) { return StatusDifference(app, 481, 487, 168, 16, Cp(utf8)); }
+int CounterDifference(const Driver &app, const char *utf8) {
+    return StatusDifference(app, 481, 487, 168, 16, Cp(utf8));
+}
 int LeftStatusDifference(const Driver &app, const char *utf8) {
     return StatusDifference(app, 61, 487, 411, 16, Cp(utf8));
 }
@@ -161,9 +163,15 @@ class SideWindowsTest : public NavigationTest {
         EXPECT_TRUE(OnWindowThread(App(), [&] { value = fn(); }));
         return value;
     }
-    LONG Position() { return Read<LONG>([] { return cardPosition; }); }
-    LONG Count() { return Read<LONG>([] { return selectionCount; }); }
-    bool ScreenVisible() { return Read<bool>([] { return IsWindowVisible(ScreenWindowHandle()) != 0; }); }
+    LONG Position() {
+        return Read<LONG>([] { return cardPosition; });
+    }
+    LONG Count() {
+        return Read<LONG>([] { return selectionCount; });
+    }
+    bool ScreenVisible() {
+        return Read<bool>([] { return IsWindowVisible(ScreenWindowHandle()) != 0; });
+    }
 
     template <typename Test>
     int CountPixels(int left, int top, int right, int bottom, Test test) {
@@ -218,14 +226,14 @@ TEST_F(SideWindowsTest, CardShowsTheFirmAndPagingWrapsAtBothEnds) {
     EXPECT_EQ(CounterDifference(App(), "Фирма  1  из  27"), 0);
     EXPECT_GT(CounterDifference(App(), "Фирма 1 из 27"), 0);
     EXPECT_EQ(LeftStatusDifference(App(), ""), 0);  // no status text
-    EXPECT_GT(DarkIn(62, 181, 712, 199), 0);     // ТОРВИ has a fax
-    EXPECT_GT(DarkIn(62, 235, 387, 469), 0);     // its products and services
-    EXPECT_GT(DarkIn(350, 255, 725, 275), 0);    // "ИНФОРМАЦИЯ"
+    EXPECT_GT(DarkIn(62, 181, 712, 199), 0);        // ТОРВИ has a fax
+    EXPECT_GT(DarkIn(62, 235, 387, 469), 0);        // its products and services
+    EXPECT_GT(DarkIn(350, 255, 725, 275), 0);       // "ИНФОРМАЦИЯ"
     ClickAt(kNextFirm);
     EXPECT_EQ(Position(), 1);
-    EXPECT_GT(RedInName(), 20);  // МИРАДОКС
-    EXPECT_EQ(DarkIn(62, 181, 712, 199), 0);   // an empty fax leaves its line blank
-    EXPECT_GT(DarkIn(62, 201, 712, 220), 0);   // the e-mail line below it
+    EXPECT_GT(RedInName(), 20);               // МИРАДОКС
+    EXPECT_EQ(DarkIn(62, 181, 712, 199), 0);  // an empty fax leaves its line blank
+    EXPECT_GT(DarkIn(62, 201, 712, 220), 0);  // the e-mail line below it
     ClickAt(kNextFirm);
     EXPECT_EQ(RedInName(), 0);  // БЕРЕСТА is black
     EXPECT_GT(DarkIn(60, 77, 344, 94), 20);
@@ -249,9 +257,9 @@ TEST_F(SideWindowsTest, TypedLowerCaseFindsTheUpperCaseStart) {
     App().Type("тепло");
     Press("Enter");
     EXPECT_EQ(Position(), 4);  // ТЕПЛОВЕД
-    App().Type("к р");  // the blank is refused: КР
+    App().Type("к р");         // the blank is refused: КР
     Press("Enter");
-    EXPECT_EQ(Position(), 7);  // КРОВЕЛЬЩИК
+    EXPECT_EQ(Position(), 7);        // КРОВЕЛЬЩИК
     EXPECT_TRUE(Shows(kCatalogue));  // the Enter searched, it did not close
     // A failed search keeps the card and says so; the next paging clears it.
     App().Type("щщ");
@@ -333,8 +341,12 @@ class ThirtyProductsTest : public SideWindowsTest {
         disc_.Write("firma.txt", Cp("1\tТОРВИ-СТРОЙ\tадрес\t111\t\t\tРаз\r\n") + ReadDiscFile("firma.txt"));
         StartOn(disc_.Root());
     }
-    LONG Thumb() { return Read<LONG>([] { return thumbTop; }); }
-    LONG First() { return Read<LONG>([] { return firstRow; }); }
+    LONG Thumb() {
+        return Read<LONG>([] { return thumbTop; });
+    }
+    LONG First() {
+        return Read<LONG>([] { return firstRow; });
+    }
     bool ThumbAt(LONG top) { return Exact(App().Pixel(kSelLeft + 306 + 11, kSelTop + top + 4), kThumb); }
     DiscCopy disc_{{"product.txt", "firma.txt"}};
 };

@@ -12,13 +12,12 @@ TEST(NormaliseSearchChar, LowerCaseBecomesUpperAndBlanksAreRefused) {
     struct Case {
         int typed, taken;
     } cases[] = {
-        {'a', 'A'}, {'z', 'Z'}, {'A', 'A'}, {'5', '5'}, {'-', '-'}, {'`', '`'}, {'{', '{'},
-        {0xE0, 0xC0},  // а -> А
-        {0xF2, 0xD2},  // т -> Т
-        {0xFF, 0xDF},  // я -> Я
-        {0xC0, 0xC0},  // А stays
+        {'a', 'A'},   {'z', 'Z'}, {'A', 'A'}, {'5', '5'}, {'-', '-'}, {'`', '`'}, {'{', '{'}, {0xE0, 0xC0},  // а -> А
+        {0xF2, 0xD2},                                                                                        // т -> Т
+        {0xFF, 0xDF},                                                                                        // я -> Я
+        {0xC0, 0xC0},                                                                                        // А stays
         {0xB8, 0xB8},  // ё is outside the lower-case block and stays
-        {' ', 0}, {'\t', 0}, {'\r', 0}, {1, 0}, {0, 0}, {33, 33},
+        {' ', 0},     {'\t', 0},  {'\r', 0},  {1, 0},     {0, 0},     {33, 33},
     };
     for (const Case &c : cases) EXPECT_EQ(NormaliseSearchChar(c.typed), c.taken) << "code " << c.typed;
 }
@@ -46,8 +45,9 @@ TEST(FirmCard, OnlyTheTwoWholeNamesAreFeatured) {
     struct Case {
         const char *name;
         bool featured;
-    } cases[] = {{"ТОРВИ", true},       {"МИРАДОКС", true}, {"ТОРВИ-СТРОЙ", false}, {"МИРАДОКС ПЛЮС", false},
-                 {"Торви", false},      {"ТОРВ", false},    {"", false}};
+    } cases[] = {
+        {"ТОРВИ", true}, {"МИРАДОКС", true}, {"ТОРВИ-СТРОЙ", false}, {"МИРАДОКС ПЛЮС", false}, {"Торви", false},
+        {"ТОРВ", false}, {"", false}};
     for (const Case &c : cases) EXPECT_EQ(IsFeaturedFirm(Cp(c.name).c_str()), c.featured) << c.name;
 }
 

@@ -64,7 +64,9 @@ class CatalogueWindowTest : public SideWindowTest {
     }
     void Next() { Press(catalogueWindow, 706, 486); }
     void Previous() { Press(catalogueWindow, 663, 486); }
-    static int DarkIn(int left, int top, int right, int bottom) { return CountPixels(left, top, right, bottom, IsDark); }
+    static int DarkIn(int left, int top, int right, int bottom) {
+        return CountPixels(left, top, right, bottom, IsDark);
+    }
 };
 
 TEST_F(CatalogueWindowTest, FiltersSelectEachFirmOnceInFileOrder) {

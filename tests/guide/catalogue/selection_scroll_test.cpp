@@ -61,11 +61,11 @@ TEST_F(SelectionScrollTest, TrackAndThumbClicksJumpByWholeSteps) {
         LONG first, thumb;  // before
         LONG firstAfter, thumbAfter;
     } cases[] = {
-        {6, 300, 0, 46, 9, 300},    // 254 px: 9 steps of 28
-        {6, 448, 0, 46, 12, 420},   // at the track: both stop at their ends
-        {5, 60, 0, 46, 0, 60},      // less than a step: the thumb moves alone
-        {6, 100, 9, 300, 2, 100},   // upwards: -200 px, 7 steps, truncated toward zero
-        {6, 46, 3, 130, 0, 46},     // -84 px is 3 steps back to the top
+        {6, 300, 0, 46, 9, 300},   // 254 px: 9 steps of 28
+        {6, 448, 0, 46, 12, 420},  // at the track: both stop at their ends
+        {5, 60, 0, 46, 0, 60},     // less than a step: the thumb moves alone
+        {6, 100, 9, 300, 2, 100},  // upwards: -200 px, 7 steps, truncated toward zero
+        {6, 46, 3, 130, 0, 46},    // -84 px is 3 steps back to the top
     };
     for (const Case &c : cases) {
         firstRow = c.first;

@@ -2,8 +2,8 @@
 // the files a test writes, a backdrop to own the side window, a message pump
 // and pixel counting over a rectangle of the display.
 #pragma once
-#include <windows.h>
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <filesystem>

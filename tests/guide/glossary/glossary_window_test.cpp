@@ -68,9 +68,9 @@ TEST_F(GlossaryWindowTest, PageStartsOfALetterOfSeventeenEntries) {
     struct Case {
         int letter, entry, pageStart;
     } cases[] = {
-        {0, 0, 0},  {0, 2, 0},                                      // the alphabet's first letter starts at 0
-        {kV, 3, 3}, {kV, 10, 3}, {kV, 11, 11}, {kV, 18, 11}, {kV, 19, 19},  // first + 8 x ((e - first) div 8)
-        {kG, 20, 20}, {kG, 27, 20},                                 // exactly eight entries: one page
+        {0, 0, 0},    {0, 2, 0},  // the alphabet's first letter starts at 0
+        {kV, 3, 3},   {kV, 10, 3},  {kV, 11, 11}, {kV, 18, 11}, {kV, 19, 19},  // first + 8 x ((e - first) div 8)
+        {kG, 20, 20}, {kG, 27, 20},                                            // exactly eight entries: one page
     };
     for (const Case &c : cases) {
         currentLetter = c.letter;
@@ -143,7 +143,7 @@ TEST_F(GlossaryWindowTest, TermOfALinkOpensItsPageHighlightedUntilTheFirstClick)
         }
     EXPECT_GT(longest, 40);
     EXPECT_EQ(CountPixels(71, 72, 321, 177, IsHighlight), 0);  // panel 0 is drawn plain
-    Press(400, 300);  // anywhere
+    Press(400, 300);                                           // anywhere
     EXPECT_EQ(foundEntry, -1);
     EXPECT_EQ(highlightInPanel1(), 0);
     EXPECT_GT(CountPixels(71, 187, 321, 292, IsDark), 20);  // the entry is still there, in black
