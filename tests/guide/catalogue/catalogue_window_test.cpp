@@ -281,6 +281,35 @@ TEST_F(CatalogueWindowTest, EnterThatSearchesDoesNotClose) {
     EXPECT_EQ(cardPosition, 3);
 }
 
+TEST_F(CatalogueWindowTest, TabLeavesTheSearchBoxAndDownOpensTheFocusedSelection) {
+    WriteTables();
+    Open();
+    focusItem = 5;
+    KeyUp(VK_TAB);  // onto the search box's place
+    ASSERT_EQ(focusItem, 6);
+    Type("бер");
+    KeyUp(VK_TAB);  // away again: Enter acts on the items once more
+    ASSERT_EQ(focusItem, 0);
+    KeyUp(VK_DOWN);  // not on a selection item: nothing
+    EXPECT_EQ(selectionWindow, nullptr);
+    for (int i = 0; i < 4; ++i) KeyUp(VK_TAB);
+    ASSERT_EQ(focusItem, 4);
+    KeyUp(VK_DOWN);
+    ASSERT_NE(selectionWindow, nullptr);
+    EXPECT_EQ(productMode, 0);
+    KeyUp(VK_TAB);  // the catalogue takes no key while the selection is open
+    EXPECT_EQ(focusItem, 4);
+    SendMessageA(selectionWindow, WM_CLOSE, 0, 0);  // closed without Ok: nothing applied
+    Pump();
+    EXPECT_EQ(selectionWindow, nullptr);
+    EXPECT_TRUE(IsWindowEnabled(catalogueWindow));
+    EXPECT_EQ(selectionCount, 4);
+    for (int i = 0; i < 3; ++i) KeyUp(VK_TAB);
+    ASSERT_EQ(focusItem, 0);
+    KeyUp(VK_RETURN);
+    EXPECT_EQ(catalogueWindow, nullptr);
+}
+
 TEST_F(CatalogueWindowTest, WithoutFirmsTheWindowOpensSaysSoAndCloses) {
     // No data file at all, no picture but the background.
     Open();
