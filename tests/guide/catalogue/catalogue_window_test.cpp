@@ -222,6 +222,32 @@ TEST_F(CatalogueWindowTest, CardShowsOnlyTheCurrentFirmsTexts) {
     EXPECT_GT(DarkIn(62, 201, 712, 220), 0);
 }
 
+TEST_F(CatalogueWindowTest, InformationPiecesStandOneBelowTheOther) {
+    WriteTables();
+    Open();
+    // "Первый абзац<Второй абзац": two rows, the less-than sign not drawn.
+    EXPECT_GT(DarkIn(350, 287, 725, 302), 0);
+    EXPECT_GT(DarkIn(350, 307, 725, 322), 0);
+    EXPECT_EQ(DarkIn(350, 328, 725, 469), 0);
+}
+
+TEST_F(CatalogueWindowTest, APieceOf325BytesIsTheLastOneDrawn) {
+    std::string long325;
+    for (int i = 0; i < 65; ++i) long325 += "abcd ";
+    const std::string long324 = long325.substr(0, 324);
+    const std::string firms = "1\tA\ta\t1\t\t\t" + long325 + "<Tail\n" + "2\tB\tb\t2\t\t\t" + long325 + "\n" +
+                              "3\tC\tc\t3\t\t\t" + long324 + "<Tail\n" + "4\tD\td\t4\t\t\t" + long324 + "\n";
+    disc.Write("firma.txt", firms);
+    Open();
+    int dark[4];
+    for (int i = 0; i < 4; ++i) {
+        dark[i] = DarkIn(350, 235, 725, 469);
+        Next();
+    }
+    EXPECT_EQ(dark[0], dark[1]);  // the tail after a long piece is left out
+    EXPECT_GT(dark[2], dark[3]);  // one byte shorter, and the tail is drawn
+}
+
 TEST_F(CatalogueWindowTest, FirmWithBothListsHasItsServicesBelowItsProducts) {
     WriteTables();
     Open();
