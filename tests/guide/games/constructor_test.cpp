@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "games_fixture.h"
+#include "internal/input.h"
 
 namespace {
 
@@ -218,6 +219,69 @@ TEST_F(ConstructorTest, HoveredButtonsLightUpAndGoDarkWhenLeft) {
     EXPECT_FALSE(hoverFlags[1]);
     Pump();
     EXPECT_TRUE(Near(Screen(300, 110), 0xC87800));
+}
+
+// Pictures that cannot be loaded are reported and leave their part empty;
+// the rest of the room is built all the same.
+class ConstructorMissingTest : public GamesTest {
+  protected:
+    void SetUp() override {
+        GamesTest::SetUp();
+        plat::SetMessageBoxAutoAnswer(IDOK);
+        Jpeg("Constructor/Background.jpg", 800, 600, [](int, int) { return TestRgb{200, 120, 0}; });
+        for (int c = 0; c < 5; ++c) {
+            Jpeg(std::string("Constructor/") + kConstructorRooms[kKitchen].strips[c], 147, 550,
+                 [=](int, int) { return Colour(StripColour(kKitchen, c)); });
+            Bmp(std::string("Constructor/") + kConstructorRooms[kKitchen].layerFiles[c][0], 20, 10,
+                [=](int x, int) { return c == 0 || x < 10 ? Colour(LayerColour(kKitchen, c, 0)) : TestRgb{0, 0, 0}; });
+        }
+        currentRoom = kKitchen;
+        for (int &v : currentVariant) v = 0;
+    }
+    void TearDown() override {
+        if (GetWindowLongA(screen, GWL_WNDPROC) == reinterpret_cast<LONG_PTR>(&ConstructorWindowProc)) {
+            PostMessageA(screen, WM_CLOSE, 0, 0);
+            Pump();
+        }
+        plat::SetMessageBoxAutoAnswer(0);
+        GamesTest::TearDown();
+    }
+    void Open() {
+        OpenConstructor(screen, &DefWindowProcA);
+        Pump();
+    }
+    static std::vector<plat::MessageBoxRecord> Boxes() { return plat::MessageBoxLog(); }
+};
+
+TEST_F(ConstructorMissingTest, AMissingLayerIsReportedAndTheRoomIsLaidFromTheOthers) {
+    std::filesystem::remove(std::string("Constructor/") + kConstructorRooms[kKitchen].layerFiles[4][0]);
+    Open();
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Конструктор");
+    EXPECT_EQ(boxes[0].text, "Не могу загрузить картинку Constructor\\kit1-sto.bmp");
+    EXPECT_EQ(boxes[0].type & 0xF0, UINT(MB_ICONERROR));
+    EXPECT_EQ(Screen(kLeftHalf.x, kLeftHalf.y), LayerColour(kKitchen, 3, 0));  // the furniture shows
+}
+
+TEST_F(ConstructorMissingTest, AMissingStripIsReportedAndItsColumnIsBlack) {
+    std::filesystem::remove(std::string("Constructor/") + kConstructorRooms[kKitchen].strips[0]);
+    Open();
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Конструктор / Load_Dithered");
+    EXPECT_EQ(boxes[0].text, "Не могу загрузить картинку Constructor\\kit-pol-5.jpg");
+    EXPECT_EQ(Screen(kStripPoint.x, kStripPoint.y), 0u);
+    EXPECT_EQ(Screen(kLeftHalf.x, kLeftHalf.y), LayerColour(kKitchen, 4, 0));
+}
+
+TEST_F(ConstructorMissingTest, AMissingBackgroundIsReportedAndTheRestShowsOnBlack) {
+    std::filesystem::remove("Constructor/Background.jpg");
+    Open();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Screen(400, 580), 0u);
+    EXPECT_TRUE(Near(Screen(kStripPoint.x, kStripPoint.y), StripColour(kKitchen, 0)));
+    EXPECT_EQ(Screen(kLeftHalf.x, kLeftHalf.y), LayerColour(kKitchen, 4, 0));
 }
 
 }  // namespace
