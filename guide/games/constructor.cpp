@@ -52,16 +52,18 @@ const RECT kReturnRect{708, 579, 800, 600};
 const RECT kCompanyRect{197, 562, 327, 600};
 
 // Where each button's highlight picture is drawn.
-const RECT kButtonRects[kConstructorButtons] = {
-    {200, 103, 280, 127}, {294, 103, 374, 127}, {388, 103, 468, 127}, {482, 103, 562, 127}, {577, 103, 657, 127},
-    kKitchenRect,         kBedroomRect,         kReturnRect,          kCompanyRect};
-const char *const kButtonFiles[kConstructorButtons] = {"Floor.bmp",   "Walls.bmp",   "Ceiling.bmp",
+const RECT kButtonRects[kConstructorButtons] = {{200, 103, 280, 127}, {294, 103, 374, 127}, {388, 103, 468, 127},
+                                                {482, 103, 562, 127}, {577, 103, 657, 127}, kKitchenRect,
+                                                kBedroomRect,         kReturnRect,          kCompanyRect};
+const char *const kButtonFiles[kConstructorButtons] = {"Floor.bmp",     "Walls.bmp",  "Ceiling.bmp",
                                                        "Furniture.bmp", "Tables.bmp", "Kitchen.bmp",
-                                                       "Bedroom.bmp", "Return.bmp",  "Torvi.bmp"};
+                                                       "Bedroom.bmp",   "Return.bmp", "Torvi.bmp"};
 
 bool Inside(const RECT &r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
-const RECT &HoverArea(int button) { return button < kConstructorCategories ? kCategorySquares[button] : kButtonRects[button]; }
+const RECT &HoverArea(int button) {
+    return button < kConstructorCategories ? kCategorySquares[button] : kButtonRects[button];
+}
 
 void ReportUnloadable(const char *path, const char *caption) {
     char text[400];
@@ -202,7 +204,8 @@ void LoadLayer(int category, int variant) {
     char path[300];
     std::snprintf(path, sizeof path, "%s%s", kFolder, kConstructorRooms[currentRoom].layerFiles[category][variant]);
     std::unique_ptr<DibImage> layer = BlackRoomPicture();
-    HBITMAP loaded = static_cast<HBITMAP>(LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    HBITMAP loaded =
+        static_cast<HBITMAP>(LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     if (loaded) {
         BITMAP info{};
         GetObjectA(loaded, sizeof info, &info);

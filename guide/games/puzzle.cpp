@@ -285,8 +285,8 @@ void RunPuzzleShuffle(HWND window, int moves) {
 
 void CreatePuzzleWindow(HWND parent) {
     PuzzleBackground = LoadScreenPicture("Puzzle_Source\\bg.jpg");
-    PuzzleMarker = static_cast<HICON>(LoadImageA(nullptr, "Puzzle_Source\\puzzle.ico", IMAGE_ICON, 0, 0,
-                                                 LR_LOADFROMFILE | LR_DEFAULTSIZE));
+    PuzzleMarker = static_cast<HICON>(
+        LoadImageA(nullptr, "Puzzle_Source\\puzzle.ico", IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
     PuzzleWaitCursor = LoadCursorA(nullptr, IDC_WAIT);
     WhitePen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
     BlackPen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));

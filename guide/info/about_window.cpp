@@ -7,8 +7,17 @@ PresentationState AboutState;
 
 namespace {
 
-const PresentationLook kAboutLook{"AboutClass",  &AboutWindowProc, &AboutAnimation,    "Main_Window\\About\\", "About.jpg", 500, 500,
-                                  "%sAbout-%ld.jpg", 5, RECT{150, 322, 650, 484}, false};
+const PresentationLook kAboutLook{"AboutClass",
+                                  &AboutWindowProc,
+                                  &AboutAnimation,
+                                  "Main_Window\\About\\",
+                                  "About.jpg",
+                                  500,
+                                  500,
+                                  "%sAbout-%ld.jpg",
+                                  5,
+                                  RECT{150, 322, 650, 484},
+                                  false};
 
 // Black around the 500 x 500 picture at (150, 50).
 const RECT kFrame[4] = {{0, 0, 800, 50}, {0, 550, 800, 600}, {0, 50, 150, 550}, {650, 50, 800, 550}};

@@ -7,8 +7,17 @@ PresentationState CompanyState;
 
 namespace {
 
-const PresentationLook kCompanyLook{"TorviClass",      &CompanyWindowProc, &CompanyAnimation, "Main_Window\\Torvi\\", "Torvi.jpg", 800, 600,
-                                    "%sTorvi-%ld.jpg", 6, RECT{194, 148, 445, 264}, true};
+const PresentationLook kCompanyLook{"TorviClass",
+                                    &CompanyWindowProc,
+                                    &CompanyAnimation,
+                                    "Main_Window\\Torvi\\",
+                                    "Torvi.jpg",
+                                    800,
+                                    600,
+                                    "%sTorvi-%ld.jpg",
+                                    6,
+                                    RECT{194, 148, 445, 264},
+                                    true};
 
 }  // namespace
 

@@ -18,8 +18,8 @@ struct PresentationLook {
     int mainWidth, mainHeight;  // the part of the main picture that is kept
     const char *pageFormat;     // "%s...-%ld.jpg" with the folder and the page number
     int pageCount;
-    RECT pageRect;         // where a page is drawn: left, top, right, bottom
-    bool companyMovie;     // the looping movie "Torvi" at (451, 22)
+    RECT pageRect;      // where a page is drawn: left, top, right, bottom
+    bool companyMovie;  // the looping movie "Torvi" at (451, 22)
 };
 
 // The pictures and threads of one open window.

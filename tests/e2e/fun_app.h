@@ -53,8 +53,7 @@ inline Picture LoadJpeg(const char *file) {
 // Which of the pages (1-based) the display shows at (left, top); 0 for none.
 class PageReader {
   public:
-    PageReader(const char *format, const char *folder, int count, int left, int top)
-        : left_(left), top_(top) {
+    PageReader(const char *format, const char *folder, int count, int left, int top) : left_(left), top_(top) {
         for (int n = 1; n <= count; ++n) {
             char name[128];
             std::snprintf(name, sizeof name, format, folder, n);
@@ -73,8 +72,7 @@ class PageReader {
             const Picture &page = pages_[n];
             bool same = true;
             for (int y = 2; y < first.height && same; y += 7)
-                for (int x = 2; x < first.width && same; x += 9)
-                    same = app.Pixel(left_ + x, top_ + y) == page.At(x, y);
+                for (int x = 2; x < first.width && same; x += 9) same = app.Pixel(left_ + x, top_ + y) == page.At(x, y);
             if (same) return int(n) + 1;
         }
         return 0;

@@ -47,8 +47,14 @@ TEST(ComposeLayers, PureBlackIsTransparentAndLaterLayersCoverEarlierOnes) {
         {"one non-zero byte is opaque", {{9, 9, 9}, {0, 0, 1}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, kitchen, {0, 0, 1}},
         {"blue alone is opaque", {{9, 9, 9}, {1, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, kitchen, {1, 0, 0}},
         {"kitchen: tables over furniture", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {3, 3, 3}, {4, 4, 4}}, kitchen, {4, 4, 4}},
-        {"bedroom: the bed over furnishings", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {3, 3, 3}, {4, 4, 4}}, bedroom, {3, 3, 3}},
-        {"bedroom: furnishings show beside the bed", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {4, 4, 4}}, bedroom, {4, 4, 4}},
+        {"bedroom: the bed over furnishings",
+         {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {3, 3, 3}, {4, 4, 4}},
+         bedroom,
+         {3, 3, 3}},
+        {"bedroom: furnishings show beside the bed",
+         {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {4, 4, 4}},
+         bedroom,
+         {4, 4, 4}},
     };
     for (const Case &k : cases) {
         int order[5];
@@ -76,7 +82,9 @@ TEST(ComposeLayers, AMissingLayerLeavesTheOthers) {
 uint32_t LayerColour(int room, int category, int variant) {
     return (uint32_t(40 + 40 * category) << 16) | (uint32_t(30 + 40 * variant) << 8) | uint32_t(room ? 200 : 100);
 }
-uint32_t StripColour(int room, int category) { return (uint32_t(room ? 220 : 60) << 16) | (uint32_t(40 * category + 30) << 8) | 90u; }
+uint32_t StripColour(int room, int category) {
+    return (uint32_t(room ? 220 : 60) << 16) | (uint32_t(40 * category + 30) << 8) | 90u;
+}
 
 constexpr POINT kLeftHalf{kRoomLeft + 4, kRoomTop + 5};
 constexpr POINT kRightHalf{kRoomLeft + 15, kRoomTop + 5};
@@ -232,8 +240,9 @@ class ConstructorMissingTest : public GamesTest {
         for (int c = 0; c < 5; ++c) {
             Jpeg(std::string("Constructor/") + kConstructorRooms[kKitchen].strips[c], 147, 550,
                  [=](int, int) { return Colour(StripColour(kKitchen, c)); });
-            Bmp(std::string("Constructor/") + kConstructorRooms[kKitchen].layerFiles[c][0], 20, 10,
-                [=](int x, int) { return c == 0 || x < 10 ? Colour(LayerColour(kKitchen, c, 0)) : TestRgb{0, 0, 0}; });
+            Bmp(std::string("Constructor/") + kConstructorRooms[kKitchen].layerFiles[c][0], 20, 10, [=](int x, int) {
+                return c == 0 || x < 10 ? Colour(LayerColour(kKitchen, c, 0)) : TestRgb{0, 0, 0};
+            });
         }
         currentRoom = kKitchen;
         for (int &v : currentVariant) v = 0;

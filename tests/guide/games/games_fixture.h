@@ -2,8 +2,8 @@
 // test fills, a visible 800 x 600 window standing in for the screen window,
 // a message pump and a log of the MCI commands sent.
 #pragma once
-#include <windows.h>
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <filesystem>

@@ -48,7 +48,8 @@ class PuzzleTest : public GamesTest {
     }
     // A press as the window receives it, at the item's top-left corner + 1.
     static void Press(int item) {
-        SendMessageA(PuzzleWindow, WM_LBUTTONDOWN, 0, MAKELPARAM(puzzleItems[item].left + 1, puzzleItems[item].top + 1));
+        SendMessageA(PuzzleWindow, WM_LBUTTONDOWN, 0,
+                     MAKELPARAM(puzzleItems[item].left + 1, puzzleItems[item].top + 1));
     }
     static uint32_t CellOnScreen(int c) { return Screen(cellX[c] + 62, cellY[c] + 52); }
     // Every cell shows the piece the state says, the hole black.
