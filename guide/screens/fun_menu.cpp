@@ -55,12 +55,15 @@ void RunPuzzle(HWND owner) {
     ShowWaitCursor();
     StopMainMusic();
     OpenPuzzle(owner);
-    ShowWindow(owner, SW_HIDE);
-    RunUntilQuit();
-    // A quit from elsewhere (the program ending) left the puzzle open: its
-    // destruction posts the quit again for the loops outside.
-    if (PuzzleWindow && IsWindow(PuzzleWindow)) DestroyWindow(PuzzleWindow);
-    ShowWindow(owner, SW_SHOW);
+    // Without its window no quit would ever end the loop.
+    if (PuzzleWindow) {
+        ShowWindow(owner, SW_HIDE);
+        RunUntilQuit();
+        // A quit from elsewhere (the program ending) left the puzzle open: its
+        // destruction posts the quit again for the loops outside.
+        if (IsWindow(PuzzleWindow)) DestroyWindow(PuzzleWindow);
+        ShowWindow(owner, SW_SHOW);
+    }
     ClosePuzzle();
     StartMainMusic();
 }
