@@ -1,0 +1,53 @@
+// Fuzzes the catalogue table loader: the input is loaded as each of the five
+// tables in turn. The record count must be the file's line count and every
+// text field must end inside its width.
+#include <cstdint>
+#include <cstdlib>
+
+#include "catalogue/catalogue_data.h"
+#include "loader_fuzz_folder.h"
+
+using loader_fuzz::Terminated;
+
+namespace {
+
+void CheckCounts(const CatalogueData &data, int kind, int loaded, long lines) {
+    if (loaded != lines) abort();
+    const LONG counts[] = {data.firmCount, data.serviceCount, data.productCount, data.firmProductCount,
+                           data.firmServiceCount};
+    const void *tables[] = {data.firms, data.services, data.products, data.firmProducts, data.firmServices};
+    if (counts[kind] != loaded || (loaded > 0) != (tables[kind] != nullptr)) abort();
+}
+
+void CheckFields(const CatalogueData &data) {
+    for (LONG i = 0; i < data.firmCount; ++i) {
+        const FirmRecord &f = data.firms[i];
+        if (!Terminated(f.name) || !Terminated(f.address) || !Terminated(f.phone) || !Terminated(f.fax) ||
+            !Terminated(f.email) || !Terminated(f.info))
+            abort();
+    }
+    for (LONG i = 0; i < data.serviceCount; ++i)
+        if (!Terminated(data.services[i].name)) abort();
+    for (LONG i = 0; i < data.productCount; ++i)
+        if (!Terminated(data.products[i].name)) abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    loader_fuzz::DiscRoot &root = loader_fuzz::Root();
+    root.Write("table.txt", data, size);
+    const loader_fuzz::DiscRoot::Inside inside(root);
+    const long lines = loader_fuzz::CountTextLines(data, size);
+    CatalogueData catalogue;
+    for (int kind = FirmTable; kind <= FirmServiceTable; ++kind) {
+        const int loaded = LoadCatalogueTable(&catalogue, "TABLE.TXT", kind);
+        CheckCounts(catalogue, kind, loaded, lines);
+    }
+    CheckFields(catalogue);
+    // Loading a table again replaces it rather than adding to it.
+    if (LoadCatalogueTable(&catalogue, "table.txt", FirmTable) != lines || catalogue.firmCount != lines) abort();
+    FreeCatalogueData(&catalogue);
+    if (catalogue.firms || catalogue.firmCount || catalogue.firmServices || catalogue.firmServiceCount) abort();
+    return 0;
+}
