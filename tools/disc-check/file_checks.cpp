@@ -1,0 +1,206 @@
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "disc_check.h"
+#include "internal/content_path.h"
+#include "internal/image_decode.h"
+#include "winmm/audio_decode.h"
+#include "winmm/midi_file.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/log.h>
+}
+
+namespace check {
+
+void Report::Add(std::string path, long line, std::string message, Severity severity) {
+    std::string key = path + '\n' + std::to_string(line) + '\n' + message;
+    if (!seen_.insert(key).second) return;
+    problems_.push_back(Problem{std::move(path), line, severity, std::move(message)});
+}
+
+int Report::Errors() const {
+    return int(std::count_if(problems_.begin(), problems_.end(),
+                             [](const Problem &p) { return p.severity == Severity::Error; }));
+}
+
+int Report::Warnings() const { return int(problems_.size()) - Errors(); }
+
+namespace {
+
+std::vector<std::string> Components(const std::string &name) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("\\/", start);
+        if (end == std::string::npos) end = name.size();
+        std::string comp = name.substr(start, end - start);
+        start = end + 1;
+        if (comp.empty() || comp == ".") continue;
+        if (comp == "..") {
+            if (!parts.empty()) parts.pop_back();
+            continue;
+        }
+        parts.push_back(comp);
+    }
+    return parts;
+}
+
+std::string Join(const std::vector<std::string> &parts) {
+    std::string out;
+    for (const std::string &p : parts) out += (out.empty() ? "" : "\\") + p;
+    return out;
+}
+
+std::optional<std::vector<uint8_t>> ReadAll(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Lower(std::string s) {
+    for (char &c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool EndsWith(const std::string &s, const char *suffix) {
+    size_t n = std::strlen(suffix);
+    return s.size() >= n && Lower(s.substr(s.size() - n)) == suffix;
+}
+
+std::string JpegProblem(const std::vector<uint8_t> &d) {
+    tjhandle tj = tjInitDecompress();
+    if (!tj) return "cannot start the JPEG decoder";
+    int w = 0, h = 0, sub = 0, space = 0;
+    std::string problem;
+    if (tjDecompressHeader3(tj, d.data(), static_cast<unsigned long>(d.size()), &w, &h, &sub, &space) != 0) {
+        problem = "not a JPEG picture";
+    } else {
+        std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 3);
+        if (tjDecompress2(tj, d.data(), static_cast<unsigned long>(d.size()), pixels.data(), w, 0, h, TJPF_RGB, 0) !=
+                0 &&
+            tjGetErrorCode(tj) == TJERR_FATAL)
+            problem = std::string("JPEG picture does not decode (") + tjGetErrorStr2(tj) + ")";
+    }
+    tjDestroy(tj);
+    return problem;
+}
+
+// A movie opens when its container is read and one video stream has a decoder
+// that gives a first picture.
+std::string MovieProblem(const std::string &path) {
+    av_log_set_level(AV_LOG_QUIET);
+    AVFormatContext *format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) != 0) return "movie container cannot be read";
+    std::string problem;
+    AVCodecContext *codec = nullptr;
+    AVPacket *packet = av_packet_alloc();
+    AVFrame *frame = av_frame_alloc();
+    const AVCodec *decoder = nullptr;
+    int stream = -1;
+    if (avformat_find_stream_info(format, nullptr) < 0) {
+        problem = "movie streams cannot be read";
+    } else if ((stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0)) < 0 || !decoder) {
+        problem = "movie has no video stream with a decoder";
+    } else if (!(codec = avcodec_alloc_context3(decoder)) ||
+               avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) < 0 ||
+               avcodec_open2(codec, decoder, nullptr) < 0) {
+        problem = "movie's video decoder cannot be opened";
+    } else {
+        bool decoded = false;
+        for (int packets = 0; !decoded && packets < 64 && av_read_frame(format, packet) >= 0; ++packets) {
+            if (packet->stream_index == stream && avcodec_send_packet(codec, packet) >= 0)
+                decoded = avcodec_receive_frame(codec, frame) >= 0;
+            av_packet_unref(packet);
+        }
+        if (!decoded) {
+            avcodec_send_packet(codec, nullptr);
+            decoded = avcodec_receive_frame(codec, frame) >= 0;
+        }
+        if (!decoded) problem = "movie gives no picture";
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&codec);
+    avformat_close_input(&format);
+    return problem;
+}
+
+uint32_t Le32(const uint8_t *p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+
+// RIFF chunks first, so that the line says what is wrong, then the program's decoder.
+std::string WaveProblem(const std::vector<uint8_t> &d, const std::string &path) {
+    if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 || std::memcmp(d.data() + 8, "WAVE", 4) != 0)
+        return "not a RIFF WAVE file";
+    bool format = false, data = false;
+    for (size_t at = 12; at + 8 <= d.size();) {
+        uint32_t length = Le32(&d[at + 4]);
+        if (length > d.size() - at - 8) return "WAV chunk runs past the end of the file";
+        if (!std::memcmp(&d[at], "fmt ", 4)) {
+            if (length < 16) return "WAV format chunk too short";
+            format = true;
+        } else if (!std::memcmp(&d[at], "data", 4)) {
+            if (!format) return "WAV data chunk before its format chunk";
+            data = length > 0;
+        }
+        at += 8 + length + (length & 1);
+    }
+    if (!format) return "WAV has no format chunk";
+    if (!data) return "WAV has no sound data";
+    if (!plat::DecodeSoundFile(path, "wav")) return "WAV sound does not decode";
+    return {};
+}
+
+}  // namespace
+
+std::string DecodeProblem(const std::string &hostPath, FileKind kind) {
+    if (kind == FileKind::Any || kind == FileKind::Text) return {};
+    if (kind == FileKind::Movie) return MovieProblem(hostPath);
+    std::optional<std::vector<uint8_t>> bytes = ReadAll(hostPath);
+    if (!bytes) return "cannot be read";
+    const std::vector<uint8_t> &d = *bytes;
+    switch (kind) {
+        case FileKind::Picture:
+            if (EndsWith(hostPath, ".bmp")) return plat::DecodeBmp(d.data(), d.size()) ? "" : "BMP picture does not decode";
+            return JpegProblem(d);
+        case FileKind::Icon:
+            return plat::DecodeIco(d.data(), d.size(), 0, 0) ? "" : "icon does not decode";
+        case FileKind::Midi:
+            return plat::ParseMidiFile(d.data(), d.size()) ? "" : "MIDI file does not parse";
+        case FileKind::Wave:
+            return WaveProblem(d, hostPath);
+        default:
+            return {};
+    }
+}
+
+bool FileChecker::Check(const std::string &name, FileKind kind, const std::string &from, long line) {
+    auto known = done_.find(name);
+    if (known == done_.end()) {
+        std::optional<std::string> host = plat::FindContentPath(name.c_str());
+        known = done_.emplace(name, host.has_value()).first;
+        if (host) {
+            ++report_.filesChecked;
+            std::vector<std::string> asked = Components(name), found = Components(*host);
+            if (asked != found)
+                report_.Add(name, 0, "found only as " + Join(found) + " (other letter case)", Severity::Warning);
+            std::string problem = DecodeProblem(*host, kind);
+            if (!problem.empty()) report_.Add(name, 0, problem);
+        }
+    }
+    if (!known->second) {
+        if (from.empty())
+            report_.Add(name, 0, "missing");
+        else
+            report_.Add(from, line, "missing " + name);
+    }
+    return known->second;
+}
+
+}  // namespace check
