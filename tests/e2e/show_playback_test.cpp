@@ -153,7 +153,7 @@ std::string Speech(const char *topic, int n) {
 TEST_F(ShowTest, TopicButtonStartsItsShowWhichRunsToItsLastFrame) {
     StartOn();
     StartShow(kCottedges, 0);
-    EXPECT_TRUE(Shows(kSlideShowBackground[0]));
+    EXPECT_TRUE(App().WaitUntil([&] { return Shows(kSlideShowBackground[0]); }));
 
     // The section's film and the main music are stopped before the show's music opens.
     std::vector<std::string> c = ShowCommands();
@@ -202,6 +202,63 @@ TEST_F(ShowTest, TopicButtonStartsItsShowWhichRunsToItsLastFrame) {
     ASSERT_TRUE(App().WaitUntil([&] { return Count(Speech("Cottedges", 3)) == 2; }));
     ASSERT_TRUE(WaitState([](const ShowState &s) { return !s.playing; }));
     EXPECT_EQ(State().index, 2);
+}
+
+struct SectionTopics {
+    Box sectionButton;
+    std::vector<Box> topics;
+};
+// The six section buttons of the main screen and their topic buttons, in order.
+const SectionTopics kAllTopics[6] = {
+    {{0, 148, 310, 41},
+     {{0, 396, 249, 25},
+      {0, 424, 249, 25},
+      {0, 453, 249, 25},
+      {0, 483, 249, 25},
+      {0, 512, 249, 25},
+      {0, 542, 249, 25}}},
+    {{0, 190, 310, 41},
+     {{614, 277, 115, 35}, {614, 321, 105, 33}, {614, 362, 65, 31}, {614, 403, 124, 34}, {614, 446, 168, 35}}},
+    {{0, 274, 278, 42},
+     {{0, 256, 201, 27}, {0, 290, 168, 30}, {0, 327, 188, 29}, {0, 362, 236, 29}, {0, 399, 172, 28}}},
+    {{0, 233, 305, 41},
+     {{0, 219, 144, 24},
+      {0, 250, 144, 23},
+      {0, 279, 143, 24},
+      {0, 310, 143, 23},
+      {0, 340, 171, 23},
+      {0, 369, 232, 24}}},
+    {{0, 316, 276, 41},
+     {{627, 232, 162, 37},
+      {565, 268, 224, 56},
+      {659, 325, 126, 32},
+      {621, 359, 164, 33},
+      {641, 396, 145, 48},
+      {599, 447, 189, 35},
+      {646, 486, 154, 39}}},
+    {{0, 357, 280, 42}, {{0, 330, 208, 55}, {0, 384, 240, 52}, {0, 435, 122, 54}, {0, 486, 342, 56}}},
+};
+
+TEST_F(ShowTest, EveryTopicButtonStartsItsOwnShowAndExitReturnsToItsSection) {
+    nav::DriverOptions options = nav::DiscOptions();
+    options.speed = 40;
+    StartGuide(options);
+    for (int s = 0; s < 6; ++s) {
+        OpenSection(kAllTopics[s].sectionButton, kSectionScreen[s]);
+        for (int t = 0; t < int(kAllTopics[s].topics.size()); ++t) {
+            SCOPED_TRACE("section " + std::to_string(s) + ", topic " + std::to_string(t));
+            ClickBox(kAllTopics[s].topics[size_t(t)]);
+            EXPECT_TRUE(App().WaitUntil([&] {
+                return nav::Near(App().Pixel(kSlidePoint.x, kSlidePoint.y), SlideColour(s, t, 1),
+                                 disc::probe::kJpegTolerance);
+            }));
+            EXPECT_TRUE(App().WaitUntil([&] { return Shows(kSlideShowBackground[s]); }));
+            ClickBox(kExit);
+            ASSERT_TRUE(App().WaitUntil([&] { return Shows(kSectionScreen[s]); }));
+            ASSERT_TRUE(App().WaitIdle());
+        }
+        Return();
+    }
 }
 
 TEST_F(ShowTest, StopHoldsTheFrameAndPlayRunsItAgainFromItsStart) {
