@@ -64,10 +64,7 @@ void ShowNewPicture(SlidePlayer *player, const SlideFrame *frame) {
 
 void ChangeSlide(SlidePlayer *player) {
     SlideFrame *frame = player->currentFrame.load();
-    if (!frame) {
-        frame = player->firstFrame;
-        player->currentFrame.store(frame);
-    }
+    if (!frame) frame = player->firstFrame;
     if (frame && frame->pictureFile && std::strcmp(frame->pictureFile, player->pictureName) != 0)
         ShowNewPicture(player, frame);
 
