@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -7,6 +8,7 @@
 #include "generators.h"
 #include "scenery.h"
 #include "sound_files.h"
+#include "spoken_commentary.h"
 #include "topic_texts.h"
 
 namespace disc {
@@ -68,6 +70,22 @@ std::string Readable(const std::string &src) {
     }
     return out;
 }
+
+// The section and topic (button) index of a topic's texts.
+std::pair<int, int> Locate(const TopicText &tt) {
+    const auto &sections = Sections();
+    for (size_t s = 0; s < sections.size(); ++s)
+        if (sections[s].key == tt.section)
+            for (size_t t = 0; t < sections[s].topics.size(); ++t)
+                if (sections[s].topics[t].name == tt.topic) return {int(s), int(t)};
+    throw std::runtime_error(std::string("unknown topic ") + tt.topic);
+}
+
+// The second frame of every fourth topic has no speech.
+bool Silent(int topic, size_t page) { return page == 1 && topic % 4 == 3; }
+
+// What the voice reads: the page as shown, heading first.
+std::string SpokenText(const PageText &pg) { return std::string(pg.heading) + ". " + Readable(pg.body); }
 
 std::string BaseName(const std::string &scenario) { return scenario.substr(0, scenario.find('.')); }
 
@@ -203,16 +221,19 @@ void WriteSlideShows(Context &ctx) {
         ctx.out.WriteJpeg(sec.folder + "Slide_Back.jpg", SlideShowBackground(ctx, int(s)));
     }
 
+    // The voice works on its own threads while the slides are drawn; a frame's duration waits for its speech.
+    std::vector<std::string> spoken;
+    for (const TopicText &tt : TopicTexts()) {
+        int topic = Locate(tt).second;
+        for (size_t p = 0; p < tt.pages.size(); ++p)
+            if (!Silent(topic, p)) spoken.push_back(SpokenText(tt.pages[p]));
+    }
+    SpeechPool voice(std::move(spoken));
+    size_t speechCounter = 0;
+
     int frameCounter = 0;
     for (const TopicText &tt : TopicTexts()) {
-        int section = -1, topic = -1;
-        for (size_t s = 0; s < sections.size(); ++s)
-            if (sections[s].key == tt.section) {
-                section = int(s);
-                for (size_t t = 0; t < sections[s].topics.size(); ++t)
-                    if (sections[s].topics[t].name == tt.topic) topic = int(t);
-            }
-        if (section < 0 || topic < 0) throw std::runtime_error(std::string("unknown topic ") + tt.topic);
+        const auto [section, topic] = Locate(tt);
         const Section &sec = sections[size_t(section)];
         const std::string base = BaseName(sec.topics[size_t(topic)].scenario);
         const std::string media = sec.folder + base + "\\";
@@ -244,7 +265,7 @@ void WriteSlideShows(Context &ctx) {
 
             // Every third topic lets its last frame keep the previous picture (a new page, same slide).
             bool sharePicture = p == tt.pages.size() - 1 && p > 0 && topic % 3 == 1;
-            bool silent = p == 1 && topic % 4 == 3;
+            bool silent = Silent(topic, p);
             if (!sharePicture) {
                 ++picture;
                 layout = int(p % 3);
@@ -261,15 +282,15 @@ void WriteSlideShows(Context &ctx) {
             sc.push_back("        file \"" + media + "Slide" + std::to_string(picture) + ".jpg\";");
             sc.push_back("        effect " + std::string(kEffects[frameCounter % 10]) + ";");
             sc.push_back("    };");
-            // A frame stays up a second longer than its speech, five seconds at least.
+            // A frame stays up its speech rounded up to whole seconds and one more, five seconds at least.
             int seconds = 5;
             if (!silent) {
                 const std::string speech = media + "Speech" + std::to_string(p + 1) + ".wav";
                 sc.push_back("    sound { file \"" + speech + "\"; };");
-                std::string said = std::string(pg.heading) + ". " + Readable(pg.body);
-                std::vector<int16_t> voice = SpeakText(said, 118 + 6 * (section % 3), 77 + uint32_t(frameCounter));
-                seconds = std::clamp(int(voice.size() / kSpeechRate) + 2, 5, 9);
-                ctx.out.WriteBytes(speech, EncodeWav(voice, kSpeechRate, 1));
+                const Speech &said = voice.Get(speechCounter++);
+                seconds = std::max(seconds, int(std::ceil(said.Seconds())) + 1);
+                // Written with a header of our own, so nothing of the voice's file but the sound is kept.
+                ctx.out.WriteBytes(speech, EncodeWav(said.samples, said.rate, 1));
             }
             if (r.written) {
                 char rect[96];

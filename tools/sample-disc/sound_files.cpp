@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cp1251.h"
 #include "raster.h"
 
 namespace disc {
@@ -41,20 +40,6 @@ struct Resonator {
     }
 };
 
-struct Vowel {
-    char32_t letter;
-    double f1, f2;
-};
-const Vowel kVowels[] = {{U'а', 700, 1220}, {U'я', 680, 1500}, {U'о', 520, 900},  {U'ё', 500, 1100},
-                         {U'у', 330, 800},  {U'ю', 330, 1300}, {U'ы', 400, 1500}, {U'э', 520, 1750},
-                         {U'е', 480, 1900}, {U'и', 300, 2250}};
-
-char32_t Lower(char32_t c) {
-    if (c >= U'А' && c <= U'Я') return c + 32;
-    if (c == U'Ё') return U'ё';
-    return c;
-}
-
 std::vector<int16_t> Normalise(const std::vector<double> &s, double peak) {
     double m = 1e-9;
     for (double v : s) m = std::max(m, std::fabs(v));
@@ -83,57 +68,6 @@ std::vector<uint8_t> EncodeWav(const std::vector<int16_t> &samples, int rate, in
     Put32(v, data);
     for (int16_t s : samples) Put16(v, uint16_t(s));
     return v;
-}
-
-std::vector<int16_t> SpeakText(std::string_view utf8, double pitch, uint32_t seed) {
-    Random rnd(seed);
-    const double rate = kSpeechRate;
-    std::vector<double> out;
-    Resonator r1, r2, noiseFilter;
-    double phase = 0;
-    int syllables = 0;
-    size_t total = 0;
-    for (size_t i = 0; i < utf8.size();) total += (NextUtf8(utf8, i), 1);
-    size_t position = 0;
-    auto silence = [&](double seconds) { out.insert(out.end(), size_t(seconds * rate), 0.0); };
-    silence(0.15);
-    for (size_t i = 0; i < utf8.size() && out.size() < size_t(7.5 * rate);) {
-        char32_t c = Lower(NextUtf8(utf8, i));
-        ++position;
-        if (c == U',' || c == U';' || c == U':' || c == U'—') {
-            silence(0.14);
-            continue;
-        }
-        if (c == U'.' || c == U'!' || c == U'?') {
-            silence(0.3);
-            continue;
-        }
-        const Vowel *v = nullptr;
-        for (const Vowel &k : kVowels)
-            if (k.letter == c) v = &k;
-        if (!v) continue;
-        ++syllables;
-        // A consonant: a short band of noise before the vowel.
-        noiseFilter.Tune(2500 + 1500 * rnd.Unit(), 1500, rate);
-        size_t burst = size_t((0.03 + 0.03 * rnd.Unit()) * rate);
-        for (size_t n = 0; n < burst; ++n) out.push_back(noiseFilter.Run(rnd.Unit() * 2 - 1) * 0.35);
-        // The vowel: a glottal pulse train through two formants, pitch falling over the phrase.
-        double len = 0.1 + 0.06 * rnd.Unit();
-        size_t count = size_t(len * rate);
-        double f0 = pitch * (1.15 - 0.3 * double(position) / double(std::max<size_t>(total, 1))) *
-                    (syllables % 3 == 1 ? 1.08 : 1.0);
-        r1.Tune(v->f1, 90, rate);
-        r2.Tune(v->f2, 120, rate);
-        for (size_t n = 0; n < count; ++n) {
-            phase += f0 / rate;
-            double src = phase - std::floor(phase) < 0.08 ? 1.0 : -0.087;  // pulse with zero mean
-            double t = double(n) / double(count);
-            double env = std::min(1.0, t * 8) * std::min(1.0, (1 - t) * 4);
-            out.push_back((r1.Run(src) + 0.5 * r2.Run(src)) * env);
-        }
-    }
-    silence(0.25);
-    return Normalise(out, 0.7);
 }
 
 std::vector<int16_t> ToneSequence(const std::vector<double> &freqs, double noteSeconds, int rate, double decay) {

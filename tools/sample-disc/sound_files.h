@@ -1,16 +1,11 @@
 // Synthesised sounds and tunes: WAV (PCM 16-bit) and Standard MIDI Files.
 #pragma once
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 namespace disc {
 
-constexpr int kSpeechRate = 11025;
-
 std::vector<uint8_t> EncodeWav(const std::vector<int16_t> &samples, int rate, int channels);
-// A voice-like murmur that follows the syllables and pauses of a UTF-8 text.
-std::vector<int16_t> SpeakText(std::string_view utf8, double pitch, uint32_t seed);
 std::vector<int16_t> ToneSequence(const std::vector<double> &freqs, double noteSeconds, int rate, double decay);
 std::vector<int16_t> NoiseBurst(double seconds, int rate, double lowpass, uint32_t seed);
 
