@@ -29,9 +29,11 @@ struct DeviceTable {
     std::map<std::string, std::string> lastStatus;  // alias -> last traced status line
 };
 
+// Never destroyed: program threads may still send commands while the process
+// exits, and devices must not be torn down under them.
 DeviceTable &Table() {
-    static DeviceTable table;
-    return table;
+    static DeviceTable *table = new DeviceTable;
+    return *table;
 }
 
 enum class DeviceType { None, Sequencer, Wave, Video };

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -87,9 +88,11 @@ struct MixerState {
     }
 };
 
+// Never destroyed: program threads may still open and play voices while the
+// process exits. StopAudio is the orderly end of the sink.
 MixerState &State() {
-    static MixerState state;
-    return state;
+    static MixerState *state = new MixerState;
+    return *state;
 }
 
 void CommitMeters(MixerState &s, const BlockMeter &meter, size_t frames) {
@@ -154,12 +157,29 @@ void HeadlessLoop(MixerState *s) {
     }
 }
 
+// The sink's thread must not run on into the teardown of statics it reads
+// (the clock, the voices' owners): stop it first, for good. Registered when a
+// sink starts, so it runs before whatever existed by then is destroyed.
+void StopSinkAtExit() {
+    MixerState &s = State();
+    std::lock_guard lock(s.controlMutex);
+    s.manual = true;  // no restart by a late voice
+    s.StopSinkLocked();
+}
+
+void HookExit() {
+    static std::once_flag once;
+    std::call_once(once, [] { std::atexit(StopSinkAtExit); });
+}
+
 void StartHeadlessLocked(MixerState &s) {
+    HookExit();
     s.sink = Sink::Headless;
     s.headless = std::thread(HeadlessLoop, &s);
 }
 
 bool StartSdlLocked(MixerState &s) {
+    HookExit();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = kMixRate;

@@ -237,15 +237,17 @@ class Hub : public MixVoice {
     float groups_[2 * synth::kMaxSongs][kBlock] = {};
 };
 
+// Never destroyed: a program thread may still send a command while the
+// process exits; the mixer owns the synthesizer and ends it.
 std::shared_ptr<Hub> TheHub() {
-    static std::mutex m;
-    static std::shared_ptr<Hub> hub;
-    std::lock_guard lock(m);
-    if (!hub) {
-        hub = std::make_shared<Hub>();
-        AddVoice(hub);
+    static std::mutex *m = new std::mutex;
+    static std::shared_ptr<Hub> *hub = new std::shared_ptr<Hub>;
+    std::lock_guard lock(*m);
+    if (!*hub) {
+        *hub = std::make_shared<Hub>();
+        AddVoice(*hub);
     }
-    return hub;
+    return *hub;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ extern "C" {
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -60,14 +61,49 @@ Codec OpenDecoder(const AVStream *stream) {
     return ctx;
 }
 
+// At process exit the layer's GDI state is torn down while movie threads may
+// still run (a program thread can sit in "play ... wait"). A handler that runs
+// before that teardown stops all painting; movie threads then end on their own.
+struct ExitGuard {
+    std::mutex paint;  // held around every GDI call of a movie thread
+    bool exiting = false;
+};
+
+ExitGuard &Guard() {
+    static ExitGuard *guard = new ExitGuard;  // never destroyed: threads may outlive static teardown
+    return *guard;
+}
+
+void StopPaintingAtExit() {
+    std::lock_guard lock(Guard().paint);
+    Guard().exiting = true;
+}
+
+// Registered at the first open: after GDI's own state exists, so it runs
+// before that state is destroyed.
+void HookExit() {
+    static std::once_flag once;
+    std::call_once(once, [] { std::atexit(StopPaintingAtExit); });
+}
+
+bool Exiting() {
+    std::lock_guard lock(Guard().paint);
+    return Guard().exiting;
+}
+
 // Where the decoded pictures go: a 24-bit DIB section scaled to the movie
 // rectangle, blitted into the parent window. The scaler's byte-order paths and
 // GDI's 24-bit copy into the display are the cheapest pair: each is one pass.
 class FramePainter {
   public:
-    ~FramePainter() { Release(); }
+    ~FramePainter() {
+        std::lock_guard guard(Guard().paint);
+        if (!Guard().exiting) Release();  // at exit GDI may be gone; the process ends anyway
+    }
     // True when the frame went to the window.
     bool Paint(const AVFrame *frame, HWND parent, const int rect[4]) {
+        std::lock_guard guard(Guard().paint);
+        if (Guard().exiting) return false;
         if (!parent || !IsWindow(parent) || !IsWindowVisible(parent)) return false;
         const int w = rect[2], h = rect[3];
         if (w <= 0 || h <= 0) return false;
@@ -273,7 +309,7 @@ class VideoDevice : public Device {
     // changed the device meanwhile.
     bool WaitUntil(std::unique_lock<std::mutex> &lock, int64_t targetMs, uint64_t epoch) {
         for (;;) {
-            if (quit_ || epoch != epoch_) return false;
+            if (quit_ || epoch != epoch_ || Exiting()) return false;
             if (int64_t(ClockNowMs()) >= targetMs) return true;
             // Wake now and then: the clock's speed may change during the wait.
             const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
@@ -333,6 +369,7 @@ class VideoDevice : public Device {
     void Run() {
         std::unique_lock lock(mutex_);
         while (!quit_) {
+            if (Exiting()) break;
             if (mode_ != Mode::Playing) {
                 changed_.wait(lock);
                 continue;
@@ -451,6 +488,8 @@ class VideoDevice : public Device {
 }  // namespace
 
 uint32_t OpenVideoDevice(const OpenArgs &args, std::unique_ptr<Device> *out) {
+    HookExit();
+    if (Exiting()) return MCIERR_DEVICE_NOT_READY;
     RouteFfmpegLog();
     AVFormatContext *raw = nullptr;
     if (avformat_open_input(&raw, args.path.c_str(), av_find_input_format("avi"), nullptr) < 0)
