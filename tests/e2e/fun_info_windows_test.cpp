@@ -163,3 +163,38 @@ TEST_F(CompanyTest, AReleaseDoesNotCloseItAPressOrACharacterDoes) {
 
 }  // namespace
 }  // namespace fun
+
+namespace fun {
+namespace {
+
+// On a larger display the menu, the puzzle and the about window sit where the
+// screen area is, not at the display's corner.
+TEST(FunOnALargerDisplay, TheMenuThePuzzleAndTheAboutWindowFollowTheScreenArea) {
+    const e2e::Origin o = e2e::ScreenOrigin(1024, 768);
+    Driver app(&WinMain, e2e::OnDisc(1024, 768, 32, 20));
+    ASSERT_TRUE(e2e::WaitMainScreen(app, o));
+    ASSERT_TRUE(app.WaitIdle());
+    auto shows = [&](disc::probe::Colour c, POINT at = {disc::probe::kScreenPoint.x, disc::probe::kScreenPoint.y}) {
+        return app.WaitUntil([&] { return e2e::Near(app.Pixel(o.x + at.x, o.y + at.y), e2e::Rgb(c)); });
+    };
+
+    app.Click(o.x + kFunButton.CentreX(), o.y + kFunButton.CentreY());
+    ASSERT_TRUE(app.WaitIdle());
+    const uint32_t plainUpper = app.Pixel(o.x + kMenu.left + 100, o.y + kMenu.top + 12);
+    app.Move(o.x + kPuzzleLine.x, o.y + kPuzzleLine.y);
+    ASSERT_TRUE(app.WaitIdle());
+    EXPECT_NE(app.Pixel(o.x + kMenu.left + 100, o.y + kMenu.top + 12), plainUpper) << "the upper line did not light";
+    app.Click(o.x + kPuzzleLine.x, o.y + kPuzzleLine.y);
+    ASSERT_TRUE(shows(disc::probe::kPuzzle));
+    app.Click(o.x + kPuzzleExit.x, o.y + kPuzzleExit.y);
+    ASSERT_TRUE(shows(disc::probe::kMainScreen));
+    ASSERT_TRUE(app.WaitIdle());
+
+    app.Click(o.x + kAboutButton.CentreX(), o.y + kAboutButton.CentreY());
+    ASSERT_TRUE(shows(disc::probe::kAbout, kAboutPicture));
+    app.Click(o.x + 400, o.y + 20);
+    ASSERT_TRUE(shows(disc::probe::kMainScreen));
+}
+
+}  // namespace
+}  // namespace fun
