@@ -53,9 +53,7 @@ struct TextRun {
 };
 
 // First cell after the row's last one.
-LONG RowEnd(const TextParagraph *p, LONG row) {
-    return row + 1 < p->rowCount ? p->rowStarts[row + 1] : p->cellCount;
-}
+LONG RowEnd(const TextParagraph *p, LONG row) { return row + 1 < p->rowCount ? p->rowStarts[row + 1] : p->cellCount; }
 
 constexpr char kGlossaryPrefix[] = "vocabulary:";
 constexpr char kCataloguePrefix[] = "base:";
@@ -243,8 +241,7 @@ void FollowLink(HyperTextView *view) {
 
     SendMessageA(view->owner, WM_USER, 0, 0);
     if (std::strncmp(target, kGlossaryPrefix, sizeof kGlossaryPrefix - 1) == 0) {
-        RunSideWindow(view->window, &OpenGlossaryWindow, target + sizeof kGlossaryPrefix - 1, 1,
-                      &CloseGlossaryWindow);
+        RunSideWindow(view->window, &OpenGlossaryWindow, target + sizeof kGlossaryPrefix - 1, 1, &CloseGlossaryWindow);
     } else if (std::strncmp(target, kCataloguePrefix, sizeof kCataloguePrefix - 1) == 0) {
         RunSideWindow(view->window, &OpenCatalogueWindow, target + sizeof kCataloguePrefix - 1, 1,
                       &CloseCatalogueWindow);

@@ -37,16 +37,26 @@ LONG ElapsedMs(const SYSTEMTIME &later, const SYSTEMTIME &earlier) {
 
 LONG EffectDuration(LONG effect) {
     switch (effect) {
-        case FallingLines: return 3000;
-        case SideLinesIn: return 2000;
-        case VerticalCollapse: return 1000;
-        case VerticalExplode: return 1000;
-        case RandomBlocks: return 2000;
-        case RectIrisIn: return 1000;
-        case RadialIrisIn: return 1500;
-        case PushLeft: return 1500;
-        case PushRight: return 1500;
-        default: return 0;
+        case FallingLines:
+            return 3000;
+        case SideLinesIn:
+            return 2000;
+        case VerticalCollapse:
+            return 1000;
+        case VerticalExplode:
+            return 1000;
+        case RandomBlocks:
+            return 2000;
+        case RectIrisIn:
+            return 1000;
+        case RadialIrisIn:
+            return 1500;
+        case PushLeft:
+            return 1500;
+        case PushRight:
+            return 1500;
+        default:
+            return 0;
     }
 }
 
@@ -172,14 +182,40 @@ bool PushRightStep(const EffectCanvas &c, LONG e, const std::atomic<BYTE> &playi
     return true;
 }
 
+bool EffectStep(LONG effect, const EffectCanvas &canvas, RandomBlocksState *blocks, LONG e,
+                const std::atomic<BYTE> &playing) {
+    switch (effect) {
+        case FallingLines:
+            return FallingLinesStep(canvas, e, playing);
+        case SideLinesIn:
+            return SideLinesInStep(canvas, e, playing);
+        case VerticalCollapse:
+            return VerticalCollapseStep(canvas, e, playing);
+        case VerticalExplode:
+            return VerticalExplodeStep(canvas, e, playing);
+        case RandomBlocks:
+            return RandomBlocksStep(canvas, blocks, e, playing);
+        case RectIrisIn:
+            return RectIrisInStep(canvas, e, playing);
+        case RadialIrisIn:
+            return RadialIrisInStep(canvas, e, playing);
+        case PushLeft:
+            return PushLeftStep(canvas, e, playing);
+        case PushRight:
+            return PushRightStep(canvas, e, playing);
+        default:
+            return false;
+    }
+}
+
 void RunTransition(SlidePlayer *player, LONG effect, HDC newPicture, HDC oldPicture) {
     const LONG T = EffectDuration(effect);
     if (T > 0) {
         SYSTEMTIME start, now;
         GetSystemTime(&start);
         HDC screen = GetDC(player->window);
-        const EffectCanvas canvas{screen,          newPicture,      oldPicture,          player->areaX,
-                                  player->areaY,   player->areaWidth, player->areaHeight};
+        const EffectCanvas canvas{screen,        newPicture,        oldPicture,        player->areaX,
+                                  player->areaY, player->areaWidth, player->areaHeight};
         RandomBlocksState blocks;
         if (effect == RandomBlocks) StartRandomBlocks(&blocks, start.wSecond);
         LONG e = 0;
@@ -188,19 +224,7 @@ void RunTransition(SlidePlayer *player, LONG effect, HDC newPicture, HDC oldPict
             GetSystemTime(&now);
             e = std::min(ElapsedMs(now, start), T);
             if (e < 0) e = 0;
-            bool go = true;
-            switch (effect) {
-                case FallingLines: go = FallingLinesStep(canvas, e, player->playing); break;
-                case SideLinesIn: go = SideLinesInStep(canvas, e, player->playing); break;
-                case VerticalCollapse: go = VerticalCollapseStep(canvas, e, player->playing); break;
-                case VerticalExplode: go = VerticalExplodeStep(canvas, e, player->playing); break;
-                case RandomBlocks: go = RandomBlocksStep(canvas, &blocks, e, player->playing); break;
-                case RectIrisIn: go = RectIrisInStep(canvas, e, player->playing); break;
-                case RadialIrisIn: go = RadialIrisInStep(canvas, e, player->playing); break;
-                case PushLeft: go = PushLeftStep(canvas, e, player->playing); break;
-                case PushRight: go = PushRightStep(canvas, e, player->playing); break;
-            }
-            if (!go) break;
+            if (!EffectStep(effect, canvas, &blocks, e, player->playing)) break;
         } while (e < T);
         ReleaseDC(player->window, screen);
     }

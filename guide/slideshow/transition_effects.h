@@ -48,12 +48,16 @@ bool FallingLinesStep(const EffectCanvas &canvas, LONG e, const std::atomic<BYTE
 bool SideLinesInStep(const EffectCanvas &canvas, LONG e, const std::atomic<BYTE> &playing);
 bool VerticalCollapseStep(const EffectCanvas &canvas, LONG e, const std::atomic<BYTE> &playing);
 bool VerticalExplodeStep(const EffectCanvas &canvas, LONG e, const std::atomic<BYTE> &playing);
-bool RandomBlocksStep(const EffectCanvas &canvas, RandomBlocksState *state, LONG e,
-                      const std::atomic<BYTE> &playing);
+bool RandomBlocksStep(const EffectCanvas &canvas, RandomBlocksState *state, LONG e, const std::atomic<BYTE> &playing);
 bool RectIrisInStep(const EffectCanvas &canvas, LONG e, const std::atomic<BYTE> &playing);
 bool RadialIrisInStep(const EffectCanvas &canvas, LONG e, const std::atomic<BYTE> &playing);
 bool PushLeftStep(const EffectCanvas &canvas, LONG e, const std::atomic<BYTE> &playing);
 bool PushRightStep(const EffectCanvas &canvas, LONG e, const std::atomic<BYTE> &playing);
+
+// The step of effect 1 to 9 by its value; false, drawing nothing, for any
+// other value.
+bool EffectStep(LONG effect, const EffectCanvas &canvas, RandomBlocksState *blocks, LONG e,
+                const std::atomic<BYTE> &playing);
 
 // Runs the player's effect from O to N on the player's window: a step every
 // 10 ms until its time is up or playback stops, then all of N onto O. A value

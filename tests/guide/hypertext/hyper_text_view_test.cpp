@@ -36,8 +36,8 @@ class TextViewTest : public ::testing::Test {
         c.lpszClassName = "TextViewTestWindow";
         c.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
         RegisterClassA(&c);
-        window = CreateWindowExA(0, "TextViewTestWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
-                                 nullptr, nullptr, nullptr);
+        window = CreateWindowExA(0, "TextViewTestWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
+                                 nullptr, nullptr);
         ASSERT_NE(window, nullptr);
         InitHyperTextView(&view, window);
         for (LONG &w : view.charWidths) w = 10;
@@ -92,11 +92,10 @@ TEST_F(TextViewTest, PagesRunFromTheirAnchorToTheNextOtherAnchor) {
         const char *page;
         LONG first, end;
     } cases[] = {
-        {"first", 0, 3},   // the repeated anchor of the same name does not end it
-        {"second", 3, 5},  // the last page runs to the end of the file
-        {"third", 0, 0},   // no anchor: nothing shown
-        {"", 0, 0},
-        {"Second", 0, 0},  // names compare case-sensitively
+        {"first", 0, 3},                     // the repeated anchor of the same name does not end it
+        {"second", 3, 5},                    // the last page runs to the end of the file
+        {"third", 0, 0},                     // no anchor: nothing shown
+        {"", 0, 0},       {"Second", 0, 0},  // names compare case-sensitively
     };
     for (const Case &c : cases) {
         view.pageName = c.page;
@@ -118,7 +117,9 @@ TEST_F(TextViewTest, WrapsAtBlanksAndTabsOnly) {
         {"a tab breaks like a blank", 100, "aaaa\tbbbbbbb", {"aaaa\t", "bbbbbbb"}},
         {"no break inside a word", 50, "a-b-c-d-e-f", {"a-b-c-d-e-f"}},
         {"a 150-pixel first word stays on the first row", 100, "aaaaaaaaaaaaaa b", {"aaaaaaaaaaaaaa ", "b"}},
-        {"a later 150-pixel word starts a row and the next word another", 100, "bb aaaaaaaaaaaaaa cc",
+        {"a later 150-pixel word starts a row and the next word another",
+         100,
+         "bb aaaaaaaaaaaaaa cc",
          {"bb ", "aaaaaaaaaaaaaa ", "cc"}},
         {"an empty paragraph is one empty row", 100, "", {""}},
     };

@@ -1,5 +1,3 @@
-#include "slideshow/change_slide.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include "internal/display.h"
 #include "internal/trace.h"
 #include "shell/shell_globals.h"
+#include "slideshow/change_slide.h"
 #include "slideshow/slide_player.h"
 
 namespace {
@@ -60,8 +59,8 @@ class ChangeSlideTest : public ::testing::Test {
         c.lpfnWndProc = &DefWindowProcA;
         c.lpszClassName = "ChangeSlideWindow";
         RegisterClassA(&c);
-        window = CreateWindowExA(0, "ChangeSlideWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
-                                 nullptr, nullptr, nullptr);
+        window = CreateWindowExA(0, "ChangeSlideWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
+                                 nullptr, nullptr);
         ASSERT_NE(window, nullptr);
         InitPlayer(&player);
         player.window = window;

@@ -2,8 +2,8 @@
 // came from: the new picture N, the old picture O or the untouched screen,
 // with N's and O's row (and N's column) encoded in its colour.
 #pragma once
-#include <windows.h>
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <atomic>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include <windows.h>
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <functional>
 #include <optional>
@@ -12,26 +12,11 @@
 namespace effects_test {
 namespace {
 
-using StepFn = std::function<bool(const EffectCanvas &, LONG, const std::atomic<BYTE> &)>;
-
-StepFn StepOf(LONG effect) {
-    switch (effect) {
-        case FallingLines: return FallingLinesStep;
-        case SideLinesIn: return SideLinesInStep;
-        case VerticalCollapse: return VerticalCollapseStep;
-        case VerticalExplode: return VerticalExplodeStep;
-        case RandomBlocks:
-            return [](const EffectCanvas &c, LONG e, const std::atomic<BYTE> &playing) {
-                RandomBlocksState state;
-                StartRandomBlocks(&state, 0);
-                return RandomBlocksStep(c, &state, e, playing);
-            };
-        case RectIrisIn: return RectIrisInStep;
-        case RadialIrisIn: return RadialIrisInStep;
-        case PushLeft: return PushLeftStep;
-        case PushRight: return PushRightStep;
-        default: return nullptr;
-    }
+// One step from a fresh start (random blocks newly seeded).
+bool Step(LONG effect, const EffectCanvas &c, LONG e, const std::atomic<BYTE> &playing) {
+    RandomBlocksState blocks;
+    StartRandomBlocks(&blocks, 0);
+    return EffectStep(effect, c, &blocks, e, playing);
 }
 
 enum Rows { AllRows, EvenRows, OddRows };
@@ -41,7 +26,7 @@ struct Band {
     int x0, x1, y0, y1;  // inclusive
     Source source;
     Rows rows = AllRows;
-    std::function<int(int y)> row = nullptr;  // expected picture row; null: any
+    std::function<int(int y)> row = nullptr;        // expected picture row; null: any
     std::optional<int> columnShift = std::nullopt;  // N's column is x + shift
 };
 int SameRow(int y) { return y; }
@@ -136,7 +121,7 @@ TEST_F(EffectStep, GeometryForAnElapsedTime) {
         SCOPED_TRACE(c.label);
         screen->Paint([](int, int) { return kScreenColour; });
         oldPicture->Paint(OldPixel);
-        EXPECT_TRUE(StepOf(c.effect)(canvas, c.elapsed, playing));
+        EXPECT_TRUE(Step(c.effect, canvas, c.elapsed, playing));
         ExpectBands(screen->Read(), c.bands, c.label);
     }
 }
@@ -214,7 +199,7 @@ TEST_F(EffectStep, EveryEffectEndsWithTheWholeNewPictureAndDrawsOnlyInTheArea) {
         SCOPED_TRACE("effect " + std::to_string(effect));
         screen->Paint([](int, int) { return kScreenColour; });
         oldPicture->Paint(OldPixel);
-        EXPECT_TRUE(StepOf(effect)(canvas, EffectDuration(effect), playing));
+        EXPECT_TRUE(Step(effect, canvas, EffectDuration(effect), playing));
         const std::vector<uint32_t> shot = screen->Read();
         // The bottom 6 rows belong to no block, and the explosion's last step
         // stops one row short of the top: the repaint after the change brings
@@ -234,7 +219,7 @@ TEST_F(EffectStep, AStoppedShowCutsEachEffectAtItsFirstCheck) {
     for (LONG effect = FallingLines; effect <= PushRight; ++effect) {
         SCOPED_TRACE("effect " + std::to_string(effect));
         screen->Paint([](int, int) { return kScreenColour; });
-        const bool go = StepOf(effect)(canvas, EffectDuration(effect) / 2, playing);
+        const bool go = Step(effect, canvas, EffectDuration(effect) / 2, playing);
         // Side_lines_in runs out its time; the others say they were cut.
         EXPECT_EQ(go, effect == SideLinesIn);
         ExpectBands(screen->Read(), {{0, kW - 1, 0, kH - 1, Source::Screen}}, "stopped");
