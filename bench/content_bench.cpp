@@ -1,0 +1,183 @@
+// Parsing a slide-show scenario and a text page of 1 MB and of 2 MB through
+// the real file loaders. The content is built in setup the way a disc holds
+// it (code page 1251, CR LF, anchors and links in the pages, every kind of
+// scenario item), one topic's worth repeated to size. Each iteration loads
+// both sizes, so both share the machine's state at the time; the counter
+// "ratio" is the 2 MB time over the 1 MB time (linear growth: about 2).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "hypertext/hyper_text_document.h"
+#include "internal/cp1251.h"
+#include "internal/input.h"
+#include "slideshow/scenario_parser.h"
+#include "slideshow/slide_frame.h"
+
+namespace {
+
+constexpr size_t kMegabyte = 1 << 20;
+
+const char *const kEffects[] = {"Falling_lines", "Side_lines_in", "Vertical_collapse", "Vertical_explode",
+                                "Random_blocks", "Rect_iris_in",  "Radial_iris_in",    "No_effect",
+                                "Push_left",     "Push_right"};
+
+// The head and then numbered blocks until the code page text reaches the
+// size; whole blocks only, so the last one may run a little past it.
+template <typename Block>
+std::string Repeated(size_t size, const std::string &head, Block block) {
+    std::string text = plat::Utf8ToCp1251(head);
+    for (int n = 0; text.size() < size; ++n) text += plat::Utf8ToCp1251(block(n));
+    return text;
+}
+
+// A layout block (no background or text item: those would load pictures and
+// pages on every parse) and then frames like the disc's.
+std::string MakeScenario(size_t size) {
+    const std::string head =
+        "layout\r\n{\r\n"
+        "    buttons { path \"Traditions_Window\\Buttons\\\"; };\r\n"
+        "    text_color { rgb (255, 250, 235); };\r\n"
+        "    music { file \"Music\\Traditions.mid\"; };\r\n"
+        "    title \"Русская изба: от сруба до крыши\";\r\n"
+        "};\r\n";
+    return Repeated(size, head, [](int n) {
+        const std::string media = "Traditions_Window\\Izba\\";
+        const std::string picture = std::to_string(n % 4 + 1);
+        std::string frame = "frame\r\n{\r\n    slide\r\n    {\r\n";
+        frame += "        file \"" + media + "Slide" + picture + ".jpg\";\r\n";
+        frame += "        effect " + std::string(kEffects[n % 10]) + ";\r\n    };\r\n";
+        if (n % 4 != 3) frame += "    sound { file \"" + media + "Speech" + picture + ".wav\"; };\r\n";
+        if (n % 3 == 0) {
+            frame += "    title { label \"Izba-" + std::to_string(n) + "\"; rectangle { 40, 380, 720, 110 }; };\r\n";
+        } else {
+            frame += "    title { label \"Izba-" + std::to_string(n) + "\"; };\r\n";
+        }
+        frame += n % 5 == 4 ? "    duration { ::" + std::to_string(5 + n % 5) + "; };\r\n"
+                            : "    duration { 0:0:" + std::to_string(5 + n % 5) + "; };\r\n";
+        frame += "};\r\n";
+        return frame;
+    });
+}
+
+// Pages of a heading anchor and a body paragraph with glossary, catalogue
+// and page links.
+std::string MakePage(size_t size) {
+    return Repeated(size, "", [](int n) {
+        const std::string label = "Izba-" + std::to_string(n);
+        return "<a name=" + label + ">Сруб и его венцы</a>\r\n" +
+               "Основу избы составляет сруб из брёвен, уложенных венцами; нижний, <a href=vocabulary:Окладной "
+               "венец>окладной венец</a>, кладут на фундамент из камня и защищают от сырости. Пазы между "
+               "брёвнами прокладывают мхом или паклей, а углы рубят «в обло» или «в лапу». Материалы для сруба "
+               "предлагает <a href=base:Северный лес>фирма «Северный лес»</a>; о кровле читайте на <a "
+               "href=Izba-" +
+               std::to_string(n + 1) + ">следующей странице</a>.\r\n";
+    });
+}
+
+// A private folder with the four files, the current directory while it lives.
+struct Fixture {
+    std::filesystem::path root;
+    std::filesystem::path previous;
+
+    Fixture() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "content-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        root = pattern;
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(root);
+        Write("One.Slide.Show.Txt", MakeScenario(kMegabyte));
+        Write("Two.Slide.Show.Txt", MakeScenario(2 * kMegabyte));
+        Write("One.Txt", MakePage(kMegabyte));
+        Write("Two.Txt", MakePage(2 * kMegabyte));
+        // A failed load shows a message box; it must not wait for a click.
+        plat::SetMessageBoxAutoAnswer(IDOK);
+    }
+    ~Fixture() {
+        std::error_code ignored;
+        std::filesystem::current_path(previous, ignored);
+        std::filesystem::remove_all(root, ignored);
+    }
+
+    static void Write(const char *name, const std::string &bytes) {
+        FILE *file = std::fopen(name, "wb");
+        if (!file) std::abort();
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+};
+
+Fixture &TheFixture() {
+    static Fixture fixture;
+    return fixture;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Runs load for the 1 MB file and the 2 MB file, each followed by its
+// (untimed) release; reports both mean times and their ratio.
+template <typename Load, typename Release>
+void Growth(benchmark::State &state, const char *one, const char *two, Load load, Release release) {
+    TheFixture();
+    double seconds[2] = {0, 0};
+    int64_t n = 0;
+    for (auto _ : state) {
+        const char *names[2] = {one, two};
+        double total = 0;
+        // Alternating the order keeps whatever one load leaves behind (freed
+        // memory, caches) from favouring one size.
+        for (int step = 0; step < 2; ++step) {
+            const int k = (n % 2 == 0) ? step : 1 - step;
+            const auto start = Clock::now();
+            if (!load(names[k])) {
+                state.SkipWithError("the loader read nothing");
+                return;
+            }
+            const double s = std::chrono::duration<double>(Clock::now() - start).count();
+            seconds[k] += s;
+            total += s;
+            release();
+        }
+        state.SetIterationTime(total);
+        ++n;
+    }
+    if (n == 0) return;
+    state.counters["ms_1mb"] = seconds[0] * 1000 / double(n);
+    state.counters["ms_2mb"] = seconds[1] * 1000 / double(n);
+    state.counters["ratio"] = seconds[1] / seconds[0];
+}
+
+void BM_ScenarioParse1And2MB(benchmark::State &state) {
+    SlidePlayer player;
+    Growth(
+        state, "One.Slide.Show.Txt", "Two.Slide.Show.Txt",
+        [&](const char *name) {
+            ParseScenarioFile(&player, name);
+            benchmark::DoNotOptimize(player.firstFrame);
+            return player.frameCount > 0;
+        },
+        // The back buffer stays: the file entry makes one only when there is none.
+        [&] { FreeSlideFrames(&player); });
+    if (player.backBuffer) DeleteObject(player.backBuffer);
+}
+BENCHMARK(BM_ScenarioParse1And2MB)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_TextPageLoad1And2MB(benchmark::State &state) {
+    HyperTextView view;
+    Growth(
+        state, "One.Txt", "Two.Txt",
+        [&](const char *name) {
+            LoadHyperText(&view, name);
+            benchmark::DoNotOptimize(view.paragraphs);
+            return view.paragraphCount > 0;
+        },
+        [&] { ClearHyperText(&view); });
+}
+BENCHMARK(BM_TextPageLoad1And2MB)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
