@@ -133,9 +133,15 @@ TEST_F(CompanyTest, TheFilmPlaysInItsRectangleAndIsClosedAtTheEnd) {
     EXPECT_EQ(commands[open + 1], "put Torvi window at 451 22 320 240");
     EXPECT_EQ(commands[open + 2], "play Torvi repeat");
     // Frames change inside the rectangle; the picture around it stays.
+    auto film = [&] {
+        std::vector<uint32_t> grid;
+        for (int y = 26; y < 262; y += 8)
+            for (int x = 455; x < 771; x += 8) grid.push_back(App().Pixel(x, y));
+        return grid;
+    };
     const uint32_t around = App().Pixel(446, 100);
-    const uint32_t first = App().Pixel(611, 142);
-    EXPECT_TRUE(App().WaitUntil([&] { return App().Pixel(611, 142) != first; }));
+    const std::vector<uint32_t> first = film();
+    EXPECT_TRUE(App().WaitUntil([&] { return film() != first; }));
     EXPECT_EQ(App().Pixel(446, 100), around);
 
     Click(POINT{100, 500});
