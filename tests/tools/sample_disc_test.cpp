@@ -12,6 +12,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +26,7 @@ extern "C" {
 #include <vector>
 
 #include "probe_points.h"
+#include "spoken_commentary.h"
 
 #ifdef SAMPLE_DISC_WITH_GUIDE
 #include "catalogue/catalogue_data.h"
@@ -663,6 +666,190 @@ TEST(SampleDisc, MusicAndSounds) {
     }
 }
 
+struct SpokenFrame {
+    std::string sound;  // empty for a silent frame
+    int seconds = -1;
+};
+
+// The frames of a scenario as written: each one's sound file and duration in seconds.
+std::vector<SpokenFrame> ScenarioFrames(const std::string &scenario) {
+    std::vector<SpokenFrame> frames;
+    for (const std::string &line : DiscLines(scenario)) {
+        if (line == "frame") frames.emplace_back();
+        if (frames.empty()) continue;
+        size_t at = line.find("sound { file \"");
+        if (at != std::string::npos) {
+            at += 14;
+            frames.back().sound = line.substr(at, line.find('"', at) - at);
+        }
+        at = line.find("duration {");
+        if (at != std::string::npos) frames.back().seconds = std::atoi(line.c_str() + line.rfind(':') + 1);
+    }
+    return frames;
+}
+
+struct Wave {
+    int format = 0, channels = 0, rate = 0, bits = 0;
+    std::vector<int16_t> samples;
+};
+
+Wave ReadWave(const fs::path &p) {
+    std::vector<uint8_t> d = ReadAll(p);
+    Wave w;
+    if (d.size() < 44) return w;
+    w.format = d[20] | d[21] << 8;
+    w.channels = d[22] | d[23] << 8;
+    w.rate = int(d[24] | d[25] << 8 | d[26] << 16 | uint32_t(d[27]) << 24);
+    w.bits = d[34] | d[35] << 8;
+    for (size_t i = 44; i + 1 < d.size(); i += 2) w.samples.push_back(int16_t(d[i] | d[i + 1] << 8));
+    return w;
+}
+
+// Share of 20 ms windows that carry sound: a voice talks most of the time, a click or a hum does not
+// (a hum fails the pauses check).
+struct Loudness {
+    double voiced = 0, paused = 0;
+};
+Loudness Measure(const Wave &w) {
+    Loudness l;
+    const size_t window = size_t(w.rate / 50);
+    size_t count = 0;
+    for (size_t at = 0; at + window <= w.samples.size(); at += window, ++count) {
+        double sum = 0;
+        for (size_t i = at; i < at + window; ++i) sum += double(w.samples[i]) * w.samples[i];
+        double rms = std::sqrt(sum / double(window));
+        l.voiced += rms > 1000;
+        l.paused += rms < 100;
+    }
+    if (count) l.voiced /= double(count), l.paused /= double(count);
+    return l;
+}
+
+// Every spoken frame has its own speech: 16-bit mono PCM at the voice's rate, a voice with pauses
+// rather than silence or a tone, and short enough for the frame's duration.
+TEST(SampleDisc, SpeechOfEveryFrameFitsItsDuration) {
+    std::set<std::vector<int16_t>> distinct;
+    size_t spoken = 0, silent = 0;
+    double longest = 0;
+    for (const char *scenario : kScenarios) {
+        SCOPED_TRACE(scenario);
+        std::vector<SpokenFrame> frames = ScenarioFrames(scenario);
+        ASSERT_GE(frames.size(), 3u);
+        for (const SpokenFrame &f : frames) {
+            SCOPED_TRACE(f.sound);
+            ASSERT_GT(f.seconds, 0) << "every frame has a duration";
+            if (f.sound.empty()) {
+                ++silent;
+                continue;
+            }
+            ++spoken;
+            std::optional<fs::path> p = Resolve(f.sound);
+            ASSERT_TRUE(p);
+            ExpectWav(*p);
+            Wave w = ReadWave(*p);
+            EXPECT_EQ(w.format, 1);
+            EXPECT_EQ(w.channels, 1);
+            EXPECT_EQ(w.bits, 16);
+            EXPECT_EQ(w.rate, 22050);
+            ASSERT_GT(w.rate, 0);
+            double seconds = double(w.samples.size()) / w.rate;
+            longest = std::max(longest, seconds);
+            EXPECT_GT(seconds, 1.5) << "a sentence, not a blip";
+            EXPECT_LE(seconds, f.seconds) << "the speech is cut off by the next frame";
+            Loudness l = Measure(w);
+            EXPECT_GT(l.voiced, 0.3) << "mostly speaking";
+            EXPECT_GT(l.paused, 0.03) << "with pauses between words and sentences";
+            distinct.insert(w.samples);
+        }
+    }
+    EXPECT_GT(silent, 0u);
+    EXPECT_EQ(distinct.size(), spoken) << "each frame reads its own text";
+    std::printf("speech: %zu files, longest %.1f s\n", spoken, longest);
+}
+
+// Without the voice the generator stops and says where to get it, rather than writing another disc.
+TEST(SampleDisc, MissingVoiceStopsTheGeneratorWithAHint) {
+    fs::path scratch = fs::temp_directory_path() / ("sample-disc-novoice-" + std::to_string(getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch / "bin");
+    fs::path err = scratch / "errors.txt";
+    std::string command = "PATH=\"" + (scratch / "bin").string() + "\" \"" + SAMPLE_DISC_EXE + "\" \"" +
+                          (scratch / "disc").string() + "\" > /dev/null 2> \"" + err.string() + "\"";
+    int status = std::system(command.c_str());
+    EXPECT_NE(status, 0);
+    std::string message = ReadText(err);
+    EXPECT_NE(message.find("espeak-ng"), std::string::npos) << message;
+    EXPECT_NE(message.find("scripts/setup"), std::string::npos) << message;
+    bool anySpeech = false;
+    if (fs::exists(scratch / "disc"))
+        for (const auto &e : fs::recursive_directory_iterator(scratch / "disc"))
+            anySpeech |= e.path().filename().string().rfind("Speech", 0) == 0 && e.path().extension() == ".wav";
+    EXPECT_FALSE(anySpeech) << "no speech of another kind was written";
+    fs::remove_all(scratch);
+}
+
+// The voice's files are read by their chunks, not by a fixed header: extra chunks, a streamed
+// file's placeholder size and odd chunk padding are all taken; other formats are refused.
+TEST(SampleDisc, VoiceWaveReader) {
+    auto le = [](std::vector<uint8_t> &v, uint32_t x, int bytes) {
+        for (int i = 0; i < bytes; ++i) v.push_back(uint8_t(x >> (8 * i)));
+    };
+    auto chunk = [&](std::vector<uint8_t> &v, const char *tag, const std::vector<uint8_t> &body, uint32_t size) {
+        v.insert(v.end(), tag, tag + 4);
+        le(v, size, 4);
+        v.insert(v.end(), body.begin(), body.end());
+        if (body.size() & 1) v.push_back(0);
+    };
+    auto fmt = [&](int format, int channels, int bits) {
+        std::vector<uint8_t> f;
+        le(f, uint32_t(format), 2);
+        le(f, uint32_t(channels), 2);
+        le(f, 22050, 4);
+        le(f, uint32_t(22050 * channels * bits / 8), 4);
+        le(f, uint32_t(channels * bits / 8), 2);
+        le(f, uint32_t(bits), 2);
+        return f;
+    };
+    const std::vector<uint8_t> pcm = {0x01, 0x00, 0xFF, 0x7F, 0x00, 0x80};  // 1, 32767, -32768
+    auto file = [&](const std::vector<uint8_t> &format, bool list, uint32_t dataSize) {
+        std::vector<uint8_t> body = {'W', 'A', 'V', 'E'};
+        chunk(body, "fmt ", format, uint32_t(format.size()));
+        if (list) chunk(body, "LIST", {'I', 'N', 'F', 'O', 'x'}, 5);
+        chunk(body, "data", pcm, dataSize);
+        std::vector<uint8_t> v = {'R', 'I', 'F', 'F'};
+        le(v, uint32_t(body.size()), 4);
+        v.insert(v.end(), body.begin(), body.end());
+        return v;
+    };
+    const std::vector<int16_t> expected = {1, 32767, -32768};
+    std::vector<uint8_t> noData = file(fmt(1, 1, 16), false, 6);
+    noData.resize(36);  // the RIFF header and the format chunk
+    const struct {
+        const char *what;
+        std::vector<uint8_t> bytes;
+        bool good;
+    } cases[] = {
+        {"plain", file(fmt(1, 1, 16), false, 6), true},
+        {"odd-sized chunk before the data", file(fmt(1, 1, 16), true, 6), true},
+        {"streamed: data size unknown", file(fmt(1, 1, 16), false, 0x7FFFFFFF), true},
+        {"stereo", file(fmt(1, 2, 16), false, 6), false},
+        {"8 bits", file(fmt(1, 1, 8), false, 6), false},
+        {"not PCM", file(fmt(3, 1, 16), false, 6), false},
+        {"not RIFF", std::vector<uint8_t>(40, 'x'), false},
+        {"no data chunk", noData, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.good) {
+            disc::Speech s = disc::ParseWav(c.bytes);
+            EXPECT_EQ(s.rate, 22050);
+            EXPECT_EQ(s.samples, expected);
+        } else {
+            EXPECT_THROW(disc::ParseWav(c.bytes), std::runtime_error);
+        }
+    }
+}
+
 TEST(SampleDisc, SameBytesEveryRunAndSmall) {
     fs::path second = fs::temp_directory_path() / ("sample-disc-again-" + std::to_string(getpid()));
     fs::remove_all(second);
@@ -773,7 +960,7 @@ TEST(SampleDiscWithLoaders, ScenariosPagesAndLinks) {
                              f->textRect.height == 100;
             (byDefault ? defaultRects : otherRects)++;
             EXPECT_GE(f->duration, 3);
-            EXPECT_LE(f->duration, 10);
+            EXPECT_LE(f->duration, 15) << "a few seconds per frame";
         }
     }
     EXPECT_EQ(effects.size(), 10u) << "all ten effects are used";

@@ -37,19 +37,20 @@ void WriteFile(const std::filesystem::path &p, const std::string &text) {
 // The scratch folder goes away with the pool, also when generation stops early.
 std::filesystem::path MakeScratch() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "sample-disc-voice-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error(std::string("cannot make a scratch folder: ") + strerror(errno));
+    if (!mkdtemp(tmpl.data()))
+        throw std::runtime_error(std::string("cannot make a scratch folder: ") + strerror(errno));
     return tmpl;
 }
 
 class SpawnActions {
-public:
+  public:
     SpawnActions() { posix_spawn_file_actions_init(&fa_); }
     ~SpawnActions() { posix_spawn_file_actions_destroy(&fa_); }
     SpawnActions(const SpawnActions &) = delete;
     SpawnActions &operator=(const SpawnActions &) = delete;
     posix_spawn_file_actions_t *get() { return &fa_; }
 
-private:
+  private:
     posix_spawn_file_actions_t fa_;
 };
 
@@ -100,8 +101,7 @@ Speech SpeakRussian(const std::string &utf8, const std::filesystem::path &scratc
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, prog, fa.get(), nullptr, argv, environ);
     if (rc == ENOENT)
-        throw std::runtime_error(
-            "espeak-ng is not installed; the frames' speech needs it (scripts/setup installs it)");
+        throw std::runtime_error("espeak-ng is not installed; the frames' speech needs it (scripts/setup installs it)");
     if (rc != 0) throw std::runtime_error(std::string("cannot start espeak-ng: ") + strerror(rc));
     int status = 0;
     while (waitpid(pid, &status, 0) < 0)

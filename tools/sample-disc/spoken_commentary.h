@@ -28,7 +28,7 @@ Speech SpeakRussian(const std::string &utf8, const std::filesystem::path &scratc
 // Speaks a list of texts on a few threads, in list order, while the caller goes on
 // with other work; Get(i) waits for text i.
 class SpeechPool {
-public:
+  public:
     explicit SpeechPool(std::vector<std::string> texts, unsigned workers = 0);
     ~SpeechPool();
     SpeechPool(const SpeechPool &) = delete;
@@ -37,7 +37,7 @@ public:
     const Speech &Get(size_t i);
     size_t Size() const { return texts_.size(); }
 
-private:
+  private:
     void Work();
 
     std::vector<std::string> texts_;
