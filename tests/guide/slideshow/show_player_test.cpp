@@ -245,13 +245,15 @@ TEST_F(PlayerTest, AShowWithoutFramesStaysPlayingAndPausesAtOnce) {
     EXPECT_EQ(player.currentFrame.load(), nullptr);
 }
 
+using SlideButtonTest = ShellTest;
+
 class CountingButton : public SlideButton {
   public:
     void ButtonAction() override { ++actions; }
     int actions = 0;
 };
 
-TEST_F(ShellTest, SlideButtonRunsItsActionOnlyForAClickInside) {
+TEST_F(SlideButtonTest, RunsItsActionOnlyForAClickInside) {
     struct Event {
         UINT message;
         int x, y;
@@ -295,7 +297,7 @@ TEST_F(ShellTest, SlideButtonRunsItsActionOnlyForAClickInside) {
     }
 }
 
-TEST_F(ShellTest, SlideButtonDrawsTheStatePictureOnTheWindowOnly) {
+TEST_F(SlideButtonTest, DrawsTheStatePictureOfItsState) {
     WriteSolidBmp("B.1.bmp", 63, 31, 0x2040A0);
     WriteSolidBmp("B.2.bmp", 63, 31, 0xF0B428);
     WriteSolidBmp("B.3.bmp", 63, 31, 0xC82828);
