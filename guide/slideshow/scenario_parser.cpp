@@ -54,6 +54,16 @@ struct Cursor {
         }
         return value;
     }
+    // Digits as for Number, but the value stops growing at cap.
+    unsigned long long CappedNumber(unsigned long long cap) {
+        unsigned long long value = 0;
+        while (Peek() >= '0' && Peek() <= '9') {
+            value = value * 10u + static_cast<unsigned int>(Peek() - '0');
+            if (value > cap) value = cap;
+            ++p;
+        }
+        return value;
+    }
     // A heap copy of the string's content; blanks right after the opening
     // quote are not part of it, blanks before the closing one are.
     char *String() {
@@ -124,14 +134,18 @@ constexpr EffectName kEffectNames[] = {
 
 void ParseDuration(Cursor &in, SlideFrame *frame) {
     in.Expect('{');
-    unsigned int hours = in.Number();
+    // Parts have no range limit: they are summed without wrapping and the
+    // total is cut at the longest duration the playback clock can count.
+    constexpr unsigned long long cap = kMaxFrameDuration;
+    unsigned long long hours = in.CappedNumber(cap);
     if (*in.p != ':') Fail(kScenarioSyntaxError);
     in.Step();
-    unsigned int minutes = in.Number();
+    unsigned long long minutes = in.CappedNumber(cap);
     if (*in.p != ':') Fail(kScenarioSyntaxError);
     in.Step();
-    unsigned int seconds = in.Number();
-    frame->duration = static_cast<LONG>(hours * 3600u + minutes * 60u + seconds);
+    unsigned long long seconds = in.CappedNumber(cap);
+    unsigned long long total = hours * 3600u + minutes * 60u + seconds;
+    frame->duration = static_cast<LONG>(total < cap ? total : cap);
     in.Expect(';');
     in.Expect('}');
     in.Expect(';');

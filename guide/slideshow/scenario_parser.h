@@ -20,6 +20,9 @@ extern LONG scenarioLine;
 
 // Longest string the language carries; longer contents are cut.
 constexpr int kMaxScenarioString = 1023;
+// Longest frame duration in seconds: its milliseconds still fit a LONG.
+// Longer durations (about 596 hours and more) are cut to it.
+constexpr LONG kMaxFrameDuration = 0x7FFFFFFF / 1000;
 
 // Reads the file and parses it into the player; an error is shown in a
 // message box and everything parsed before it stays. A show without a

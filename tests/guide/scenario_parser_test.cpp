@@ -100,8 +100,21 @@ TEST(ScenarioParser, Durations) {
         const char *value;
         LONG seconds;
     } cases[] = {
-        {"0:0:12", 12},           {"::5", 5}, {"0:90:0", 5400}, {"1:2:3", 3723},
-        {"  \r\n 0:0:7 \r\n", 7}, {"::", 0},  {"2::", 7200},
+        {"0:0:12", 12},
+        {"::5", 5},
+        {"0:90:0", 5400},
+        {"1:2:3", 3723},
+        {"  \r\n 0:0:7 \r\n", 7},
+        {"::", 0},
+        {"2::", 7200},
+        // Past the longest duration whose milliseconds fit a LONG the time
+        // is cut, never wrapped to a short or negative one.
+        {"596:31:23", kMaxFrameDuration},
+        {"596:31:24", kMaxFrameDuration},
+        {"::2147483648", kMaxFrameDuration},
+        {"1193046:28:16", kMaxFrameDuration},
+        {"99999999999999999999::", kMaxFrameDuration},
+        {"0:99999999999999999999:1", kMaxFrameDuration},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);
