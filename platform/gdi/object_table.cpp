@@ -24,9 +24,12 @@ struct Table {
     std::vector<uint32_t> freeList;
 };
 
+// Never destroyed, like the world lock: objects that the program keeps in
+// static storage are deleted by their destructors at process exit, and threads
+// may still draw then, so the table must outlive every static destructor.
 Table &TheTable() {
-    static Table t;
-    return t;
+    static Table *t = new Table;
+    return *t;
 }
 
 }  // namespace
@@ -81,8 +84,8 @@ struct StockSet {
 };
 
 StockSet &Stocks() {
-    static StockSet s;
-    return s;
+    static StockSet *s = new StockSet;  // never destroyed, as the table
+    return *s;
 }
 
 HGDIOBJ MakeBrush(COLORREF c, UINT style, bool dc) {
