@@ -24,9 +24,11 @@ struct Display {
     std::unique_ptr<pixman_image_t, ImageDeleter> image;
 };
 
+// Never destroyed: movie and program threads may still draw while the
+// process exits.
 Display &TheDisplay() {
-    static Display d;
-    return d;
+    static Display *d = new Display;
+    return *d;
 }
 
 std::atomic<uint64_t> g_generation{1};

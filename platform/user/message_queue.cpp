@@ -22,9 +22,10 @@ namespace plat::user {
 // event goes to no window. Caller holds WorldLock.
 std::optional<CookedInput> CookInput(const InputEvent &ev);
 
+// Never destroyed: other threads post and wake while the process exits.
 MessageQueue &Queue() {
-    static MessageQueue q;
-    return q;
+    static MessageQueue *q = new MessageQueue;
+    return *q;
 }
 
 void WakeWindowThread() {

@@ -40,9 +40,11 @@ HWND DescendAt(Window &w, int x, int y) {
 
 }  // namespace
 
+// Never destroyed: program threads may still reach windows while the process
+// exits.
 UserState &State() {
-    static UserState state;
-    return state;
+    static UserState *state = new UserState;
+    return *state;
 }
 
 Window *Find(HWND hwnd) {
