@@ -244,7 +244,7 @@ std::vector<int> InkedRows(int left, int right, int top, int bottom) {
 TEST_F(TextViewTest, PaintsThePageBelowItsEmptyFirstParagraphAndNothingElse) {
     HyperTextView measured;
     InitHyperTextView(&measured, window);
-    EXPECT_GT(measured.charWidths['W'], measured.charWidths['i']);
+    EXPECT_GT(measured.charWidths[int{'W'}], measured.charWidths[int{'i'}]);
     for (int i = 0; i < 256; ++i) view.charWidths[i] = measured.charWidths[i];
     ReleaseHyperTextView(&measured);
 
