@@ -1,9 +1,9 @@
 // Parsing a slide-show scenario and a text page of 1 MB and of 2 MB through
 // the real file loaders. The content is built in setup the way a disc holds
-// it (code page 1251, CR LF, anchors and links in the pages, every kind of
-// scenario item), one topic's worth repeated to size. Each iteration loads
-// both sizes, so both share the machine's state at the time; the counter
-// "ratio" is the 2 MB time over the 1 MB time (linear growth: about 2).
+// it (code page 1251, CR LF, anchors and links in the pages, every frame
+// item and the layout's settings), one topic's worth repeated to size. Each
+// iteration loads both sizes, so both share the machine's state at the time;
+// the counter "ratio" is the 2 MB time over the 1 MB time (linear: about 2).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

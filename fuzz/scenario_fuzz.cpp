@@ -18,7 +18,8 @@ void CheckFrames(const SlidePlayer &player) {
     const SlideFrame *previous = nullptr;
     for (const SlideFrame *f = player.firstFrame; f; f = f->next) {
         if (f->prev != previous || f->index != count) abort();
-        if (f->effect < NoEffect || f->effect > PushRight || f->duration < 0) abort();
+        if (f->effect < NoEffect || f->effect > PushRight) abort();
+        if (f->duration < 0 || f->duration > kMaxFrameDuration) abort();
         if (!ShortString(f->pictureFile) || !ShortString(f->soundFile) || !ShortString(f->pageLabel)) abort();
         previous = f;
         ++count;
