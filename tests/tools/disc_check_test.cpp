@@ -241,6 +241,8 @@ const Fault kFaults[] = {
      }},
 };
 
+void PrintTo(const Fault &fault, std::ostream *out) { *out << fault.name; }
+
 // The problem lines: everything before the summary.
 std::vector<std::string> Problems(const CheckRun &run) {
     if (run.lines.empty()) return {};
@@ -254,17 +256,21 @@ TEST(DiscCheck, SampleDiscHasNoProblem) {
     EXPECT_NE(run.lines.back().find(" 0 errors, 0 warnings"), std::string::npos) << run.lines.back();
 }
 
-TEST(DiscCheck, EachPlantedFaultGivesExactlyItsLines) {
-    for (const Fault &fault : kFaults) {
-        SCOPED_TRACE(fault.name);
-        fs::path copy = FreshCopy(fault.name);
-        std::vector<std::string> expected = fault.plant(copy);
-        CheckRun run = RunChecker(copy);
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(Problems(run), expected);
-        fs::remove_all(copy);
-    }
+// One table: each case is its own test, so that the runs can go side by side.
+class PlantedFault : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(PlantedFault, GivesExactlyItsLines) {
+    const Fault &fault = GetParam();
+    fs::path copy = FreshCopy(fault.name);
+    std::vector<std::string> expected = fault.plant(copy);
+    CheckRun run = RunChecker(copy);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(Problems(run), expected);
+    fs::remove_all(copy);
 }
+
+INSTANTIATE_TEST_SUITE_P(DiscCheck, PlantedFault, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<Fault> &info) { return std::string(info.param.name); });
 
 TEST(DiscCheck, JsonNamesPathLineAndSeverity) {
     fs::path copy = FreshCopy("json");
