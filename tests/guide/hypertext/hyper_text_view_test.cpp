@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,80 @@ TEST_F(TextViewTest, PaintsThePageBelowItsEmptyFirstParagraphAndNothingElse) {
     UpdateWindow(window);
     Show("none");
     EXPECT_TRUE(InkedRows(0, 800, 0, 600).empty());
+}
+
+// The real font's widths in the view, as InitHyperTextView measured them.
+void MeasureRealWidths(HWND window, HyperTextView *view) {
+    HyperTextView measured;
+    InitHyperTextView(&measured, window);
+    for (int i = 0; i < 256; ++i) view->charWidths[i] = measured.charWidths[i];
+    ReleaseHyperTextView(&measured);
+}
+
+std::vector<uint32_t> Area(int left, int top, int width, int height) {
+    std::vector<uint32_t> pixels;
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x) pixels.push_back(plat::ReadDisplayPixel(x, y));
+    return pixels;
+}
+
+TEST_F(TextViewTest, RunsOfAHundredCharactersJoinUpAsOneText) {
+    MeasureRealWidths(window, &view);
+    // Narrow letters, so that three runs fit across the window.
+    std::string line;
+    LONG width = 0;
+    for (int i = 0; width < 780; ++i) {
+        const char ch = "ilftjr"[i % 6];
+        line += ch;
+        width += view.charWidths[static_cast<unsigned char>(ch)];
+    }
+    ASSERT_GT(line.size(), 2u * kTextRunSize);
+    Load("<a name=p></a>" + line + "\n");
+    view.area = TextArea{0, 100, 800, 100};
+    UpdateWindow(window);
+    Show("p");
+    const std::vector<uint32_t> painted = Area(0, 100, 800, 16);
+
+    // The same row drawn in one call.
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    HDC dc = GetDC(window);
+    HGDIOBJ saved = SelectObject(dc, view.normalFont);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, view.textColour);
+    TextOutA(dc, 0, 100, line.data(), static_cast<int>(line.size()));
+    SelectObject(dc, saved);
+    ReleaseDC(window, dc);
+    const std::vector<uint32_t> whole = Area(0, 100, 800, 16);
+    EXPECT_GT(std::count_if(whole.begin(), whole.end(), [](uint32_t p) { return p != 0; }), 500);
+    EXPECT_TRUE(painted == whole);
+}
+
+TEST_F(TextViewTest, LinkAndAnchorTextIsUnderlined) {
+    MeasureRealWidths(window, &view);
+    Load("<a name=p></a>mmmm<a href=x>mmmm</a>mmmm<a name=p>mmmm</a>\n");
+    view.area = TextArea{0, 100, 800, 100};
+    UpdateWindow(window);
+    Show("p");
+    const LONG m = view.charWidths[int{'m'}];
+    // The longest run of lit pixels in any row of a span: an underline spans it.
+    auto longestRun = [&](LONG from, LONG to) {
+        int best = 0;
+        for (int y = 100; y < 116; ++y) {
+            int run = 0;
+            for (LONG x = from; x < to; ++x) {
+                run = plat::ReadDisplayPixel(x, y) != 0 ? run + 1 : 0;
+                best = std::max(best, run);
+            }
+        }
+        return best;
+    };
+    const int plain = longestRun(0, 4 * m), link = longestRun(4 * m, 8 * m), after = longestRun(8 * m, 12 * m),
+              anchor = longestRun(12 * m, 16 * m);
+    EXPECT_GE(link, 4 * m - 2);
+    EXPECT_GE(anchor, 4 * m - 2);
+    EXPECT_LT(plain, 2 * m);
+    EXPECT_LT(after, 2 * m);
 }
 
 TEST_F(TextViewTest, APlainLinkNamesItsTargetBetweenPauseAndResume) {
