@@ -2,6 +2,7 @@
 
 #include <mmsystem.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -40,7 +41,7 @@ void WaitFrame(SlidePlayer *player, const SlideFrame *frame) {
     for (;;) {
         SYSTEMTIME now;
         GetSystemTime(&now);
-        if (ElapsedMs(now, start) >= frame->duration * 1000) return;
+        if (int64_t(ElapsedMs(now, start)) >= int64_t(frame->duration) * 1000) return;
         if (!SpeechEnabled.load()) {
             mciSendStringA("stop speech", nullptr, 0, nullptr);
         } else {

@@ -114,7 +114,7 @@ TEST_F(PlayerTest, PageCounterReadsPageThreeOfTwelveAndCoversALongerText) {
     player.currentFrame = FrameAt(player, 2);
     DrawPageCounter(&player);
 
-    // The same text drawn alone on black, as the counter is specified.
+    // The same text drawn alone on black, as the counter draws it.
     HDC screen = GetDC(nullptr);
     HBITMAP expected = CreateCompatibleBitmap(screen, 800, 600);
     ReleaseDC(nullptr, screen);
