@@ -147,6 +147,11 @@ void Growth(benchmark::State &state, const char *one, const char *two, Load load
         ++n;
     }
     if (n == 0) return;
+    // A scenario error or a missing page shows a message box and stops the load early.
+    if (!plat::MessageBoxLog().empty()) {
+        state.SkipWithError("a load reported an error");
+        return;
+    }
     state.counters["ms_1mb"] = seconds[0] * 1000 / double(n);
     state.counters["ms_2mb"] = seconds[1] * 1000 / double(n);
     state.counters["ratio"] = seconds[1] / seconds[0];
