@@ -174,6 +174,17 @@ const Fault kFaults[] = {
          return std::vector<std::string>{kCottedges + ":" + std::to_string(effect) + ": Unknown effect",
                                          kCottedges + ":" + std::to_string(slide + 1) + ": Syntax error"};
      }},
+    {"title_too_long",
+     [](const fs::path &d) {
+         fs::path s = d / "Traditions_Window/Cottedges.Slide.Show.Txt";
+         std::string text = ReadText(s);
+         size_t from = text.find("title \"") + 7;
+         long line = LineOf(text, "title \"");
+         text.replace(from, text.find('"', from) - from, std::string(300, 'a'));
+         WriteText(s, text);
+         return std::vector<std::string>{kCottedges + ":" + std::to_string(line) +
+                                         ": title is 300 bytes, longer than its width of 254"};
+     }},
     {"page_without_anchor",
      [](const fs::path &d) {
          long line = Replace(d / "Traditions_Window/Cottedges.Slide.Show.Txt", "\"Cottedges-2\"", "\"Cottedges-9\"");
