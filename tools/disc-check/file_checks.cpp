@@ -167,7 +167,8 @@ std::string DecodeProblem(const std::string &hostPath, FileKind kind) {
     const std::vector<uint8_t> &d = *bytes;
     switch (kind) {
         case FileKind::Picture:
-            if (EndsWith(hostPath, ".bmp")) return plat::DecodeBmp(d.data(), d.size()) ? "" : "BMP picture does not decode";
+            if (EndsWith(hostPath, ".bmp"))
+                return plat::DecodeBmp(d.data(), d.size()) ? "" : "BMP picture does not decode";
             return JpegProblem(d);
         case FileKind::Icon:
             return plat::DecodeIco(d.data(), d.size(), 0, 0) ? "" : "icon does not decode";

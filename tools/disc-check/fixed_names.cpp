@@ -88,12 +88,12 @@ constexpr ButtonSet kButtons[] = {
     {"Main_Window\\Exit\\", {"Yes", "No"}},
 };
 
-constexpr const char *kConstructorButtons[] = {"Floor",  "Walls",   "Ceiling", "Furniture", "Tables",
+constexpr const char *kConstructorButtons[] = {"Floor",   "Walls",   "Ceiling", "Furniture", "Tables",
                                                "Kitchen", "Bedroom", "Return",  "Torvi"};
 constexpr const char *kKitchenLayers[] = {"pol", "wal", "pot", "kit", "sto"};
 constexpr const char *kBedroomLayers[] = {"pol", "wal", "pot", "bed", "obs"};
-constexpr const char *kStrips[] = {"kit-pol-5.jpg",  "kit-wall-5.jpg",  "kit-pot-5.jpg",  "kit-mebl-5.jpg",
-                                   "kit-sto-5.jpg",  "spal-pol-5.jpg",  "spal-wall-5.jpg", "spal-pot-5.jpg",
+constexpr const char *kStrips[] = {"kit-pol-5.jpg",   "kit-wall-5.jpg", "kit-pot-5.jpg",   "kit-mebl-5.jpg",
+                                   "kit-sto-5.jpg",   "spal-pol-5.jpg", "spal-wall-5.jpg", "spal-pot-5.jpg",
                                    "spal-mebl-5.jpg", "spal-obst-5.jpg"};
 
 void CheckButton(FileChecker &files, const std::string &folder, const std::string &name) {
@@ -117,8 +117,10 @@ void CheckFixedNames(FileChecker &files) {
             files.Check(section.topics[t].scenario, FileKind::Text);
         }
     }
-    for (int n = 1; n <= 5; ++n) files.Check("Main_Window\\About\\About-" + std::to_string(n) + ".jpg", FileKind::Picture);
-    for (int n = 1; n <= 6; ++n) files.Check("Main_Window\\Torvi\\Torvi-" + std::to_string(n) + ".jpg", FileKind::Picture);
+    for (int n = 1; n <= 5; ++n)
+        files.Check("Main_Window\\About\\About-" + std::to_string(n) + ".jpg", FileKind::Picture);
+    for (int n = 1; n <= 6; ++n)
+        files.Check("Main_Window\\Torvi\\Torvi-" + std::to_string(n) + ".jpg", FileKind::Picture);
     for (int n = 0; n < 28; ++n) files.Check("Glossary_Source\\" + std::to_string(n) + ".bmp", FileKind::Picture);
     for (int n = 1; n <= 5; ++n) {
         files.Check("Puzzle_Source\\puzzle" + std::to_string(n) + ".jpg", FileKind::Picture);

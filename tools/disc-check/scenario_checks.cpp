@@ -82,7 +82,8 @@ long LineInBlocks(const std::vector<Block> &blocks, const std::string &value) {
 // player does not keep.
 std::vector<std::string> LayoutFiles(const std::string &block, const char *item) {
     std::vector<std::string> names;
-    std::regex pattern(std::string("(^|[^A-Za-z_])") + item + "[ \\t\\r\\n]*\\{[ \\t\\r\\n]*file[ \\t\\r\\n]*\"[ \\t\\r\\n]*([^\"]*)\"");
+    std::regex pattern(std::string("(^|[^A-Za-z_])") + item +
+                       "[ \\t\\r\\n]*\\{[ \\t\\r\\n]*file[ \\t\\r\\n]*\"[ \\t\\r\\n]*([^\"]*)\"");
     for (std::sregex_iterator m(block.begin(), block.end(), pattern), end; m != end; ++m)
         names.push_back((*m)[2].str());
     return names;
@@ -135,8 +136,7 @@ void CheckScenario(Report &report, FileChecker &files, const LinkTargets &target
         }
         std::smatch title;
         static const std::regex kTitle("(^|[;{ \\t\\r\\n])title[ \\t\\r\\n]*\"[ \\t\\r\\n]*([^\"]*)\"");
-        if (std::regex_search(block.text, title, kTitle) &&
-            title[2].length() > kPlayerTextSize - 2)
+        if (std::regex_search(block.text, title, kTitle) && title[2].length() > kPlayerTextSize - 2)
             report.Add(scenario, LineOf(block, title[2].str()),
                        "title is " + std::to_string(title[2].length()) + " bytes, longer than its width of " +
                            std::to_string(kPlayerTextSize - 2));
