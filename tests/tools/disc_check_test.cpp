@@ -124,6 +124,12 @@ const Fault kFaults[] = {
          WriteText(d / "Puzzle_Source/bg.jpg", "this is no picture");
          return std::vector<std::string>{"Puzzle_Source\\bg.jpg: not a JPEG picture"};
      }},
+    {"jpeg_truncated",
+     [](const fs::path &d) {
+         std::string jpeg = ReadText(d / "Main_Window/About/About-2.jpg");
+         WriteText(d / "Main_Window/About/About-2.jpg", jpeg.substr(0, jpeg.size() / 2));
+         return std::vector<std::string>{"Main_Window\\About\\About-2.jpg: JPEG picture does not decode"};
+     }},
     {"bmp_truncated",
      [](const fs::path &d) {
          WriteText(d / "Glossary_Source/Ok.bmp", ReadText(d / "Glossary_Source/Ok.bmp").substr(0, 100));

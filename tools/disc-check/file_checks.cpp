@@ -1,5 +1,3 @@
-#include <turbojpeg.h>
-
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -8,6 +6,7 @@
 #include "disc_check.h"
 #include "internal/content_path.h"
 #include "internal/image_decode.h"
+#include "jpeg/jpeg_decoder.h"
 #include "winmm/audio_decode.h"
 #include "winmm/midi_file.h"
 
@@ -74,22 +73,15 @@ bool EndsWith(const std::string &s, const char *suffix) {
     return s.size() >= n && Lower(s.substr(s.size() - n)) == suffix;
 }
 
+// The program's own JPEG decoder: a picture that ends early fails as well.
 std::string JpegProblem(const std::vector<uint8_t> &d) {
-    tjhandle tj = tjInitDecompress();
-    if (!tj) return "cannot start the JPEG decoder";
-    int w = 0, h = 0, sub = 0, space = 0;
-    std::string problem;
-    if (tjDecompressHeader3(tj, d.data(), static_cast<unsigned long>(d.size()), &w, &h, &sub, &space) != 0) {
-        problem = "not a JPEG picture";
-    } else {
-        std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 3);
-        if (tjDecompress2(tj, d.data(), static_cast<unsigned long>(d.size()), pixels.data(), w, 0, h, TJPF_RGB, 0) !=
-                0 &&
-            tjGetErrorCode(tj) == TJERR_FATAL)
-            problem = std::string("JPEG picture does not decode (") + tjGetErrorStr2(tj) + ")";
-    }
-    tjDestroy(tj);
-    return problem;
+    std::optional<plat::JpegSize> size = plat::ReadJpegSize(d.data(), d.size());
+    if (!size) return "not a JPEG picture";
+    int pitch = (size->width * 3 + 3) & ~3;
+    std::vector<uint8_t> pixels(size_t(pitch) * size_t(size->height));
+    if (!plat::DecodeJpegBgrBottomUp(d.data(), d.size(), pixels.data(), size->width, size->height, pitch))
+        return "JPEG picture does not decode";
+    return {};
 }
 
 // A movie opens when its container is read and one video stream has a decoder
