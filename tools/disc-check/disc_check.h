@@ -44,9 +44,18 @@ class FileChecker {
     // reported against the place that names it: from (a file and line), or
     // the name itself when from is empty.
     bool Check(const std::string &name, FileKind kind, const std::string &from = {}, long line = 0);
+    // Runs the decoders over every file found, several at a time, and reports
+    // what they cannot open, in the order the files were named.
+    void DecodeAll();
 
   private:
+    struct Pending {
+        std::string name, hostPath;
+        FileKind kind;
+        std::string problem;
+    };
     Report &report_;
+    std::vector<Pending> pending_;
     std::map<std::string, bool> done_;  // name -> exists; decode and case problems are reported once
 };
 

@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "disc_check.h"
 #include "internal/content_path.h"
@@ -87,7 +89,6 @@ std::string JpegProblem(const std::vector<uint8_t> &d) {
 // A movie opens when its container is read and one video stream has a decoder
 // that gives a first picture.
 std::string MovieProblem(const std::string &path) {
-    av_log_set_level(AV_LOG_QUIET);
     AVFormatContext *format = nullptr;
     if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) != 0) return "movie container cannot be read";
     std::string problem;
@@ -183,8 +184,7 @@ bool FileChecker::Check(const std::string &name, FileKind kind, const std::strin
             std::vector<std::string> asked = Components(name), found = Components(*host);
             if (asked != found)
                 report_.Add(name, 0, "found only as " + Join(found) + " (other letter case)", Severity::Warning);
-            std::string problem = DecodeProblem(*host, kind);
-            if (!problem.empty()) report_.Add(name, 0, problem);
+            if (kind != FileKind::Any && kind != FileKind::Text) pending_.push_back(Pending{name, *host, kind, {}});
         }
     }
     if (!known->second) {
@@ -194,6 +194,23 @@ bool FileChecker::Check(const std::string &name, FileKind kind, const std::strin
             report_.Add(from, line, "missing " + name);
     }
     return known->second;
+}
+
+void FileChecker::DecodeAll() {
+    av_log_set_level(AV_LOG_QUIET);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < pending_.size();)
+            pending_[i].problem = DecodeProblem(pending_[i].hostPath, pending_[i].kind);
+    };
+    unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::thread> workers;
+    for (unsigned t = 1; t < count; ++t) workers.emplace_back(work);
+    work();
+    for (std::thread &w : workers) w.join();
+    for (const Pending &p : pending_)
+        if (!p.problem.empty()) report_.Add(p.name, 0, p.problem);
+    pending_.clear();
 }
 
 }  // namespace check

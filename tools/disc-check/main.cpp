@@ -48,6 +48,7 @@ int main(int argc, char **argv) {
     check::CheckFixedNames(files);
     check::LinkTargets targets = check::CheckTables(report, files);
     check::CheckScenarios(report, files, targets);
+    files.DecodeAll();
 
     if (json) {
         std::fputs(check::JsonReport(report).c_str(), stdout);
