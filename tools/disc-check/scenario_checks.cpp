@@ -63,6 +63,13 @@ std::vector<Block> SplitBlocks(const std::string &text) {
     return blocks;
 }
 
+// The parser skips bytes 1 to 32 before a keyword.
+bool IsLayout(const Block &block) {
+    size_t at = 0;
+    while (at < block.text.size() && static_cast<unsigned char>(block.text[at]) <= 32) ++at;
+    return block.text.compare(at, 6, "layout") == 0;
+}
+
 // The line of the first place in the block that names value.
 long LineOf(const Block &block, const std::string &value) {
     size_t at = block.text.find('"' + value);
@@ -127,7 +134,7 @@ void CheckScenario(Report &report, FileChecker &files, const LinkTargets &target
             while (tail->next) tail = tail->next;
             frames.emplace_back(tail, &block);
         }
-        if (block.text.compare(0, 6, "layout") != 0) continue;
+        if (!IsLayout(block)) continue;
         for (const std::string &name : LayoutFiles(block.text, "background"))
             files.Check(name, FileKind::Picture, scenario, LineOf(block, name));
         for (const std::string &name : LayoutFiles(block.text, "text")) {
