@@ -153,6 +153,8 @@ TEST(Intros, BothPlayToTheirEndWithTheirPausesThenTheMainScreenAndItsMusic) {
     ASSERT_GT(second, 0);
     // The music starts with the main screen's first paint, after the second film.
     ASSERT_TRUE(app.WaitTrace("mci", "open Music\\Ralv27m1.mid alias Music -> 0"));
+    // The music thread sends its play just after the open returns.
+    ASSERT_TRUE(app.WaitTrace("mci", "play Music"));
     const std::vector<std::string> after = Commands(app);
     const int music = Find(after, "open Music\\Ralv27m1.mid alias Music");
     EXPECT_GT(music, Find(after, "close Intro", second));
