@@ -14,6 +14,7 @@
 #include "internal/audio.h"
 #include "internal/backend.h"
 #include "internal/clock.h"
+#include "internal/content_path.h"
 #include "internal/display.h"
 #include "internal/trace.h"
 
@@ -115,6 +116,8 @@ int RunHost(int argc, char **argv, ProgramEntry entry) {
     }
 
     char commandLine[1] = {0};
+    // The program names content relative to its disc only.
+    SetHostPathsAllowed(false);
     const int code = entry(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWDEFAULT);
 
     if (!o.screenshot.empty() && !SaveDisplayPng(o.screenshot))

@@ -14,4 +14,9 @@ std::optional<std::string> ResolveContentPath(const char *name);
 // The same without the trace (for probes whose failure is expected).
 std::optional<std::string> FindContentPath(const char *name);
 
+// Absolute host paths ("/...") pass unchanged while this is on (the default,
+// for tools and tests). The host turns it off for the program: names read
+// from the disc's own files then never reach a file outside the disc.
+void SetHostPathsAllowed(bool allowed);
+
 }  // namespace plat

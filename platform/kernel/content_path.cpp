@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -65,13 +66,18 @@ std::optional<std::string> MatchComponent(const std::string &dir, const std::str
     return best;
 }
 
+std::atomic<bool> hostPathsAllowed{true};
+
 }  // namespace
+
+void SetHostPathsAllowed(bool allowed) { hostPathsAllowed = allowed; }
 
 std::optional<std::string> FindContentPath(const char *name) {
     if (!name || !*name) return std::nullopt;
     const std::string_view asked = name;
     // Host paths given by tools and tests.
     if (asked.front() == '/') {
+        if (!hostPathsAllowed) return std::nullopt;
         std::string path(asked);
         if (Exists(path)) return path;
         return std::nullopt;

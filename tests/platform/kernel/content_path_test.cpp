@@ -79,6 +79,17 @@ TEST_F(ContentPath, AbsoluteHostPathsPassUnchanged) {
     EXPECT_FALSE(ResolveContentPath(wrongCase.c_str()).has_value());
 }
 
+TEST_F(ContentPath, TheProgramNeverReachesOutsideItsDisc) {
+    // As the host runs the program: a name from a disc file cannot point elsewhere.
+    SetHostPathsAllowed(false);
+    const std::string abs = (disc_.Root() / "Music" / "Ralv27m1.MID").string();
+    EXPECT_FALSE(ResolveContentPath(abs.c_str()).has_value());
+    EXPECT_FALSE(ResolveContentPath("/etc/passwd").has_value());
+    EXPECT_FALSE(ResolveContentPath("..\\..\\etc\\passwd").has_value());
+    SetHostPathsAllowed(true);
+    EXPECT_EQ(ResolveContentPath(abs.c_str()), abs);
+}
+
 TEST_F(ContentPath, MissingNameIsTracedAsAsked) {
     EXPECT_FALSE(ResolveContentPath("Main_Window\\Options.9.bmp").has_value());
     EXPECT_FALSE(ResolveContentPath("\xCA\xE8\xF0\\x.bmp").has_value());  // "Кир\x.bmp"
