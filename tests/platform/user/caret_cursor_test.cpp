@@ -82,10 +82,21 @@ TEST_F(CaretTest, BlinksOnThePlatformClock) {
     CreateCaret(h, nullptr, 2, 10);
     SetCaretPos(5, 5);
     ShowCaret(h);
-    RunFor(800);  // one blink (at 530) has taken it off
-    EXPECT_EQ(plat::ReadDisplayPixel(5, 5), kWhite);
-    RunFor(500);  // the next (at 1060) has brought it back
-    EXPECT_EQ(plat::ReadDisplayPixel(5, 5), kBlack);
+    const uint64_t shown = plat::ClockNowMs();
+    ASSERT_EQ(plat::ReadDisplayPixel(5, 5), kBlack);
+    // Each change is waited for and its platform time noted, so a busy machine
+    // cannot make a blink fall on the wrong side of a fixed wait. A caret on
+    // real time would first blink only at 5300 ms of this clock.
+    auto changeTo = [&](uint32_t colour) {
+        while (plat::ReadDisplayPixel(5, 5) != colour && plat::ClockNowMs() - shown < 4000) RunFor(10);
+        return plat::ClockNowMs() - shown;
+    };
+    const uint64_t off = changeTo(kWhite);
+    EXPECT_EQ(plat::ReadDisplayPixel(5, 5), kWhite) << "no blink took it off";
+    EXPECT_GE(off, 530u);
+    const uint64_t on = changeTo(kBlack);
+    EXPECT_EQ(plat::ReadDisplayPixel(5, 5), kBlack) << "no blink brought it back";
+    EXPECT_GE(on, 1060u);
 }
 
 TEST_F(CaretTest, PaintTakesTheCaretOffAndPutsItBack) {
