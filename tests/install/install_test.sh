@@ -171,8 +171,11 @@ check_sample_disc() {
         *) argv+=("$word") ;;
         esac
     done
-    # Past both intros to the main screen (30 s of the sped-up clock).
-    printf 'wait 30000\nidle\nsnapshot %s\nquit\n' "$work/shot.png" >"$work/script.txt"
+    # Past both intros to the main screen. The clock runs from the process's
+    # start, and a sanitizer build on a busy machine spends seconds before the
+    # first film, so the wait is 200 s of the sped-up clock (10 s of real time)
+    # although the films and pauses take 11 s of it.
+    printf 'wait 200000\nidle\nsnapshot %s\nquit\n' "$work/shot.png" >"$work/script.txt"
     local rc=0
     (cd "$work" && timeout 120 "${argv[@]}" --headless --speed 20 --script script.txt --trace trace.txt) \
         >"$work/out.log" 2>&1 || rc=$?
