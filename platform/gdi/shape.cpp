@@ -156,39 +156,46 @@ HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color) {
     return ToHandle<HPEN>(AddObject(std::move(p)));
 }
 
-int WINAPI FillRect(HDC hDC, const RECT *lprc, HBRUSH hbr) {
-    WorldGuard lock(WorldLock());
+namespace {
+
+// What FillRect and FrameRect share: the brush's colour (a brush handle or a
+// system colour index + 1), the DC's target and the rectangle in its image.
+// 0 when the call fails, 1 when there is nothing to draw (a null brush), 2 to draw.
+int PrepareBrushRect(HDC hDC, const RECT *lprc, HBRUSH hbr, Target *t, COLORREF *color, IntRect *r) {
     Dc *dc = LookupDc(hDC);
-    Target t;
     if (!dc || !lprc) return 0;
-    COLORREF color;
     if (Brush *b = LookupBrush(hbr)) {
         if (b->style == BS_NULL) return 1;
-        color = BrushColor(*dc, *b);
-    } else if (!SystemColorBrush(hbr, &color)) {
+        *color = BrushColor(*dc, *b);
+    } else if (!SystemColorBrush(hbr, color)) {
         return 0;
     }
-    if (!ResolveTarget(*dc, &t)) return 0;
-    POINT a = ToImage(*dc, t, lprc->left, lprc->top), c = ToImage(*dc, t, lprc->right, lprc->bottom);
-    plat::gdi::FillRect(t, IntRect{a.x, a.y, c.x, c.y}, color);
+    if (!ResolveTarget(*dc, t)) return 0;
+    POINT a = ToImage(*dc, *t, lprc->left, lprc->top), c = ToImage(*dc, *t, lprc->right, lprc->bottom);
+    *r = IntRect{a.x, a.y, c.x, c.y};
+    return 2;
+}
+
+}  // namespace
+
+int WINAPI FillRect(HDC hDC, const RECT *lprc, HBRUSH hbr) {
+    WorldGuard lock(WorldLock());
+    Target t;
+    COLORREF color = 0;
+    IntRect r;
+    const int ready = PrepareBrushRect(hDC, lprc, hbr, &t, &color, &r);
+    if (ready != 2) return ready;
+    plat::gdi::FillRect(t, r, color);
     return 1;
 }
 
 int WINAPI FrameRect(HDC hDC, const RECT *lprc, HBRUSH hbr) {
     WorldGuard lock(WorldLock());
-    Dc *dc = LookupDc(hDC);
     Target t;
-    if (!dc || !lprc) return 0;
-    COLORREF color;
-    if (Brush *b = LookupBrush(hbr)) {
-        if (b->style == BS_NULL) return 1;
-        color = BrushColor(*dc, *b);
-    } else if (!SystemColorBrush(hbr, &color)) {
-        return 0;
-    }
-    if (!ResolveTarget(*dc, &t)) return 0;
-    POINT a = ToImage(*dc, t, lprc->left, lprc->top), c = ToImage(*dc, t, lprc->right, lprc->bottom);
-    IntRect r{a.x, a.y, c.x, c.y};
+    COLORREF color = 0;
+    IntRect r;
+    const int ready = PrepareBrushRect(hDC, lprc, hbr, &t, &color, &r);
+    if (ready != 2) return ready;
     if (r.Empty()) return 1;
     Region frame(r);
     frame.Subtract(IntRect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1});
