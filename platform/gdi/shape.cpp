@@ -98,25 +98,12 @@ IntRect ImageRect(Dc &dc, Target &t, int l, int tp, int r, int b) {
     return {std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
 }
 
-// A brush "handle" of 1 + COLOR_* (window classes use them) names a system colour.
+// A brush "handle" of 1 + COLOR_* (window classes use them) names a system
+// colour; USER keeps the table.
 bool SystemColorBrush(HBRUSH h, COLORREF *out) {
     uintptr_t v = reinterpret_cast<uintptr_t>(h);
     if (v == 0 || v > 31) return false;
-    switch (int(v) - 1) {
-        case COLOR_WINDOW:
-            *out = RGB(255, 255, 255);
-            break;
-        case COLOR_WINDOWTEXT:
-        case COLOR_BTNTEXT:
-            *out = RGB(0, 0, 0);
-            break;
-        case COLOR_BTNFACE:
-            *out = RGB(192, 192, 192);
-            break;
-        default:
-            *out = RGB(192, 192, 192);
-            break;
-    }
+    *out = GetSysColor(int(v) - 1);
     return true;
 }
 
