@@ -2,9 +2,8 @@
 // backend needs to draw it.
 #include <mutex>
 
-#include "gdi/gdi_private.h"
+#include "internal/gdi_objects.h"
 #include "internal/input.h"
-#include "internal/world_lock.h"
 #include "user/user_state.h"
 
 namespace plat::user {
@@ -113,10 +112,7 @@ bool CurrentCursorImage(CursorImage *out) {
         if (s.showCount < 0 || !h || SystemShape(h, &shape)) return false;
     }
     DecodedImage img;
-    {
-        WorldGuard g(WorldLock());
-        if (!gdi::IconPixels(h, &img)) return false;
-    }
+    if (!IconImage(h, &img)) return false;
     out->width = img.width;
     out->height = img.height;
     out->hotX = img.hotX;

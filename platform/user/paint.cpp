@@ -2,7 +2,7 @@
 // and scrolling a window's pixels.
 #include <vector>
 
-#include "gdi/gdi_private.h"
+#include "internal/gdi_objects.h"
 #include "internal/window_surface.h"
 #include "internal/world_lock.h"
 #include "user/user_state.h"
@@ -10,13 +10,8 @@
 namespace plat::user {
 namespace {
 
-// An HRGN's pixels; caller holds WorldLock.
-bool RegionOf(HRGN h, Region *out) {
-    gdi::RegionObject *r = gdi::LookupRegion(h);
-    if (!r) return false;
-    *out = r->rgn;
-    return true;
-}
+// An HRGN's pixels.
+bool RegionOf(HRGN h, Region *out) { return RegionFromHandle(h, out); }
 
 Region WholeClient(const Window &w) { return Region(IntRect{0, 0, w.rect.Width(), w.rect.Height()}); }
 
