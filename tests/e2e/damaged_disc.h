@@ -1,0 +1,166 @@
+// Damaged copies of the sample disc for the end-to-end walks: every file of one
+// kind of content is left out, cut short or overwritten in part, the rest is
+// linked (or copied) unchanged. The damage is the same bytes on every run.
+#pragma once
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace damaged {
+
+enum class Damage { Missing, Truncated, CorruptedBody, CorruptedHeader };
+enum class Content { Pictures, Buttons, Movies, Music, Speech, Scenarios, TextPages, Catalogue, Glossary, Games };
+
+inline const char *Name(Damage d) {
+    switch (d) {
+        case Damage::Missing: return "Missing";
+        case Damage::Truncated: return "Truncated";
+        case Damage::CorruptedBody: return "CorruptedBody";
+        case Damage::CorruptedHeader: return "CorruptedHeader";
+    }
+    return "?";
+}
+inline const char *Name(Content c) {
+    switch (c) {
+        case Content::Pictures: return "Pictures";
+        case Content::Buttons: return "Buttons";
+        case Content::Movies: return "Movies";
+        case Content::Music: return "Music";
+        case Content::Speech: return "Speech";
+        case Content::Scenarios: return "Scenarios";
+        case Content::TextPages: return "TextPages";
+        case Content::Catalogue: return "Catalogue";
+        case Content::Glossary: return "Glossary";
+        case Content::Games: return "Games";
+    }
+    return "?";
+}
+
+inline std::string Lower(std::string s) {
+    for (char &c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+inline bool EndsWith(const std::string &s, const std::string &end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+inline bool StartsWith(const std::string &s, const std::string &start) { return s.rfind(start, 0) == 0; }
+
+// Whether a file of the disc (path relative to its root, '/' between folders)
+// holds content of that kind.
+inline bool Holds(Content content, const std::string &relative) {
+    const std::string path = Lower(relative);
+    const bool games = StartsWith(path, "puzzle_source/") || StartsWith(path, "constructor/");
+    const bool root = path.find('/') == std::string::npos;
+    const bool scenario = EndsWith(path, ".slide.show.txt");
+    const bool picture = EndsWith(path, ".jpg") || EndsWith(path, ".bmp") || EndsWith(path, ".ico");
+    // Four-state screen buttons, slide-show controls, the side windows' items and icons.
+    const bool button = EndsWith(path, ".ico") ||
+                        (path.size() > 6 && EndsWith(path, ".bmp") && path[path.size() - 6] == '.' &&
+                         path[path.size() - 5] >= '0' && path[path.size() - 5] <= '3') ||
+                        ((StartsWith(path, "database_source/") || StartsWith(path, "glossary_source/")) &&
+                         EndsWith(path, ".bmp"));
+    switch (content) {
+        case Content::Games: return games;
+        case Content::Pictures: return !games && picture && !button;
+        case Content::Buttons: return !games && button;
+        case Content::Movies: return !games && EndsWith(path, ".avi");
+        case Content::Music: return !games && EndsWith(path, ".mid");
+        case Content::Speech: return !games && EndsWith(path, ".wav");
+        case Content::Scenarios: return scenario;
+        case Content::TextPages:
+            return !root && !games && !scenario && EndsWith(path, ".txt") && path.find("_window/") != std::string::npos;
+        case Content::Catalogue:
+            return root && (path == "firma.txt" || path == "service.txt" || path == "product.txt" ||
+                            path == "firmserv.txt" || path == "firmprod.txt");
+        case Content::Glossary: return path == "glossary.txt";
+    }
+    return false;
+}
+
+// A fixed byte stream per file: the same garbage on every run.
+inline void Scribble(std::string &bytes, size_t from, size_t count, uint32_t seed) {
+    uint32_t state = seed ? seed : 1;
+    for (size_t i = from; i < from + count && i < bytes.size(); ++i) {
+        state = state * 1664525u + 1013904223u;
+        bytes[i] = char(state >> 24);
+    }
+}
+inline uint32_t Seed(const std::string &relative) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : relative) h = (h ^ c) * 16777619u;
+    return h;
+}
+
+// The damaged bytes of a file (not called for Missing).
+inline std::string Damaged(Damage damage, std::string bytes, const std::string &relative) {
+    const size_t n = bytes.size();
+    switch (damage) {
+        case Damage::Missing: break;
+        case Damage::Truncated: bytes.resize(n * 2 / 5); break;
+        case Damage::CorruptedBody:
+            // The first third stays, so headers and the first entries read as before.
+            Scribble(bytes, n / 3, std::max<size_t>(n / 4, 1), Seed(relative));
+            break;
+        case Damage::CorruptedHeader:
+            Scribble(bytes, 0, std::min<size_t>(n, 64), Seed(relative));
+            Scribble(bytes, n / 3, std::max<size_t>(n / 4, 1), Seed(relative) ^ 0x5bd1e995u);
+            break;
+    }
+    return bytes;
+}
+
+// A copy of the disc at `source` beside it (so that hard links work) with every
+// file of `content` damaged; removed again at destruction.
+class DamagedDisc {
+  public:
+    DamagedDisc(const std::string &source, Content content, Damage damage) {
+        namespace fs = std::filesystem;
+        const fs::path from(source);
+        std::string pattern = (from.parent_path() / "damaged-disc-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder beside the disc");
+        root_ = pattern;
+        for (const auto &entry : fs::recursive_directory_iterator(from)) {
+            const fs::path relative = entry.path().lexically_relative(from);
+            const fs::path to = root_ / relative;
+            if (entry.is_directory()) {
+                fs::create_directories(to);
+                continue;
+            }
+            const std::string name = relative.generic_string();
+            if (!Holds(content, name)) {
+                std::error_code linkError;
+                fs::create_hard_link(entry.path(), to, linkError);
+                if (linkError) fs::copy_file(entry.path(), to);
+                continue;
+            }
+            damagedFiles_.push_back(name);
+            if (damage == Damage::Missing) continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+            std::ofstream(to, std::ios::binary) << Damaged(damage, bytes, name);
+        }
+    }
+    ~DamagedDisc() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    DamagedDisc(const DamagedDisc &) = delete;
+    DamagedDisc &operator=(const DamagedDisc &) = delete;
+
+    std::string Root() const { return root_.string(); }
+    // Relative paths of the damaged files, '/' between folders.
+    const std::vector<std::string> &DamagedFiles() const { return damagedFiles_; }
+
+  private:
+    std::filesystem::path root_;
+    std::vector<std::string> damagedFiles_;
+};
+
+}  // namespace damaged
