@@ -22,6 +22,7 @@ extern "C" {
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "internal/clock.h"
@@ -61,12 +62,17 @@ Codec OpenDecoder(const AVStream *stream) {
     return ctx;
 }
 
+class VideoDevice;
+
 // At process exit the layer's GDI state is torn down while movie threads may
 // still run (a program thread can sit in "play ... wait"). A handler that runs
-// before that teardown stops all painting; movie threads then end on their own.
+// before that teardown stops all painting, then joins the movie threads of the
+// devices still open, which end at the flag.
 struct ExitGuard {
     std::mutex paint;  // held around every GDI call of a movie thread
     bool exiting = false;
+    std::mutex devicesMutex;
+    std::set<VideoDevice *> devices;  // open devices, whose threads the handler joins
 };
 
 ExitGuard &Guard() {
@@ -74,16 +80,13 @@ ExitGuard &Guard() {
     return *guard;
 }
 
-void StopPaintingAtExit() {
-    std::lock_guard lock(Guard().paint);
-    Guard().exiting = true;
-}
+void StopMoviesAtExit();
 
 // Registered at the first open: after GDI's own state exists, so it runs
 // before that state is destroyed.
 void HookExit() {
     static std::once_flag once;
-    std::call_once(once, [] { std::atexit(StopPaintingAtExit); });
+    std::call_once(once, [] { std::atexit(StopMoviesAtExit); });
 }
 
 bool Exiting() {
@@ -197,9 +200,27 @@ class VideoDevice : public Device {
         packet_.reset(av_packet_alloc());
         frame_.reset(av_frame_alloc());
         audioFrame_.reset(av_frame_alloc());
+        std::lock_guard registered(Guard().devicesMutex);
         thread_ = std::thread([this] { Run(); });
+        Guard().devices.insert(this);
     }
-    ~VideoDevice() override { Close(); }
+    ~VideoDevice() override {
+        {
+            std::lock_guard registered(Guard().devicesMutex);
+            Guard().devices.erase(this);
+        }
+        Close();
+    }
+
+    // At exit: the thread ends at the exiting flag; wake it if it waits for a
+    // command, and join it.
+    void JoinAtExit() {
+        {
+            std::lock_guard lock(mutex_);  // the thread either sees the flag or is waiting
+        }
+        changed_.notify_all();
+        JoinThread();
+    }
 
     uint32_t Play(bool hasFrom, int64_t from, bool hasTo, int64_t to, bool repeat) override {
         std::lock_guard lock(mutex_);
@@ -280,7 +301,7 @@ class VideoDevice : public Device {
             ++epoch_;
         }
         changed_.notify_all();
-        if (thread_.joinable()) thread_.join();
+        JoinThread();
         if (voice_) RemoveVoice(voice_.get());
         // As when a movie window goes away: the parent repaints what it showed.
         if (painted_ && parent_ && IsWindow(parent_)) {
@@ -291,6 +312,12 @@ class VideoDevice : public Device {
 
   private:
     int64_t EndMs() const { return std::min(endMs_, lengthMs_); }
+
+    // Close and the exit handler may both join.
+    void JoinThread() {
+        std::lock_guard lock(joinMutex_);
+        if (thread_.joinable()) thread_.join();
+    }
 
     // Caller holds mutex_.
     void SetMode(Mode mode) {
@@ -466,6 +493,7 @@ class VideoDevice : public Device {
 
     std::mutex mutex_;
     std::condition_variable changed_;
+    std::mutex joinMutex_;
     std::thread thread_;
     bool quit_ = false;
     uint64_t epoch_ = 0;  // bumped by every command that changes what plays
@@ -484,6 +512,15 @@ class VideoDevice : public Device {
     bool haveFrame_ = false;
     int64_t framePtsMs_ = 0;
 };
+
+void StopMoviesAtExit() {
+    {
+        std::lock_guard lock(Guard().paint);
+        Guard().exiting = true;
+    }
+    std::lock_guard registered(Guard().devicesMutex);
+    for (VideoDevice *device : Guard().devices) device->JoinAtExit();
+}
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <windows.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include "internal/clock.h"
@@ -151,6 +153,25 @@ TEST_F(VideoDevice, RepeatLoopsUntilStopped) {
     EXPECT_TRUE(WaitFor([&] { return done.load(); }));
     t.join();
     EXPECT_EQ(Status("Torvi"), "stopped");
+}
+
+// Movies the program leaves open end with the process: one playing, one
+// stopped, and one whose "play ... wait" still holds a thread of the program.
+TEST_F(VideoDevice, MoviesLeftOpenEndWithTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string file = Movie("colors.avi");
+            if (Mci(OpenCommand(file, "Playing")) || Mci(OpenCommand(file, "Stopped")) ||
+                Mci(OpenCommand(file, "Waited")))
+                _exit(1);
+            if (Mci("put Playing window at 100 50 64 48") || Mci("play Playing repeat")) _exit(2);
+            std::thread([] { Mci("play Waited wait"); }).detach();
+            if (!WaitFor([] { return IsRed(Inside()); })) _exit(3);
+            if (!WaitFor([] { return Status("Waited") == "playing"; })) _exit(4);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(VideoDevice, StopKeepsThePositionAndPlayFromRestarts) {
