@@ -87,10 +87,12 @@ std::string JpegProblem(const std::vector<uint8_t> &d) {
 }
 
 // A movie opens when its container is read and one video stream has a decoder
-// that gives a first picture.
+// that gives a first picture. The container is read as AVI, as the player
+// reads it: a file that only some other demuxer takes would not play.
 std::string MovieProblem(const std::string &path) {
     AVFormatContext *format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) != 0) return "movie container cannot be read";
+    if (avformat_open_input(&format, path.c_str(), av_find_input_format("avi"), nullptr) != 0)
+        return "movie container cannot be read";
     std::string problem;
     AVCodecContext *codec = nullptr;
     AVPacket *packet = av_packet_alloc();
