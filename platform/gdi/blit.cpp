@@ -1,11 +1,11 @@
 // Block transfers: BitBlt, StretchBlt, PatBlt, the DIB-to-device calls and
-// single pixels. A plain copy is one pixman composite; other raster
-// operations read source and destination and combine them per pixel.
+// single pixels. A plain copy is a row copy or one pixman composite; other
+// raster operations read source and destination and combine them per pixel.
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "gdi/gdi_private.h"
+#include "internal/gdi_objects.h"
 #include "internal/world_lock.h"
 
 namespace plat::gdi {
@@ -70,60 +70,6 @@ bool Normalise(int &x, int &w) {
     return true;
 }
 
-// One row of 24-bit BGR pixels into a display format; conv takes 0x00RRGGBB.
-// Four pixels are three little-endian words.
-template <class Px, class Conv>
-void ConvertRow(const uint8_t *src, Px *dst, int n, Conv conv) {
-    int i = 0;
-    for (; i + 4 <= n; i += 4, src += 12) {
-        uint32_t w[3];
-        std::memcpy(w, src, 12);
-        dst[i] = conv(w[0] & 0xFFFFFF);
-        dst[i + 1] = conv((w[0] >> 24) | ((w[1] & 0xFFFF) << 8));
-        dst[i + 2] = conv((w[1] >> 16) | ((w[2] & 0xFF) << 16));
-        dst[i + 3] = conv(w[2] >> 8);
-    }
-    for (; i < n; ++i, src += 3) dst[i] = conv(uint32_t(src[0]) | (uint32_t(src[1]) << 8) | (uint32_t(src[2]) << 16));
-}
-
-// Copies 24-bit DIB pixels straight into the 32-, 16- or 15-bit display
-// formats, which pixman only reaches through its general path. Truncating to
-// 5/6 bits matches pixman's own conversion. False when the formats differ.
-bool FastCopy(pixman_image_t *src, int sx, int sy, Target &t, const Region &work, int dx, int dy) {
-    if (pixman_image_get_format(src) != PIXMAN_r8g8b8) return false;
-    pixman_format_code_t df = pixman_image_get_format(t.image);
-    if (df != PIXMAN_x8r8g8b8 && df != PIXMAN_r5g6b5 && df != PIXMAN_x1r5g5b5) return false;
-    // Only where the source has pixels; the rest goes the general way.
-    int sw = pixman_image_get_width(src), sh = pixman_image_get_height(src);
-    IntRect inside{dx - sx, dy - sy, dx - sx + sw, dy - sy + sh};
-    Region covered = work;
-    covered.Intersect(inside);
-    if (!(covered == work)) return false;
-    auto *sbase = reinterpret_cast<const uint8_t *>(pixman_image_get_data(src));
-    auto *dbase = reinterpret_cast<uint8_t *>(pixman_image_get_data(t.image));
-    ptrdiff_t sstride = pixman_image_get_stride(src), dstride = pixman_image_get_stride(t.image);
-    for (const IntRect &r : work.Rects()) {
-        int n = r.Width();
-        for (int y = r.top; y < r.bottom; ++y) {
-            const uint8_t *s = sbase + ptrdiff_t(y - dy + sy) * sstride + ptrdiff_t(r.left - dx + sx) * 3;
-            uint8_t *d = dbase + ptrdiff_t(y) * dstride;
-            if (df == PIXMAN_x8r8g8b8) {
-                ConvertRow(s, reinterpret_cast<uint32_t *>(d) + r.left, n, [](uint32_t p) { return 0xFF000000u | p; });
-            } else if (df == PIXMAN_r5g6b5) {
-                ConvertRow(s, reinterpret_cast<uint16_t *>(d) + r.left, n, [](uint32_t p) {
-                    return uint16_t(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
-                });
-            } else {
-                ConvertRow(s, reinterpret_cast<uint16_t *>(d) + r.left, n, [](uint32_t p) {
-                    return uint16_t(((p >> 9) & 0x7C00) | ((p >> 6) & 0x03E0) | ((p >> 3) & 0x001F));
-                });
-            }
-        }
-    }
-    Touch(t);
-    return true;
-}
-
 }  // namespace
 
 // Draws source pixels onto the DC's logical rectangle (x, y, w, h; negative
@@ -159,6 +105,7 @@ bool Blit(Dc &dc, int x, int y, int w, int h, const Source *src, DWORD rop) {
     bool destMono = t.bitmap && t.bitmap->mono;
     if (src && r3 == 0xCC && !src->mono && !destMono) {
         bool scaled = std::abs(src->w) != w || std::abs(src->h) != h || flipX || flipY;
+        if (!scaled && FastCopy(src->image, src->x, src->y, t, work, dx, dy)) return true;
         if (src->image == t.image) {
             // Same surface (a window DC onto itself): copy the source out first.
             std::vector<uint32_t> px = SourcePixels(*src, w, h, flipX, flipY, smooth);
@@ -168,7 +115,7 @@ bool Blit(Dc &dc, int x, int y, int w, int h, const Source *src, DWORD rop) {
             SetSampling(src->image, *src, w, h, flipX, flipY, smooth);
             CompositeClipped(t, PIXMAN_OP_SRC, src->image, nullptr, 0, 0, 0, 0, dx, dy, w, h);
             ClearSampling(src->image);
-        } else if (!FastCopy(src->image, src->x, src->y, t, work, dx, dy)) {
+        } else {
             CompositeClipped(t, PIXMAN_OP_SRC, src->image, nullptr, src->x, src->y, 0, 0, dx, dy, w, h);
         }
         return true;
@@ -345,4 +292,20 @@ int WINAPI GetStretchBltMode(HDC hdc) {
     WorldGuard lock(WorldLock());
     Dc *dc = LookupDc(hdc);
     return dc ? dc->st.stretchMode : 0;
+}
+
+bool plat::DrawPixels(HDC hdc, int x, int y, int w, int h, pixman_format_code_t format, const void *bits, int stride) {
+    if (!bits || w <= 0 || h <= 0 || stride <= 0 || stride % 4 || !pixman_format_supported_source(format) ||
+        int64_t(stride) * 8 < int64_t(w) * PIXMAN_FORMAT_BPP(format))
+        return false;
+    WorldGuard lock(WorldLock());
+    Dc *dc = LookupDc(hdc);
+    if (!dc) return false;
+    ImagePtr image(pixman_image_create_bits(format, w, h, static_cast<uint32_t *>(const_cast<void *>(bits)), stride));
+    if (!image) return false;
+    Source s;
+    s.image = image.get();
+    s.w = w;
+    s.h = h;
+    return Blit(*dc, x, y, w, h, &s, SRCCOPY);
 }

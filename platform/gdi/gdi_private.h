@@ -207,6 +207,10 @@ void WritePixels(pixman_image_t *img, const IntRect &rc, const uint32_t *px, con
 // The ternary raster operation (the high byte of its code) on three pixels.
 uint32_t ApplyRop3(uint8_t rop, uint32_t p, uint32_t s, uint32_t d);
 uint32_t ApplyRop2(int rop2, uint32_t pen, uint32_t d);
+// An unscaled SRCCOPY of src (from sx, sy) onto the work region (image
+// coordinates, inside the target's clip) at dx, dy, for the pairs of formats
+// that need no general conversion; false, with nothing drawn, for the rest.
+bool FastCopy(pixman_image_t *src, int sx, int sy, Target &t, const Region &work, int dx, int dy);
 // Composites with the target's clip set on the image for the duration.
 void CompositeClipped(Target &t, pixman_op_t op, pixman_image_t *src, pixman_image_t *mask, int srcX, int srcY,
                       int maskX, int maskY, int dstX, int dstY, int w, int h);

@@ -1,0 +1,143 @@
+// Unscaled SRCCOPY without pixman's general path: surfaces of one format copy
+// row by row, and 24-bit pixels in either byte order convert straight into the
+// 32-, 24-, 16- and 15-bit display formats. These are the copies of every
+// screen (compatible bitmaps onto the display) and of every movie frame.
+#include <cstring>
+#include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define PLAT_GDI_SSSE3 1
+#endif
+
+#include "gdi/gdi_private.h"
+
+namespace plat::gdi {
+namespace {
+
+// A 24-bit pixel as 0x00RRGGBB. Red first in memory is PIXMAN_b8g8r8 (the
+// order decoders write), blue first PIXMAN_r8g8b8 (the order of DIBs).
+inline uint32_t Rgb(const uint8_t *p, bool redFirst) {
+    return redFirst ? (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]
+                    : (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+}
+
+// Truncating to 5/6 bits matches pixman's own conversion.
+inline uint16_t To565(uint32_t p) { return uint16_t(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F)); }
+inline uint16_t To555(uint32_t p) { return uint16_t(((p >> 9) & 0x7C00) | ((p >> 6) & 0x03E0) | ((p >> 3) & 0x001F)); }
+
+void Row24To32(const uint8_t *s, uint32_t *d, int n, bool redFirst, int from) {
+    for (int i = from; i < n; ++i) d[i] = 0xFF000000u | Rgb(s + 3 * i, redFirst);
+}
+
+#ifdef PLAT_GDI_SSSE3
+// Four pixels per shuffle. Each 16-byte load reads four bytes past the twelve
+// it uses, so the loop stops while two pixels remain and the rest go singly.
+__attribute__((target("ssse3"))) void Row24To32Ssse3(const uint8_t *s, uint32_t *d, int n, bool redFirst) {
+    const __m128i order = redFirst ? _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1)
+                                   : _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 6 <= n; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 3 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i), _mm_or_si128(_mm_shuffle_epi8(v, order), alpha));
+    }
+    Row24To32(s, d, n, redFirst, i);
+}
+
+bool HaveSsse3() {
+    static const bool have = __builtin_cpu_supports("ssse3");
+    return have;
+}
+#endif
+
+void ConvertRow24(const uint8_t *s, uint8_t *d, int n, bool redFirst, pixman_format_code_t df) {
+    switch (df) {
+        case PIXMAN_x8r8g8b8:
+#ifdef PLAT_GDI_SSSE3
+            if (HaveSsse3()) {
+                Row24To32Ssse3(s, reinterpret_cast<uint32_t *>(d), n, redFirst);
+                break;
+            }
+#endif
+            Row24To32(s, reinterpret_cast<uint32_t *>(d), n, redFirst, 0);
+            break;
+        case PIXMAN_r5g6b5:
+            for (int i = 0; i < n; ++i) reinterpret_cast<uint16_t *>(d)[i] = To565(Rgb(s + 3 * i, redFirst));
+            break;
+        case PIXMAN_x1r5g5b5:
+            for (int i = 0; i < n; ++i) reinterpret_cast<uint16_t *>(d)[i] = To555(Rgb(s + 3 * i, redFirst));
+            break;
+        default:  // PIXMAN_r8g8b8 from red-first pixels: swap red and blue
+            for (int i = 0; i < n; ++i, s += 3, d += 3) {
+                d[0] = s[2];
+                d[1] = s[1];
+                d[2] = s[0];
+            }
+            break;
+    }
+}
+
+bool Converts24(pixman_format_code_t sf, pixman_format_code_t df) {
+    if (sf != PIXMAN_r8g8b8 && sf != PIXMAN_b8g8r8) return false;
+    return df == PIXMAN_x8r8g8b8 || df == PIXMAN_r5g6b5 || df == PIXMAN_x1r5g5b5 ||
+           (df == PIXMAN_r8g8b8 && sf == PIXMAN_b8g8r8);
+}
+
+// Same-format copies move bytes; paletted pixels would need the palettes
+// mapped, and pixels narrower than a byte are left to pixman.
+bool CopiesBytes(pixman_format_code_t sf, pixman_format_code_t df) {
+    if (sf != df) return false;
+    const int type = PIXMAN_FORMAT_TYPE(sf), bpp = PIXMAN_FORMAT_BPP(sf);
+    return type != PIXMAN_TYPE_COLOR && type != PIXMAN_TYPE_GRAY && bpp >= 8 && bpp % 8 == 0;
+}
+
+}  // namespace
+
+bool FastCopy(pixman_image_t *src, int sx, int sy, Target &t, const Region &work, int dx, int dy) {
+    const pixman_format_code_t sf = pixman_image_get_format(src), df = pixman_image_get_format(t.image);
+    const bool same = CopiesBytes(sf, df);
+    if (!same && !Converts24(sf, df)) return false;
+    // Only where the source has pixels; the rest goes the general way.
+    const int sw = pixman_image_get_width(src), sh = pixman_image_get_height(src);
+    const IntRect inside{dx - sx, dy - sy, dx - sx + sw, dy - sy + sh};
+    Region covered = work;
+    covered.Intersect(inside);
+    if (!(covered == work)) return false;
+
+    const int sbpp = PIXMAN_FORMAT_BPP(sf) / 8, dbpp = PIXMAN_FORMAT_BPP(df) / 8;
+    auto *sbase = reinterpret_cast<const uint8_t *>(pixman_image_get_data(src));
+    auto *dbase = reinterpret_cast<uint8_t *>(pixman_image_get_data(t.image));
+    const ptrdiff_t sstride = pixman_image_get_stride(src), dstride = pixman_image_get_stride(t.image);
+    auto sourceAt = [&](int x, int y) { return sbase + ptrdiff_t(y) * sstride + ptrdiff_t(x) * sbpp; };
+    const IntRect bounds = work.Bounds();
+    const IntRect from{bounds.left - dx + sx, bounds.top - dy + sy, bounds.right - dx + sx, bounds.bottom - dy + sy};
+    std::vector<uint8_t> held;
+    const size_t heldRow = size_t(from.Width()) * size_t(sbpp);
+    if (src == t.image && from.left < bounds.right && bounds.left < from.right && from.top < bounds.bottom &&
+        bounds.top < from.bottom) {
+        // Source and destination overlap on one surface: read the source first.
+        held.resize(heldRow * size_t(from.Height()));
+        for (int y = 0; y < from.Height(); ++y)
+            std::memcpy(held.data() + size_t(y) * heldRow, sourceAt(from.left, from.top + y), heldRow);
+    }
+    const bool redFirst = sf == PIXMAN_b8g8r8;
+    for (const IntRect &r : work.Rects()) {
+        const int n = r.Width();
+        for (int y = r.top; y < r.bottom; ++y) {
+            const int fx = r.left - dx + sx, fy = y - dy + sy;
+            const uint8_t *s =
+                held.empty() ? sourceAt(fx, fy)
+                             : held.data() + size_t(fy - from.top) * heldRow + size_t(fx - from.left) * size_t(sbpp);
+            uint8_t *d = dbase + ptrdiff_t(y) * dstride + ptrdiff_t(r.left) * dbpp;
+            if (same)
+                std::memcpy(d, s, size_t(n) * size_t(sbpp));
+            else
+                ConvertRow24(s, d, n, redFirst, df);
+        }
+    }
+    Touch(t);
+    return true;
+}
+
+}  // namespace plat::gdi
