@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <regex>
@@ -20,6 +21,7 @@
 #include "glossary/glossary_window.h"
 #include "hypertext/hyper_text_document.h"
 #include "hypertext/hyper_text_view.h"
+#include "internal/clock.h"
 #include "navigation_app.h"
 #include "screens/section_screen.h"
 #include "shell/media.h"
@@ -61,20 +63,24 @@ const SectionWalk kSections[] = {
 // Screen-area points of the controls the walk uses.
 constexpr POINT kCatalogueButton{240, 590}, kVocabularyButton{334, 590}, kFunButton{439, 590},
     kOptionsButton{544, 590}, kAboutButton{656, 590}, kExitButton{754, 590}, kReturnButton{754, 590};
-constexpr POINT kShowStop{450, 552}, kShowForward{644, 552}, kShowEnd{706, 552}, kShowExit{768, 553};
+constexpr POINT kShowStop{450, 552}, kShowPlay{388, 552}, kShowRewind{522, 552}, kShowBack{584, 552},
+    kShowForward{644, 552}, kShowEnd{706, 552}, kShowExit{768, 553};
 constexpr POINT kGlossaryOk{748, 580}, kGlossaryNext{705, 544};
 constexpr POINT kCatalogueOk{770, 585}, kNextFirm{720, 495}, kPreviousFirm{678, 495}, kByProducts{430, 589},
-    kShowAll{650, 589};
-constexpr POINT kSelectionMarkAll{460 + 80, 28 + 470}, kSelectionOk{460 + 280, 28 + 497};
+    kByServices{545, 589}, kShowAll{650, 589}, kSearchField{130, 583};
+constexpr POINT kSelectionMarkAll{460 + 80, 28 + 470}, kSelectionMarkNone{460 + 230, 28 + 470},
+    kSelectionOk{460 + 280, 28 + 497}, kSelectionRow{460 + 150, 28 + 60}, kSelectionDown{460 + 318, 28 + 457};
 constexpr POINT kOptionsProbe{496 + 150, 503 + 15}, kAboutProbe{642, 58}, kMenuProbe{402, 538},
     kExitProbe{235, 185};
 constexpr POINT kPuzzleLine{492, 540}, kConstructorLine{492, 565};
-constexpr POINT kPuzzleThumbnail{91, 23 + 111 + 55}, kPuzzleNextToHole{232 + 3 * 125 + 62, 117 + 2 * 105 + 52},
+constexpr POINT kPuzzleNextToHole{232 + 3 * 125 + 62, 117 + 2 * 105 + 52},
     kPuzzleShuffle{619, 589}, kPuzzleExit{750, 590};
 constexpr POINT kConstructorCategories[] = {{240, 115}, {334, 115}, {428, 115}, {522, 115}, {617, 115}};
 constexpr POINT kConstructorVariants[] = {{93, 100}, {93, 330}};
 constexpr POINT kBedroom{758, 50}, kKitchen{694, 52}, kCompany{260, 580}, kConstructorReturn{750, 590};
 constexpr POINT kExitYes{225 + 147 + 32, 175 + 135 + 19};
+
+constexpr double kSpeed = 20;
 
 enum class Proc { None, Main, Section, Show, Other };
 
@@ -115,7 +121,14 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
     bool Intact(Content c) const { return Category() != c; }
     Driver &App() { return *app_; }
 
-    void TearDown() override { app_.reset(); }
+    // The program works in the disc's folder: come back out before it is removed.
+    void SetUp() override { startFolder_ = std::filesystem::current_path(); }
+    void TearDown() override {
+        app_.reset();
+        std::error_code ignored;
+        std::filesystem::current_path(startFolder_, ignored);
+        disc_.reset();
+    }
 
     State Read() {
         State s;
@@ -167,7 +180,10 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
             },
             timeoutMs);
         if (!ok) {
-            ADD_FAILURE() << "the walk did not reach: " << step << (App().Running() ? "" : " (the program ended)");
+            const State s = Read();
+            ADD_FAILURE() << "the walk did not reach: " << step << (App().Running() ? "" : " (the program ended)")
+                          << "; the program stands at procedure " << int(s.proc) << ", show " << s.show << " (frame "
+                          << s.index << " of " << s.frames << ", playing " << s.playing << ", busy " << s.busy << ")";
             return false;
         }
         Settle();
@@ -294,11 +310,18 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
                 if (Intact(Content::Scenarios) && Intact(Content::TextPages)) {
                     EXPECT_TRUE(followed[0] && followed[1] && followed[2]) << "a kind of link was not on the pages";
                 }
-            } else if (s.frames > 1) {
-                const int before = s.index;
-                Click(kShowForward);
-                if (Intact(Content::Scenarios) &&
-                    !Reach("the next frame", [&](const State &s) { return s.show && s.index > before; }))
+            } else {
+                // Every frame with its transition, speech and page, then the jumps.
+                App().SetSpeed(60);
+                const bool played = Reach("the show's end", [](const State &s) {
+                    // Without frames playback has nothing to stop on.
+                    return s.show && (s.frames == 0 || (!s.playing && !s.busy && s.index == s.frames - 1));
+                });
+                App().SetSpeed(kSpeed);
+                if (!played) return false;
+                for (POINT control : {kShowBack, kShowRewind, kShowForward, kShowEnd, kShowPlay, kShowStop})
+                    Click(control);
+                if (!Reach("the show after its controls", [](const State &s) { return s.show && !s.busy; }))
                     return false;
             }
             Click(kShowExit);
@@ -313,10 +336,21 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
     bool WalkGlossary() {
         Click(kVocabularyButton);
         if (!Reach("the glossary", [](const State &s) { return s.glossary; })) return false;
-        Click(kGlossaryNext);
+        // Every letter with a page further on where it has one.
+        for (int n = 0; n < 28; ++n) {
+            POINT letter{};
+            OnWindowThread(App(), [&] {
+                letter = POINT{(glossaryItems[n].left + glossaryItems[n].right) / 2,
+                               (glossaryItems[n].top + glossaryItems[n].bottom) / 2};
+            });
+            Click(letter);
+            Click(kGlossaryNext);
+        }
         App().Key("Right");
         App().Key("Tab");
+        App().Key("Enter");
         Settle();
+        if (!Reach("the glossary after its letters", [](const State &s) { return s.glossary; })) return false;
         Click(kGlossaryOk);
         return Reach("the main screen after the glossary",
                      [](const State &s) { return !s.glossary && s.proc == Proc::Main; });
@@ -324,24 +358,47 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
     bool WalkCatalogue() {
         Click(kCatalogueButton);
         if (!Reach("the catalogue", [](const State &s) { return s.catalogue; })) return false;
-        Click(kNextFirm);
+        // Every card, both ways round.
+        for (int i = 0; i < 30; ++i) Click(kNextFirm);
         Click(kPreviousFirm);
         Click(kPreviousFirm);
-        App().Type("Д");
+        Click(kSearchField);
+        App().Type("Дом");
+        App().Key("Backspace");
         App().Key("Down");
-        App().Key("Return");
+        App().Key("Enter");
         Settle();
-        Click(kByProducts);
-        if (!Reach("the product selection", [](const State &s) { return s.selection; })) return false;
-        Click(kSelectionMarkAll);
-        Click(kSelectionOk);
-        if (!Reach("the catalogue after the selection", [](const State &s) { return !s.selection && s.catalogue; }))
-            return false;
+        if (!Reach("the catalogue after the search", [](const State &s) { return s.catalogue; })) return false;
+        // Both selections narrow the list; the cards are paged through it.
+        for (POINT selection : {kByProducts, kByServices}) {
+            Click(selection);
+            if (!Reach("a selection window", [](const State &s) { return s.selection; })) return false;
+            Click(kSelectionMarkAll);
+            Click(kSelectionMarkNone);
+            Click(kSelectionRow);
+            for (int i = 0; i < 5; ++i) Click(kSelectionDown);
+            Click(kSelectionRow);
+            Click(kSelectionOk);
+            if (!Reach("the catalogue after a selection",
+                       [](const State &s) { return !s.selection && s.catalogue; }))
+                return false;
+            for (int i = 0; i < 4; ++i) Click(kNextFirm);
+        }
         Click(kShowAll);
         Settle();
         Click(kCatalogueOk);
         return Reach("the main screen after the catalogue",
                      [](const State &s) { return !s.catalogue && s.proc == Proc::Main; });
+    }
+    // Lets a presentation window turn a few pages (ten seconds each).
+    bool TurnPages(const char *step) {
+        App().SetSpeed(60);
+        const uint64_t until = plat::ClockNowMs() + 25000;
+        const bool turned = App().WaitUntil([&] { return plat::ClockNowMs() >= until; }, 30000);
+        App().SetSpeed(kSpeed);
+        if (!turned) ADD_FAILURE() << "the platform clock stood still in " << step;
+        Settle();
+        return turned;
     }
     bool WalkPopups() {
         Click(kOptionsButton);
@@ -350,6 +407,7 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
         if (!ReachClass("the main screen after the options", kOptionsProbe, "Options", false)) return false;
         Click(kAboutButton);
         if (!ReachClass("the about window", kAboutProbe, "AboutClass", true)) return false;
+        if (!TurnPages("the about window's pages")) return false;
         Click(POINT{400, 100});
         return ReachClass("the main screen after the about window", kAboutProbe, "AboutClass", false);
     }
@@ -358,10 +416,11 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
         if (!ReachClass("the fun menu", kMenuProbe, "Fun_Menu", true)) return false;
         Click(kPuzzleLine);
         if (!Reach("the puzzle", [](const State &s) { return s.puzzle; })) return false;
-        Click(kPuzzleThumbnail);
+        for (int m = 0; m < 5; ++m) Click(POINT{91, 23 + 111 * m + 55});  // each picture with its tune
         Click(kPuzzleNextToHole);
         Click(kPuzzleShuffle);
         Settle();
+        if (!Reach("the puzzle after a shuffle", [](const State &s) { return s.puzzle; })) return false;
         Click(kPuzzleExit);
         return Reach("the main screen after the puzzle",
                      [](const State &s) { return !s.puzzle && s.proc == Proc::Main; });
@@ -382,6 +441,7 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
         }
         Click(kCompany);
         if (!ReachClass("the company window", POINT{400, 300}, "TorviClass", true)) return false;
+        if (!TurnPages("the company window's pages")) return false;
         Click(POINT{100, 400});
         if (!ReachClass("the constructor after the company window", POINT{400, 300}, "TorviClass", false))
             return false;
@@ -402,6 +462,7 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
 
     void Walk() {
         nav::DriverOptions options = nav::DiscOptions();
+        options.speed = kSpeed;
         options.disc = disc_->Root();
         app_ = std::make_unique<Driver>(&WinMain, options);
         if (!Reach("the main screen after the intros",
@@ -474,6 +535,7 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
         }
     }
 
+    std::filesystem::path startFolder_;
     std::unique_ptr<DamagedDisc> disc_;
     std::unique_ptr<Driver> app_;
 };
