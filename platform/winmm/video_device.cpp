@@ -18,6 +18,7 @@ extern "C" {
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -26,6 +27,8 @@ extern "C" {
 #include <thread>
 
 #include "internal/clock.h"
+#include "internal/display.h"
+#include "internal/gdi_objects.h"
 #include "winmm/audio_decode.h"
 #include "winmm/mci_devices.h"
 #include "winmm/stream_voice.h"
@@ -94,9 +97,55 @@ bool Exiting() {
     return Guard().exiting;
 }
 
-// Where the decoded pictures go: a 24-bit DIB section scaled to the movie
-// rectangle, blitted into the parent window. The scaler's byte-order paths and
-// GDI's 24-bit copy into the display are the cheapest pair: each is one pass.
+// The pixman format of a frame GDI can take straight from the decoder's
+// buffer, or 0. Red-first 24-bit pixels (Cinepak's) have no DIB of their own.
+pixman_format_code_t DirectFormat(const AVFrame *frame) {
+    if constexpr (std::endian::native != std::endian::little) return pixman_format_code_t(0);
+    if (frame->linesize[0] <= 0 || frame->linesize[0] % 4) return pixman_format_code_t(0);
+    switch (frame->format) {
+        case AV_PIX_FMT_RGB24:
+            return PIXMAN_b8g8r8;
+        case AV_PIX_FMT_BGR24:
+            return PIXMAN_r8g8b8;
+        case AV_PIX_FMT_BGR0:
+        case AV_PIX_FMT_BGRA:
+            return PIXMAN_x8r8g8b8;
+        case AV_PIX_FMT_RGB565LE:
+            return PIXMAN_r5g6b5;
+        case AV_PIX_FMT_RGB555LE:
+            return PIXMAN_x1r5g5b5;
+        default:
+            return pixman_format_code_t(0);
+    }
+}
+
+// A DIB in the display's own format and the scaler's name for it, so that the
+// blit into the display is a row copy. An 8-bit display has no such DIB: its
+// frames go as 24-bit pixels.
+struct DibFormat {
+    AVPixelFormat pixels;
+    int bits;
+    DWORD compression;
+    DWORD masks[3];
+};
+
+DibFormat DisplayDibFormat() {
+    switch (DisplayBits()) {
+        case 32:
+            return {AV_PIX_FMT_BGR0, 32, BI_RGB, {}};
+        case 16:
+            return {AV_PIX_FMT_RGB565LE, 16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}};
+        case 15:
+            return {AV_PIX_FMT_RGB555LE, 16, BI_RGB, {}};
+        default:
+            return {AV_PIX_FMT_BGR24, 24, BI_RGB, {}};
+    }
+}
+
+// Where the decoded pictures go. A frame in packed RGB at its own size is
+// drawn from the decoder's buffer: GDI converts it into the display in one
+// pass. Any other frame (scaled, YUV, paletted) goes through swscale into a DIB
+// section in the display's format, from which the blit is a row copy.
 class FramePainter {
   public:
     ~FramePainter() {
@@ -110,47 +159,62 @@ class FramePainter {
         if (!parent || !IsWindow(parent) || !IsWindowVisible(parent)) return false;
         const int w = rect[2], h = rect[3];
         if (w <= 0 || h <= 0) return false;
-        if (!Prepare(frame, w, h)) return false;
-        uint8_t *dst[1] = {bits_};
-        const int dstStride[1] = {(w * 3 + 3) & ~3};
-        sws_scale(sws_.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride);
+        const pixman_format_code_t direct = DirectFormat(frame);
+        const bool unscaled = frame->width == w && frame->height == h;
+        if (!(direct && unscaled) && !Prepare(frame, w, h)) return false;
         HDC dc = GetDC(parent);
         if (!dc) return false;
-        const BOOL ok = BitBlt(dc, rect[0], rect[1], w, h, memDc_, 0, 0, SRCCOPY);
+        BOOL ok;
+        if (direct && unscaled) {
+            ok = DrawPixels(dc, rect[0], rect[1], w, h, direct, frame->data[0], frame->linesize[0]);
+        } else {
+            uint8_t *dst[1] = {bits_};
+            const int dstStride[1] = {rowBytes_};
+            sws_scale(sws_.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride);
+            ok = BitBlt(dc, rect[0], rect[1], w, h, memDc_, 0, 0, SRCCOPY);
+        }
         ReleaseDC(parent, dc);
         return ok;
     }
 
   private:
     bool Prepare(const AVFrame *frame, int w, int h) {
+        const int bits = DisplayBits();
         if (sws_ && frame->width == srcW_ && frame->height == srcH_ && frame->format == srcFormat_ && w == dstW_ &&
-            h == dstH_)
+            h == dstH_ && bits == displayBits_)
             return true;
         Release();
-        sws_.reset(sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_BGR24,
+        const DibFormat f = DisplayDibFormat();
+        sws_.reset(sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), w, h, f.pixels,
                                   SWS_BILINEAR, nullptr, nullptr, nullptr));
         if (!sws_) return false;
-        BITMAPINFO bmi{};
-        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bmi.bmiHeader.biWidth = w;
-        bmi.bmiHeader.biHeight = -h;  // top-down: rows in the order the scaler writes them
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 24;
-        bmi.bmiHeader.biCompression = BI_RGB;
-        void *bits = nullptr;
-        dib_ = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        struct {
+            BITMAPINFOHEADER header;
+            DWORD masks[3];
+        } bmi{};
+        bmi.header.biSize = sizeof(BITMAPINFOHEADER);
+        bmi.header.biWidth = w;
+        bmi.header.biHeight = -h;  // top-down: rows in the order the scaler writes them
+        bmi.header.biPlanes = 1;
+        bmi.header.biBitCount = WORD(f.bits);
+        bmi.header.biCompression = f.compression;
+        std::copy(f.masks, f.masks + 3, bmi.masks);
+        void *mem = nullptr;
+        dib_ = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO *>(&bmi), DIB_RGB_COLORS, &mem, nullptr, 0);
         memDc_ = CreateCompatibleDC(nullptr);
-        if (!dib_ || !memDc_ || !bits) {
+        if (!dib_ || !memDc_ || !mem) {
             Release();
             return false;
         }
         oldBitmap_ = SelectObject(memDc_, dib_);
-        bits_ = static_cast<uint8_t *>(bits);
+        bits_ = static_cast<uint8_t *>(mem);
+        rowBytes_ = (w * f.bits / 8 + 3) & ~3;
         srcW_ = frame->width;
         srcH_ = frame->height;
         srcFormat_ = frame->format;
         dstW_ = w;
         dstH_ = h;
+        displayBits_ = bits;
         return true;
     }
     void Release() {
@@ -164,7 +228,8 @@ class FramePainter {
         dib_ = nullptr;
         oldBitmap_ = nullptr;
         bits_ = nullptr;
-        srcW_ = srcH_ = dstW_ = dstH_ = 0;
+        rowBytes_ = 0;
+        srcW_ = srcH_ = dstW_ = dstH_ = displayBits_ = 0;
     }
 
     std::unique_ptr<SwsContext, SwsFree> sws_;
@@ -172,7 +237,8 @@ class FramePainter {
     HBITMAP dib_ = nullptr;
     HGDIOBJ oldBitmap_ = nullptr;
     uint8_t *bits_ = nullptr;
-    int srcW_ = 0, srcH_ = 0, srcFormat_ = -1, dstW_ = 0, dstH_ = 0;
+    int rowBytes_ = 0;
+    int srcW_ = 0, srcH_ = 0, srcFormat_ = -1, dstW_ = 0, dstH_ = 0, displayBits_ = 0;
 };
 
 enum class Decoded { Frame, End, Error };
