@@ -410,7 +410,11 @@ BOOL WINAPI BringWindowToTop(HWND hWnd) {
     return TRUE;
 }
 
-BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
+namespace {
+
+// A window's rectangle as `pick` gives it from the window record; the desktop's is the display.
+template <typename Pick>
+BOOL WindowRectOf(HWND hWnd, LPRECT lpRect, Pick pick) {
     if (!lpRect) return FALSE;
     if (hWnd == DesktopHandle()) {
         *lpRect = {0, 0, DisplayWidth(), DisplayHeight()};
@@ -422,24 +426,18 @@ BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    *lpRect = {0, 0, w->rect.Width(), w->rect.Height()};
+    *lpRect = pick(*w);
     return TRUE;
 }
 
+}  // namespace
+
+BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
+    return WindowRectOf(hWnd, lpRect, [](const Window &w) { return RECT{0, 0, w.rect.Width(), w.rect.Height()}; });
+}
+
 BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
-    if (!lpRect) return FALSE;
-    if (hWnd == DesktopHandle()) {
-        *lpRect = {0, 0, DisplayWidth(), DisplayHeight()};
-        return TRUE;
-    }
-    WorldGuard g(WorldLock());
-    Window *w = Find(hWnd);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    *lpRect = ToRect(DisplayRect(*w));
-    return TRUE;
+    return WindowRectOf(hWnd, lpRect, [](const Window &w) { return ToRect(DisplayRect(w)); });
 }
 
 BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint) {

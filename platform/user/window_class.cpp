@@ -80,23 +80,23 @@ bool ValidClassName(LPCSTR name) { return name && (IS_INTRESOURCE(name) || *name
 }  // namespace
 
 ATOM WINAPI RegisterClassA(const WNDCLASSA *wc) {
-    if (!wc || !ValidClassName(wc->lpszClassName) || IS_INTRESOURCE(wc->lpszClassName)) {
+    if (!wc) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    RegisterSystemClasses();
-    WindowClass c;
-    c.name = wc->lpszClassName;
-    c.style = wc->style;
-    c.proc = wc->lpfnWndProc;
-    c.clsExtra = wc->cbClsExtra > 0 ? wc->cbClsExtra : 0;
-    c.wndExtra = wc->cbWndExtra > 0 ? wc->cbWndExtra : 0;
-    c.instance = wc->hInstance;
-    c.icon = wc->hIcon;
-    c.cursor = wc->hCursor;
-    c.background = wc->hbrBackground;
-    WorldGuard g(WorldLock());
-    return Register(c, false);
+    WNDCLASSEXA ex{};
+    ex.cbSize = sizeof ex;
+    ex.style = wc->style;
+    ex.lpfnWndProc = wc->lpfnWndProc;
+    ex.cbClsExtra = wc->cbClsExtra;
+    ex.cbWndExtra = wc->cbWndExtra;
+    ex.hInstance = wc->hInstance;
+    ex.hIcon = wc->hIcon;
+    ex.hCursor = wc->hCursor;
+    ex.hbrBackground = wc->hbrBackground;
+    ex.lpszMenuName = wc->lpszMenuName;
+    ex.lpszClassName = wc->lpszClassName;
+    return RegisterClassExA(&ex);
 }
 
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA *wc) {
