@@ -16,6 +16,24 @@
 // slide show runs at a time, so one lock serves.
 extern std::mutex BackBufferLock;
 
+// Runs draw on a memory device context holding the player's back buffer
+// (under the back-buffer lock), then on its window.
+template <typename Player, typename Draw>
+void DrawBufferThenWindow(Player *player, Draw draw) {
+    if (player->backBuffer) {
+        std::lock_guard<std::mutex> lock(BackBufferLock);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ saved = SelectObject(dc, player->backBuffer);
+        draw(dc);
+        SelectObject(dc, saved);
+        DeleteDC(dc);
+    }
+    if (HDC dc = GetDC(player->window)) {
+        draw(dc);
+        ReleaseDC(player->window, dc);
+    }
+}
+
 // Shows the current frame (the first when none is current): decodes its
 // picture and runs its transition when it is not the picture in place,
 // starts its speech, hands its page to the text view and asks for a repaint.

@@ -15,24 +15,6 @@ namespace {
 
 const RECT kIndicatorRect{18, 545, 28, 557};
 
-// Runs draw on a memory device context holding the back buffer (under the
-// back-buffer lock), then on the window.
-template <typename Draw>
-void DrawBufferThenWindow(SlidePlayer *player, Draw draw) {
-    if (player->backBuffer) {
-        std::lock_guard<std::mutex> lock(BackBufferLock);
-        HDC dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ saved = SelectObject(dc, player->backBuffer);
-        draw(dc);
-        SelectObject(dc, saved);
-        DeleteDC(dc);
-    }
-    if (HDC dc = GetDC(player->window)) {
-        draw(dc);
-        ReleaseDC(player->window, dc);
-    }
-}
-
 // The frame's wait, measured from the end of its transition; ends early when
 // playback stops. Keeps the speech in step with the speech switch meanwhile.
 void WaitFrame(SlidePlayer *player, const SlideFrame *frame) {

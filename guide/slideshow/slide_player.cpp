@@ -209,18 +209,7 @@ void DrawPageCounter(SlidePlayer *player) {
         TextOutA(dc, 45, 540, text, length);
         SelectObject(dc, savedFont);
     };
-    if (player->backBuffer) {
-        std::lock_guard<std::mutex> lock(BackBufferLock);
-        HDC dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ saved = SelectObject(dc, player->backBuffer);
-        draw(dc);
-        SelectObject(dc, saved);
-        DeleteDC(dc);
-    }
-    if (HDC dc = GetDC(player->window)) {
-        draw(dc);
-        ReleaseDC(player->window, dc);
-    }
+    DrawBufferThenWindow(player, draw);
 }
 
 void DrawTitle(SlidePlayer *player) {
