@@ -1,0 +1,149 @@
+#include "program_view.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "games/constructor.h"
+#include "internal/display.h"
+#include "internal/input.h"
+#include "internal/world_lock.h"
+#include "shell/image_button.h"
+#include "shell/media.h"
+#include "shell/screen_window.h"
+#include "slideshow/slide_buttons.h"
+#include "slideshow/slide_show.h"
+#include "user/user_state.h"
+
+namespace monkey {
+namespace {
+
+Box Cut(Box b, const Box &to) {
+    b.left = std::max(b.left, to.left);
+    b.top = std::max(b.top, to.top);
+    b.right = std::min(b.right, to.right);
+    b.bottom = std::min(b.bottom, to.bottom);
+    return b;
+}
+
+Box FromIntRect(const plat::IntRect &r) { return {r.left, r.top, r.right, r.bottom}; }
+
+void AddTarget(ProgramView *view, Box b) {
+    b = Cut(b, view->top);
+    if (!b.Empty()) view->targets.push_back(b);
+}
+
+template <typename Button>
+void AddButton(ProgramView *view, const Button &b, POINT origin) {
+    AddTarget(view, {origin.x + int(b.left), origin.y + int(b.top), origin.x + int(b.left + b.width),
+                     origin.y + int(b.top + b.height)});
+}
+
+void CollectChildren(const plat::user::Window &parent, const std::string &path, ProgramView *view) {
+    using namespace plat::user;
+    for (HWND h : parent.children) {
+        const Window *c = Find(h);
+        if (!c || !(c->style & WS_VISIBLE)) continue;
+        const std::string name = path + "/" + (c->cls ? c->cls->name : std::string("?"));
+        view->windowNames.push_back(name);
+        if (!IsReallyDisabled(*c)) AddTarget(view, FromIntRect(DisplayRect(*c)));
+        CollectChildren(*c, name, view);
+    }
+}
+
+// The step waiting for the window thread, and whether it ran.
+std::mutex stepMutex;
+const std::function<void()> *pendingStep = nullptr;
+std::atomic<bool> stepDone{false};
+
+void CALLBACK RunPendingStep(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    std::lock_guard lock(stepMutex);
+    if (!pendingStep) return;
+    (*pendingStep)();
+    pendingStep = nullptr;
+    stepDone = true;
+}
+
+}  // namespace
+
+ProgramView LookAtWindows() {
+    using namespace plat::user;
+    ProgramView view;
+    view.messageBox = plat::IsMessageBoxOpen();
+    if (view.messageBox) {
+        for (const plat::MessageBoxRecord &r : plat::MessageBoxLog())
+            if (r.result == 0) view.messageBoxType = r.type;
+    }
+    plat::WorldGuard lock(plat::WorldLock());
+    const Box display{0, 0, plat::DisplayWidth(), plat::DisplayHeight()};
+    for (HWND h : State().topLevels) {
+        const Window *w = Find(h);
+        if (!w || !(w->style & WS_VISIBLE)) continue;
+        const std::string name = w->cls ? w->cls->name : std::string("?");
+        view.windowNames.push_back(name);
+        // Owners of a modal window are disabled; the first enabled one from
+        // the top is the one the user deals with.
+        if (!view.topClass.empty() || (w->style & WS_DISABLED)) continue;
+        const Box rect = Cut(FromIntRect(w->rect), display);
+        if (rect.Empty()) continue;
+        view.topClass = name;
+        view.top = rect;
+        CollectChildren(*w, name, &view);
+    }
+    return view;
+}
+
+void LookAtScreen(ProgramView *view) {
+    if (!CurrentMainScreen) return;
+    HWND screen = CurrentMainScreen->window;
+    if (!screen || !IsWindowVisible(screen)) return;
+    POINT origin{0, 0};
+    ClientToScreen(screen, &origin);
+    const auto proc = reinterpret_cast<WNDPROC>(GetWindowLongA(screen, GWL_WNDPROC));
+    const bool usable = IsWindowEnabled(screen) && view->topClass == "Background";
+    if (proc == &MainScreenProc) {
+        view->screen = "main";
+        if (usable)
+            for (LONG i = 0; i < CurrentMainScreen->buttonCount; ++i)
+                if (CurrentMainScreen->buttons[i]) AddButton(view, *CurrentMainScreen->buttons[i], origin);
+    } else if (proc == &SectionScreenProc) {
+        const auto *section = reinterpret_cast<const ScreenWindow *>(GetWindowLongA(screen, GWL_USERDATA));
+        view->screen = std::string("section ") + (section ? section->folder : "?");
+        if (usable && section)
+            for (LONG i = 0; i < section->buttonCount; ++i)
+                if (section->buttons[i]) AddButton(view, *section->buttons[i], origin);
+    } else if (proc == &SlideShowProc) {
+        view->screen = "slide show";
+        if (usable && ActiveSlideShow) {
+            for (LONG i = 0; i < ActiveSlideShow->controlButtonCount; ++i)
+                if (ActiveSlideShow->controlButtons[i]) AddButton(view, *ActiveSlideShow->controlButtons[i], origin);
+            if (ActiveSlideShow->optionsButton) AddButton(view, *ActiveSlideShow->optionsButton, origin);
+        }
+    } else if (proc == &ConstructorWindowProc) {
+        view->screen = "constructor";
+    } else if (proc == &IntroProc) {
+        view->screen = "intro";
+    } else {
+        view->screen = "other";
+    }
+}
+
+bool OnWindowThread(const std::function<void()> &step, int timeoutMs) {
+    {
+        std::lock_guard lock(stepMutex);
+        pendingStep = &step;
+        stepDone = false;
+    }
+    bool ran = SetTimer(nullptr, 0, 1, &RunPendingStep) != 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (ran && !stepDone && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::lock_guard lock(stepMutex);
+    pendingStep = nullptr;
+    return ran && stepDone;
+}
+
+}  // namespace monkey
