@@ -19,8 +19,8 @@ DWORD WINAPI Worker(LPVOID p) {
     s->idInside = GetCurrentThreadId();
     SetLastError(1234);  // must not leak into the creating thread
     s->errorInside = GetLastError();
-    s->ran = true;
     while (!s->release) Sleep(1);
+    s->ran = true;  // the last use of *s: a test that cannot wait on the handle waits for this
     return 42;
 }
 
