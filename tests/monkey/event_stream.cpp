@@ -109,19 +109,19 @@ Action EventStream::Next(const ProgramView &view) {
         a.kind = ActionKind::Key;
         a.text = kKeys[Below(kKeys.size())];
         if (a.text == "F") a.text += std::to_string(1 + Below(12));
-    } else if (roll < 850) {
+    } else if (roll < 847) {
         a.kind = ActionKind::Key;
         a.text = "alt+F4";
     } else if (roll < 950) {
         a.kind = ActionKind::Type;
         const std::vector<std::string> &alphabet = Alphabet(Below(kAlphabets.size()));
         for (uint64_t n = 1 + Below(6); n > 0; --n) a.text += alphabet[Below(alphabet.size())];
-    } else if (roll < 953) {
+    } else if (roll < 951) {
         a.kind = ActionKind::Close;
     } else {
         // Lets the clock run: films, shows and animations go on meanwhile.
         a.kind = ActionKind::Pause;
-        a.number = 20 + int(Below(280));
+        a.number = 10 + int(Below(140));
     }
     return a;
 }

@@ -48,19 +48,20 @@ namespace {
 
 using plat::testing::Driver;
 
-constexpr int kSpeed = 20;          // platform clock factor
+constexpr int kSpeed = 80;          // platform clock factor
 constexpr int kHangMs = 30000;      // real time an action may take to settle
 constexpr int kLookMs = 2000;       // real time for a look at the screen records
 constexpr int kSilenceMs = 120000;  // a program process that says nothing this long is stuck
 constexpr uint64_t kDefaultEvents = 3000;
 
-// The heap may end up 10% above its first-quarter mean plus 16 MB. The first
-// quarter already holds the SoundFont, the fonts and the main screen; the
-// slack is for the caches that fill once later (glyphs of a window's first
-// text, a codec's first film) and for a run that ends inside a slide show,
-// whose pictures and back buffers a run that ends on the main screen does not
-// hold. A leak of a screen's pictures or buttons on every visit passes this
-// within a few hundred visits.
+// The heap may end up 10% above its first-quarter mean plus 16 MB. Every
+// sample holds the SoundFont, the fonts and the main screen (about 140 MB
+// under ASan); what a window adds on top of that spans about 35 MB, from the
+// main screen alone to a slide show or the puzzle with their pictures, and a
+// quarter of a run mixes them. The margin takes a quarter that happens to
+// stay in the heavy windows and the caches that fill once (a window's first
+// glyphs, a codec's first film); a leak of a window's pictures on every visit
+// exceeds it within a few hundred visits.
 constexpr double kHeapGrowth = 0.10;
 constexpr double kHeapSlackBytes = 16.0 * 1024 * 1024;
 
@@ -219,7 +220,12 @@ void Apply(Driver &app, const Action &a) {
                       std::to_string(i);
             break;
         }
-        report("h " + std::to_string(LiveHeapBytes()));
+        // The heap from the main screen on: before it (the intros) the
+        // program has not yet loaded its music's SoundFont, a fixed hundred
+        // megabytes or so, and those samples would only pull the first
+        // quarter down.
+        if (view.screen != "intro" && !view.topClass.empty())
+            report("h " + std::to_string(LiveHeapBytes()) + " " + view.topClass + ":" + view.screen);
     }
 
     const bool hung = !failure.empty();
@@ -252,6 +258,7 @@ void Apply(Driver &app, const Action &a) {
 struct Tally {
     std::vector<size_t> heap;
     std::map<std::string, uint64_t> windows, screens;
+    std::map<std::string, std::pair<double, uint64_t>> heapByState;  // sum and count of samples
     uint64_t answered = 0, execs = 0, starts = 0;
 };
 
@@ -339,9 +346,14 @@ TEST(Monkey, GuideSurvivesASeededStreamOfInput) {
                         }
                         break;
                     }
-                    case 'h':
-                        tally.heap.push_back(std::strtoull(rest.c_str(), nullptr, 10));
+                    case 'h': {
+                        const size_t bytes = std::strtoull(rest.c_str(), nullptr, 10);
+                        tally.heap.push_back(bytes);
+                        auto &[sum, count] = tally.heapByState[rest.substr(rest.find(' ') + 1)];
+                        sum += double(bytes);
+                        ++count;
                         break;
+                    }
                     case 'w':
                         counted(tally.windows);
                         break;
@@ -405,6 +417,10 @@ TEST(Monkey, GuideSurvivesASeededStreamOfInput) {
     for (const auto &[name, n] : tally.windows) std::printf("  %s: %llu\n", name.c_str(), (unsigned long long)n);
     std::printf("monkey: %zu screens seen\n", tally.screens.size());
     for (const auto &[name, n] : tally.screens) std::printf("  %s: %llu\n", name.c_str(), (unsigned long long)n);
+    std::printf("monkey: mean heap by window and screen when sampled\n");
+    for (const auto &[state, sum] : tally.heapByState)
+        std::printf("  %s: %s over %llu samples\n", state.c_str(), Megabytes(sum.first / double(sum.second)).c_str(),
+                    (unsigned long long)sum.second);
     if (!verdict.flat)
         fail("the heap grew: last quarter " + Megabytes(verdict.lastQuarter) + " against " +
              Megabytes(verdict.firstQuarter) + " in the first (limit " + Megabytes(verdict.limit) + ")");
