@@ -44,7 +44,7 @@ class AboutTest : public FunTest {
 TEST_F(AboutTest, PagesComeInTheOrder23451EveryTenSeconds) {
     PageReader pages("%sAbout-%d.jpg", "Main_Window\\About\\", 5, 150, 322);
     ASSERT_TRUE(pages.Loaded());
-    App().SetSpeed(50);
+    App().SetSpeed(10);  // a page stays long enough to be seen on a busy machine
     OpenAbout();
     EXPECT_EQ(WatchPages(App(), pages, 6), (std::vector<int>{2, 3, 4, 5, 1, 2}));
 }
@@ -118,7 +118,7 @@ class CompanyTest : public FunTest {
 TEST_F(CompanyTest, PagesComeInTheOrder2To6Then1EveryTenSeconds) {
     PageReader pages("%sTorvi-%d.jpg", "Main_Window\\Torvi\\", 6, 194, 148);
     ASSERT_TRUE(pages.Loaded());
-    App().SetSpeed(50);
+    App().SetSpeed(10);  // a page stays long enough to be seen on a busy machine
     OpenCompany();
     EXPECT_EQ(WatchPages(App(), pages, 7), (std::vector<int>{2, 3, 4, 5, 6, 1, 2}));
 }

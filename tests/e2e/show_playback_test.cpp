@@ -241,7 +241,7 @@ const SectionTopics kAllTopics[6] = {
 
 TEST_F(ShowTest, EveryTopicButtonStartsItsOwnShowAndExitReturnsToItsSection) {
     nav::DriverOptions options = nav::DiscOptions();
-    options.speed = 40;
+    options.speed = 10;  // the first frame stays long enough to be seen on a busy machine
     StartGuide(options);
     for (int s = 0; s < 6; ++s) {
         OpenSection(kAllTopics[s].sectionButton, kSectionScreen[s]);

@@ -356,6 +356,10 @@ TEST_F(ThirtyProductsTest, ScrollArithmeticOfThirtyRows) {
     EXPECT_EQ(RedInName(), 0);  // ТОРВИ-СТРОЙ is black
     EXPECT_GT(DarkIn(60, 77, 344, 94), 20);
     OpenProducts();
+    // Each click is one step only while the button is up again before the
+    // repeat timer's period ends: on a sped-up clock a busy machine can hold
+    // a click longer than that.
+    App().SetSpeed(1);
     ASSERT_EQ(Read<LONG>([] { return hiddenRows; }), 12);
     ASSERT_EQ(Thumb(), 46);
     EXPECT_TRUE(ThumbAt(46));
