@@ -134,8 +134,11 @@ uint32_t ParseStatusFlag(FlagReader &r, Command *c) {
         item = StatusItem::Position;
     else if (r.Accept("ready"))
         item = StatusItem::Ready;
+    else if (r.Accept("window"))
+        item = r.Accept("handle") ? StatusItem::WindowHandle : StatusItem::None;
     else
         return MCIERR_UNRECOGNIZED_KEYWORD;
+    if (item == StatusItem::None) return MCIERR_MISSING_PARAMETER;  // "window" without "handle"
     if (c->item != StatusItem::None) return MCIERR_FLAGS_NOT_COMPATIBLE;
     c->item = item;
     return 0;

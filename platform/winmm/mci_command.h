@@ -9,7 +9,7 @@
 namespace plat::mci {
 
 enum class Verb { Open, Close, Play, Stop, Pause, Resume, Status, Put, Seek, Set };
-enum class StatusItem { None, Mode, Length, Position, Ready };
+enum class StatusItem { None, Mode, Length, Position, Ready, WindowHandle };
 enum class PutTarget { None, Window, WindowClient, Destination };
 enum class SeekTarget { None, Start, End, Position };
 

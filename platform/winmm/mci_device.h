@@ -39,6 +39,8 @@ class Device {
         (void)rect;
         return MCIERR_UNSUPPORTED_FUNCTION;
     }
+    // The window the device draws into; null when it has none.
+    virtual HWND Window() { return nullptr; }
     // Blocks until the device is no longer playing (end, stop, pause or close).
     virtual void WaitWhilePlaying() = 0;
     // Stops everything and releases the device's voice; called once, before destruction.

@@ -185,6 +185,10 @@ uint32_t DeviceCommand(const Command &cmd, LPSTR ret, UINT retLen, std::string *
                     return SetAnswer(std::to_string(device->PositionMs()), ret, retLen, answer);
                 case StatusItem::Ready:
                     return SetAnswer(device->GetMode() == Mode::NotReady ? "false" : "true", ret, retLen, answer);
+                case StatusItem::WindowHandle:
+                    if (HWND w = device->Window())
+                        return SetAnswer(std::to_string(reinterpret_cast<intptr_t>(w)), ret, retLen, answer);
+                    return MCIERR_UNSUPPORTED_FUNCTION;
                 case StatusItem::None:
                     break;
             }

@@ -2,12 +2,13 @@
 // the device's own, which shows each frame when the platform clock reaches its
 // time and sends the sound track into the mixer.
 //
-// The movie is drawn through a DC of the parent window (GetDC), clipped to the
-// rectangle that "put" sets, rather than into a child window of its own:
-// windows belong to the window thread, and the program opens movies from other
-// threads too (the intro thread). The parent's DC obeys the same visibility, so
-// a hidden parent shows nothing while the clock runs on, and a window above
-// the parent covers the movie as it would cover a child window.
+// With a parent, the device makes the movie's own child window there, hidden
+// until the first play and placed by "put"; frames are drawn into it. It is a
+// transparent, mouse-transparent static control: clicks go to the parent
+// under it, and its painting is the frames alone. The window is made and
+// destroyed on the thread that opens and closes the movie (the intro thread
+// as well as the window thread): the layer sends a window's own notifications
+// on the calling thread, and the control's procedure needs no other.
 #include <mmsystem.h>
 
 extern "C" {
@@ -153,27 +154,28 @@ class FramePainter {
         if (!Guard().exiting) Release();  // at exit GDI may be gone; the process ends anyway
     }
     // True when the frame went to the window.
-    bool Paint(const AVFrame *frame, HWND parent, const int rect[4]) {
+    bool Paint(const AVFrame *frame, HWND window) {
         std::lock_guard guard(Guard().paint);
         if (Guard().exiting) return false;
-        if (!parent || !IsWindow(parent) || !IsWindowVisible(parent)) return false;
-        const int w = rect[2], h = rect[3];
+        RECT client{};
+        if (!window || !IsWindowVisible(window) || !GetClientRect(window, &client)) return false;
+        const int w = client.right, h = client.bottom;
         if (w <= 0 || h <= 0) return false;
         const pixman_format_code_t direct = DirectFormat(frame);
         const bool unscaled = frame->width == w && frame->height == h;
         if (!(direct && unscaled) && !Prepare(frame, w, h)) return false;
-        HDC dc = GetDC(parent);
+        HDC dc = GetDC(window);
         if (!dc) return false;
         BOOL ok;
         if (direct && unscaled) {
-            ok = DrawPixels(dc, rect[0], rect[1], w, h, direct, frame->data[0], frame->linesize[0]);
+            ok = DrawPixels(dc, 0, 0, w, h, direct, frame->data[0], frame->linesize[0]);
         } else {
             uint8_t *dst[1] = {bits_};
             const int dstStride[1] = {rowBytes_};
             sws_scale(sws_.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride);
-            ok = BitBlt(dc, rect[0], rect[1], w, h, memDc_, 0, 0, SRCCOPY);
+            ok = BitBlt(dc, 0, 0, w, h, memDc_, 0, 0, SRCCOPY);
         }
-        ReleaseDC(parent, dc);
+        ReleaseDC(window, dc);
         return ok;
     }
 
@@ -251,10 +253,8 @@ class VideoDevice : public Device {
           video_(std::move(video)),
           audioIndex_(audioIndex),
           audio_(std::move(audio)),
-          parent_(args.hasParent ? args.parent : nullptr) {
+          window_(MakeWindow(args, video_->width, video_->height)) {
         const AVStream *vs = fmt_->streams[videoIndex_];
-        rect_[2] = video_->width;
-        rect_[3] = video_->height;
         if (vs->duration > 0 && vs->duration != AV_NOPTS_VALUE)
             lengthMs_ = av_rescale_q(vs->duration, vs->time_base, {1, 1000});
         else if (fmt_->duration > 0)
@@ -305,6 +305,7 @@ class VideoDevice : public Device {
         loopMs_ = hasFrom ? start : 0;
         baseMs_ = int64_t(ClockNowMs()) - start;
         SetMode(Mode::Playing);
+        if (window_) ShowWindow(window_, SW_SHOWNA);  // no procedure of the program runs: no lock order to keep
         return 0;
     }
     uint32_t Stop() override {
@@ -344,16 +345,14 @@ class VideoDevice : public Device {
         return posMs_;
     }
     uint32_t Put(PutTarget, bool hasRect, const int rect[4]) override {
-        std::lock_guard lock(mutex_);
-        if (hasRect) {
-            std::copy(rect, rect + 4, rect_);
-        } else {
-            rect_[0] = rect_[1] = 0;
-            rect_[2] = video_->width;
-            rect_[3] = video_->height;
-        }
+        if (!window_) return 0;
+        if (hasRect)
+            MoveWindow(window_, rect[0], rect[1], rect[2], rect[3], TRUE);
+        else
+            MoveWindow(window_, 0, 0, video_->width, video_->height, TRUE);
         return 0;
     }
+    HWND Window() override { return window_; }
     void WaitWhilePlaying() override {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return quit_ || mode_ != Mode::Playing; });
@@ -369,15 +368,20 @@ class VideoDevice : public Device {
         changed_.notify_all();
         JoinThread();
         if (voice_) RemoveVoice(voice_.get());
-        // As when a movie window goes away: the parent repaints what it showed.
-        if (painted_ && parent_ && IsWindow(parent_)) {
-            RECT rc = {painted_->left, painted_->top, painted_->right, painted_->bottom};
-            InvalidateRect(parent_, &rc, TRUE);
-        }
+        // The parent repaints what the window showed. Gone already when the
+        // parent was destroyed first.
+        if (window_ && IsWindow(window_)) DestroyWindow(window_);
     }
 
   private:
     int64_t EndMs() const { return std::min(endMs_, lengthMs_); }
+
+    // The movie's window in the parent; null without a parent.
+    static HWND MakeWindow(const OpenArgs &args, int width, int height) {
+        if (!args.hasParent || !args.parent || !IsWindow(args.parent)) return nullptr;
+        return CreateWindowExA(WS_EX_TRANSPARENT, "Static", "", WS_CHILD, 0, 0, width, height, args.parent, nullptr,
+                               nullptr, nullptr);
+    }
 
     // Close and the exit handler may both join.
     void JoinThread() {
@@ -526,18 +530,8 @@ class VideoDevice : public Device {
             if (!WaitUntil(lock, baseMs_ + framePtsMs_, epoch)) continue;  // the frame stays pending
             posMs_ = framePtsMs_;
             haveFrame_ = false;
-            HWND parent = parent_;
-            int rect[4];
-            std::copy(rect_, rect_ + 4, rect);
             lock.unlock();
-            if (painter_.Paint(frame_.get(), parent, rect)) {
-                const RECT drawn = {rect[0], rect[1], rect[0] + rect[2], rect[1] + rect[3]};
-                if (painted_) {
-                    UnionRect(&*painted_, &*painted_, &drawn);
-                } else {
-                    painted_ = drawn;
-                }
-            }
+            painter_.Paint(frame_.get(), window_);
             av_frame_unref(frame_.get());
             lock.lock();
         }
@@ -552,8 +546,8 @@ class VideoDevice : public Device {
     std::shared_ptr<StreamVoice> voice_;
     std::unique_ptr<AVPacket, PacketFree> packet_;
     std::unique_ptr<AVFrame, FrameFree> frame_, audioFrame_;
-    FramePainter painter_;         // used on the device's thread only
-    std::optional<RECT> painted_;  // where frames went; written by the thread, read after it ends
+    const HWND window_;     // made before the thread starts
+    FramePainter painter_;  // used on the device's thread only
     bool draining_ = false;
     int64_t lastPtsMs_ = 0;
 
@@ -564,8 +558,6 @@ class VideoDevice : public Device {
     bool quit_ = false;
     uint64_t epoch_ = 0;  // bumped by every command that changes what plays
     Mode mode_ = Mode::Stopped;
-    HWND parent_;
-    int rect_[4] = {0, 0, 0, 0};
     int64_t lengthMs_ = 0;
     int64_t endMs_ = INT64_MAX;
     int64_t loopMs_ = 0;

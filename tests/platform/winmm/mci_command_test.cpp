@@ -40,6 +40,8 @@ TEST(MciCommand, ParsesTheCommandsTheProgramSends) {
     EXPECT_TRUE(c.repeat);
     ASSERT_EQ(ParseCommand("status Music mode", &c), 0u);
     EXPECT_EQ(c.item, StatusItem::Mode);
+    ASSERT_EQ(ParseCommand("status Intro window handle", &c), 0u);
+    EXPECT_EQ(c.item, StatusItem::WindowHandle);
     ASSERT_EQ(ParseCommand("close all", &c), 0u);
     EXPECT_EQ(c.device, "all");
 }
@@ -88,6 +90,8 @@ TEST(MciCommand, RejectsMalformedCommands) {
         {"status Music", MCIERR_MISSING_PARAMETER},
         {"status Music mode length", MCIERR_FLAGS_NOT_COMPATIBLE},
         {"status Music volume", MCIERR_UNRECOGNIZED_KEYWORD},
+        {"status Torvi window", MCIERR_MISSING_PARAMETER},
+        {"status Torvi window handle mode", MCIERR_FLAGS_NOT_COMPATIBLE},
         {"put Torvi window at 1 2 3", MCIERR_MISSING_PARAMETER},
         {"put Torvi window at 1 2 3 x", MCIERR_BAD_INTEGER},
         {"put Torvi window at 1 2 -3 4", MCIERR_OUTOFRANGE},

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "internal/clock.h"
@@ -104,6 +105,53 @@ TEST_F(VideoDevice, ClosingHandsTheAreaBackToTheParent) {
     EXPECT_EQ(rc.top, 50);
     EXPECT_EQ(rc.right, 164);
     EXPECT_EQ(rc.bottom, 98);
+}
+
+// The movie's own child window: hidden until played, at the put rectangle,
+// letting clicks through to the parent, gone with the close. Movies are opened
+// from the window thread and from the program's intro thread alike.
+TEST_F(VideoDevice, MovieWindowLiesAtThePutRectangleUntilClosed) {
+    plat::SetClockSpeed(4);
+    const std::string file = Movie("colors.avi");
+    for (bool otherThread : {false, true}) {
+        SCOPED_TRACE(otherThread ? "opened by another thread" : "opened by the window thread");
+        FillBlack();
+        auto run = [&](const std::function<void()> &step) {
+            if (otherThread)
+                std::thread(step).join();
+            else
+                step();
+        };
+        HWND movie = nullptr;
+        run([&] {
+            ASSERT_EQ(Mci(OpenCommand(file, "Back_Movie")), 0u);
+            movie = reinterpret_cast<HWND>(intptr_t(std::stoll(Status("Back_Movie", "window handle"))));
+            ASSERT_EQ(Mci("put Back_Movie window at 100 50 64 48"), 0u);
+        });
+        ASSERT_TRUE(IsWindow(movie));
+        EXPECT_FALSE(IsWindowVisible(movie));
+        RECT rc{};
+        ASSERT_TRUE(GetWindowRect(movie, &rc));
+        EXPECT_EQ(rc.left, 10 + 100);
+        EXPECT_EQ(rc.top, 20 + 50);
+        EXPECT_EQ(rc.right, 10 + 164);
+        EXPECT_EQ(rc.bottom, 20 + 98);
+        run([&] { ASSERT_EQ(Mci("play Back_Movie repeat"), 0u); });
+        EXPECT_TRUE(IsWindowVisible(movie));
+        EXPECT_TRUE(WaitFor([] { return IsRed(Inside()); })) << std::hex << Inside();
+        EXPECT_EQ(WindowFromPoint(POINT{10 + 132, 20 + 74}), parent);  // clicks on the movie reach the parent
+        ValidateRect(parent, nullptr);
+        run([&] { ASSERT_EQ(Mci("close Back_Movie"), 0u); });
+        EXPECT_FALSE(IsWindow(movie));
+        ASSERT_TRUE(GetUpdateRect(parent, &rc, FALSE));  // the parent repaints what the movie showed
+        EXPECT_EQ(rc.left, 100);
+        EXPECT_EQ(rc.top, 50);
+        EXPECT_EQ(rc.right, 164);
+        EXPECT_EQ(rc.bottom, 98);
+    }
+    // Without a parent there is no window to ask for.
+    ASSERT_EQ(Mci("open " + file + " alias Alone"), 0u);
+    EXPECT_EQ(Mci("status Alone window handle"), uint32_t(MCIERR_UNSUPPORTED_FUNCTION));
 }
 
 TEST_F(VideoDevice, ClientRectangleScalesTheMovie) {
