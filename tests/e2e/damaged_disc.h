@@ -109,7 +109,8 @@ inline std::string Damaged(Damage damage, std::string bytes, const std::string &
             Scribble(bytes, n / 3, std::max<size_t>(n / 4, 1), Seed(relative));
             break;
         case Damage::CorruptedHeader:
-            Scribble(bytes, 0, std::min<size_t>(n, 64), Seed(relative));
+            // The signature stays, so that the readers go on into the wrecked fields.
+            Scribble(bytes, 4, std::min<size_t>(n, 64) - std::min<size_t>(n, 4), Seed(relative));
             Scribble(bytes, n / 3, std::max<size_t>(n / 4, 1), Seed(relative) ^ 0x5bd1e995u);
             break;
     }

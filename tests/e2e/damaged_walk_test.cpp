@@ -237,8 +237,12 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
         });
     }
     // Follows the links found on the page that are not followed yet.
-    bool FollowLinks(bool (&followed)[3]) {
-        if (!Reach("the show paused", [](const State &s) { return s.show && !s.playing && !s.busy; })) return false;
+    bool FollowLinks(bool (&followed)[3], bool lastFrame) {
+        if (!Reach(lastFrame ? "the show paused on its last frame" : "the show paused on its first frame",
+                   [&](const State &s) {
+                       return s.show && !s.playing && !s.busy && (lastFrame ? s.index == s.frames - 1 : s.index <= 0);
+                   }))
+            return false;
         Link links[3];
         FindLinks(links);
         if (links[int(LinkKind::Glossary)].found && !followed[int(LinkKind::Glossary)]) {
@@ -300,13 +304,12 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
             }
             if (withLinks) {
                 bool followed[3] = {false, false, false};
+                // The first page, however far playback got meanwhile, then the last.
                 Click(kShowStop);
-                if (!FollowLinks(followed)) return false;
+                Click(kShowRewind);
+                if (!FollowLinks(followed, false)) return false;
                 Click(kShowEnd);
-                if (!Reach("the show's last frame",
-                           [](const State &s) { return s.show && s.index == s.frames - 1 && !s.busy; }))
-                    return false;
-                if (!FollowLinks(followed)) return false;
+                if (!FollowLinks(followed, true)) return false;
                 if (Intact(Content::Scenarios) && Intact(Content::TextPages)) {
                     EXPECT_TRUE(followed[0] && followed[1] && followed[2]) << "a kind of link was not on the pages";
                 }
