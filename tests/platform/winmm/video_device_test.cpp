@@ -26,8 +26,9 @@ uint32_t RedThenBlue(int n, int, int) { return n < 5 ? 0xFF0000u : 0x0000FFu; }
 
 class VideoDevice : public ::testing::Test {
   protected:
+    virtual int Bits() const { return 32; }
     void SetUp() override {
-        plat::CreateDisplay(320, 240, 32);
+        plat::CreateDisplay(320, 240, Bits());
         WNDCLASSA wc{};
         wc.lpfnWndProc = DefWindowProcA;
         wc.lpszClassName = "MovieTestParent";
@@ -262,6 +263,56 @@ TEST_F(VideoDevice, EveryCodecOfOldDiscsThatHasAnEncoder) {
         ASSERT_EQ(Mci("close m"), 0u);
     }
 }
+
+// Frames in packed RGB at their own size go straight into the display; scaled
+// or YUV frames go through the scaler into the display's own format. Both land
+// in the right colours at every depth.
+class VideoDeviceAtDepth : public VideoDevice, public ::testing::WithParamInterface<int> {
+  protected:
+    int Bits() const override { return GetParam(); }
+};
+
+TEST_P(VideoDeviceAtDepth, FramesKeepTheirColours) {
+    plat::SetClockSpeed(20);
+    // Orange on the left half, a dark cyan on the right.
+    auto halves = [](int, int x, int) { return x < 32 ? 0xE08020u : 0x2080A0u; };
+    auto near = [](uint32_t got, uint32_t want) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > 40) return false;
+        return true;
+    };
+    const struct {
+        const char *name;
+        AVCodecID codec;
+    } codecs[] = {{"cinepak", AV_CODEC_ID_CINEPAK},
+                  {"msvideo1", AV_CODEC_ID_MSVIDEO1},
+                  {"rawvideo", AV_CODEC_ID_RAWVIDEO},
+                  {"mjpeg", AV_CODEC_ID_MJPEG}};
+    for (const auto &c : codecs) {
+        TestMovie movie;
+        movie.codec = c.codec;
+        movie.frames = 3;
+        movie.color = halves;
+        const std::string file = Movie((std::string(c.name) + ".avi").c_str(), movie);
+        for (int scale : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << GetParam() << " bits, scaled " << scale);
+            FillBlack();
+            ASSERT_EQ(Mci(OpenCommand(file, "m")), 0u);
+            ASSERT_EQ(Mci("put m window at 100 50 " + std::to_string(64 * scale) + " " + std::to_string(48 * scale)),
+                      0u);
+            ASSERT_EQ(Mci("play m wait"), 0u);
+            const int left = 10 + 100, top = 20 + 50;
+            const uint32_t l = plat::ReadDisplayPixel(left + 8 * scale, top + 24 * scale);
+            const uint32_t r = plat::ReadDisplayPixel(left + 56 * scale - 1, top + 24 * scale);
+            EXPECT_TRUE(near(l, 0xE08020u)) << std::hex << l;
+            EXPECT_TRUE(near(r, 0x2080A0u)) << std::hex << r;
+            EXPECT_EQ(plat::ReadDisplayPixel(left + 64 * scale, top), 0u);  // just right of the movie
+            ASSERT_EQ(Mci("close m"), 0u);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, VideoDeviceAtDepth, ::testing::Values(32, 24, 16, 15, 8));
 
 TEST_F(VideoDevice, SoundTrackPlaysIntoTheMixer) {
     plat::SetAudioManual(false);
