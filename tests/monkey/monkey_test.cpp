@@ -53,6 +53,7 @@ constexpr int kHangMs = 30000;      // real time an action may take to settle
 constexpr int kLookMs = 2000;       // real time for a look at the screen records
 constexpr int kSilenceMs = 120000;  // a program process that says nothing this long is stuck
 constexpr uint64_t kDefaultEvents = 3000;
+constexpr size_t kLongRun = 1000;  // heap samples of a program run checked on its own
 
 // The heap may end up 10% above its first-quarter mean plus 16 MB. Every
 // sample holds the SoundFont, the fonts and the main screen (about 140 MB
@@ -289,6 +290,8 @@ TEST(Monkey, GuideSurvivesASeededStreamOfInput) {
     tally.heap.reserve(events);
     EventStream stream(seed);
     uint64_t done = 0;
+    std::vector<size_t> longestLife;
+    HeapVerdict longestVerdict;
     const uint64_t progressEvery = std::max<uint64_t>(events / 20, 100);
     const auto began = std::chrono::steady_clock::now();
 
@@ -305,6 +308,7 @@ TEST(Monkey, GuideSurvivesASeededStreamOfInput) {
         }
         close(fds[1]);
         ++tally.starts;
+        const size_t lifeStart = tally.heap.size();
 
         std::string pending, failure, trace, streamState;
         uint64_t lifeDone = done;
@@ -400,6 +404,18 @@ TEST(Monkey, GuideSurvivesASeededStreamOfInput) {
                         " (a sanitizer's report is above)");
         if (!ended || streamState.empty()) return fail("the program's process stopped before its report");
         if (lifeDone == done) return fail("the program ended before its first action");
+        // A program run long enough is held to the same margin on its own:
+        // being a process of its own, its heap is where a leak accumulates.
+        const std::vector<size_t> life(tally.heap.begin() + long(lifeStart), tally.heap.end());
+        const HeapVerdict lifeVerdict = CompareQuarters(life, kHeapGrowth, kHeapSlackBytes);
+        if (life.size() > longestLife.size()) {
+            longestLife = life;
+            longestVerdict = lifeVerdict;
+        }
+        if (life.size() >= kLongRun && !lifeVerdict.flat)
+            return fail("the heap grew within program start " + std::to_string(tally.starts) + ": last quarter " +
+                        Megabytes(lifeVerdict.lastQuarter) + " against " + Megabytes(lifeVerdict.firstQuarter) +
+                        " in the first (limit " + Megabytes(lifeVerdict.limit) + ")");
         stream.Restore(streamState);
         done = lifeDone;
     }
@@ -413,6 +429,9 @@ TEST(Monkey, GuideSurvivesASeededStreamOfInput) {
     std::printf("monkey: heap (%s) first quarter %s, last quarter %s, ratio %.3f, limit %s\n", LiveHeapSource(),
                 Megabytes(verdict.firstQuarter).c_str(), Megabytes(verdict.lastQuarter).c_str(), verdict.ratio,
                 Megabytes(verdict.limit).c_str());
+    std::printf("monkey: longest program run: %zu heap samples, first quarter %s, last quarter %s, ratio %.3f\n",
+                longestLife.size(), Megabytes(longestVerdict.firstQuarter).c_str(),
+                Megabytes(longestVerdict.lastQuarter).c_str(), longestVerdict.ratio);
     std::printf("monkey: %zu windows seen (class path: actions while visible)\n", tally.windows.size());
     for (const auto &[name, n] : tally.windows) std::printf("  %s: %llu\n", name.c_str(), (unsigned long long)n);
     std::printf("monkey: %zu screens seen\n", tally.screens.size());
