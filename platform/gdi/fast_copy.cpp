@@ -45,6 +45,27 @@ __attribute__((target("ssse3"))) void Row24To32Ssse3(const uint8_t *s, uint32_t 
     Row24To32(s, d, n, redFirst, i);
 }
 
+// Eight pixels per shuffle: each 128-bit lane takes four.
+__attribute__((target("avx2"))) void Row24To32Avx2(const uint8_t *s, uint32_t *d, int n, bool redFirst) {
+    const __m128i lane = redFirst ? _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1)
+                                  : _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i order = _mm256_broadcastsi128_si256(lane);
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 10 <= n; i += 8) {
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 3 * i));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 3 * i + 12));
+        const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + i), _mm256_or_si256(_mm256_shuffle_epi8(v, order), alpha));
+    }
+    Row24To32Ssse3(s + 3 * i, d + i, n - i, redFirst);
+}
+
+bool HaveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
 bool HaveSsse3() {
     static const bool have = __builtin_cpu_supports("ssse3");
     return have;
@@ -55,6 +76,10 @@ void ConvertRow24(const uint8_t *s, uint8_t *d, int n, bool redFirst, pixman_for
     switch (df) {
         case PIXMAN_x8r8g8b8:
 #ifdef PLAT_GDI_SSSE3
+            if (HaveAvx2()) {
+                Row24To32Avx2(s, reinterpret_cast<uint32_t *>(d), n, redFirst);
+                break;
+            }
             if (HaveSsse3()) {
                 Row24To32Ssse3(s, reinterpret_cast<uint32_t *>(d), n, redFirst);
                 break;
