@@ -127,7 +127,9 @@ DWORD WINAPI MusicThread(LPVOID argument) {
         }
         mciSendStringA("stop Music", nullptr, 0, nullptr);
         mciSendStringA("close Music", nullptr, 0, nullptr);
-        Sleep(0);
+        // A tune that cannot be played fails at once; without a pause the
+        // retries would hold a processor for as long as the show runs.
+        Sleep(10);
     }
     player->musicThread.store(nullptr);
     return 0;

@@ -209,6 +209,13 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
         return false;
     }
 
+    int Count(const std::string &command, size_t from) {
+        const std::vector<std::string> lines = App().TraceLines("mci");
+        int n = 0;
+        for (size_t i = from; i < lines.size(); ++i) n += lines[i].substr(0, lines[i].find(" -> ")) == command;
+        return n;
+    }
+
     // The first link of each kind on the page the show stands on.
     void FindLinks(Link (&links)[3]) {
         for (Link &l : links) l = Link{};
@@ -279,6 +286,7 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
         if (!Reach("the section screen", [](const State &s) { return s.proc == Proc::Section; })) return false;
         const size_t commands = App().TraceLines("mci").size();
         const size_t boxes = App().MessageBoxes().size();
+        const uint64_t showStart = plat::ClockNowMs();
         ClickBox(section.topic);
         if (!Reach("the show or its message", [&](const State &s) {
                 return s.ShowReady() || (App().MessageBoxes().size() > boxes && s.proc == Proc::Section && !s.show);
@@ -331,6 +339,12 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
             if (!Reach("the section after the show",
                        [](const State &s) { return s.proc == Proc::Section && !s.show; }))
                 return false;
+            // A tune that will not play is tried again at the thread's 10 ms
+            // pace (platform time), not in a loop that holds a processor.
+            const uint64_t showMs = plat::ClockNowMs() - showStart;
+            const int opens = Count("open " + std::string(section.music) + " alias Music", commands);
+            EXPECT_LE(opens, int(showMs / 10) + 2) << "the show's music was opened " << opens << " times in "
+                                                   << showMs << " ms";
         }
         Click(kReturnButton);
         return Reach("the main screen after the section", [](const State &s) { return s.proc == Proc::Main; });
