@@ -225,6 +225,8 @@ std::string WriteCinepakMovie() {
     return ok ? path : std::string();
 }
 
+// The baseline: libavcodec decoding every frame of the same file on one
+// thread, opening and probing it as the device does.
 double FfmpegDecodeCpu(const std::string &path) {
     const double start = ProcessCpuSeconds();
     AVFormatContext *fmt = nullptr;
@@ -252,15 +254,22 @@ double FfmpegDecodeCpu(const std::string &path) {
     return ProcessCpuSeconds() - start;
 }
 
-double MoviePlaybackCpu(const std::string &path, HWND parent) {
+// The process's CPU (every thread: the device's decodes and draws) of playing
+// the movie to its end into a window; false when it did not play to the end.
+double MoviePlaybackCpu(const std::string &path, HWND parent, bool *ok) {
     const std::string open =
         "open " + path + " alias bench style child parent " + std::to_string(reinterpret_cast<intptr_t>(parent));
+    char position[32] = "", length[32] = "";
     const double start = ProcessCpuSeconds();
-    mciSendStringA(open.c_str(), nullptr, 0, nullptr);
-    mciSendStringA("put bench window at 0 0 320 240", nullptr, 0, nullptr);
-    mciSendStringA("play bench wait", nullptr, 0, nullptr);
+    *ok = mciSendStringA(open.c_str(), nullptr, 0, nullptr) == 0 &&
+          mciSendStringA("put bench window at 0 0 320 240", nullptr, 0, nullptr) == 0 &&
+          mciSendStringA("play bench wait", nullptr, 0, nullptr) == 0;
+    mciSendStringA("status bench position", position, sizeof position, nullptr);
+    mciSendStringA("status bench length", length, sizeof length, nullptr);
     mciSendStringA("close bench", nullptr, 0, nullptr);
-    return ProcessCpuSeconds() - start;
+    const double cpu = ProcessCpuSeconds() - start;
+    *ok = *ok && length[0] && std::string(position) == length;
+    return cpu;
 }
 
 void BM_CinepakMovieVsFfmpegDecode(benchmark::State &state) {
@@ -280,13 +289,23 @@ void BM_CinepakMovieVsFfmpegDecode(benchmark::State &state) {
     // Frames are due at once: the measure is the work, not the waiting.
     plat::SetClockSpeed(1000);
     double ours = 0, base = 0;
+    bool played = true;
     for (auto _ : state) {
         base += FfmpegDecodeCpu(movie);
-        ours += MoviePlaybackCpu(movie, parent);
+        bool ok = false;
+        ours += MoviePlaybackCpu(movie, parent, &ok);
+        played = played && ok;
     }
+    // The last frame is on the display: a device that skipped its drawing
+    // would look fast.
+    played = played && plat::ReadDisplayPixel(100, 100) != 0;
     plat::SetClockSpeed(1);
     DestroyWindow(parent);
     std::filesystem::remove(movie);
+    if (!played) {
+        state.SkipWithError("the movie did not play to its end onto the display");
+        return;
+    }
     state.counters["ours_cpu_s"] = ours / double(state.iterations());
     state.counters["ffmpeg_cpu_s"] = base / double(state.iterations());
     state.counters["ratio"] = ours / base;
