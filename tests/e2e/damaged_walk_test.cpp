@@ -80,7 +80,7 @@ constexpr POINT kConstructorVariants[] = {{93, 100}, {93, 330}};
 constexpr POINT kBedroom{758, 50}, kKitchen{694, 52}, kCompany{260, 580}, kConstructorReturn{750, 590};
 constexpr POINT kExitYes{225 + 147 + 32, 175 + 135 + 19};
 
-constexpr double kSpeed = 20;
+constexpr double kSpeed = 40;
 
 enum class Proc { None, Main, Section, Show, Other };
 
@@ -323,7 +323,7 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
                 }
             } else {
                 // Every frame with its transition, speech and page, then the jumps.
-                App().SetSpeed(60);
+                App().SetSpeed(100);
                 const bool played = Reach("the show's end", [](const State &s) {
                     // Without frames playback has nothing to stop on.
                     return s.show && (s.frames == 0 || (!s.playing && !s.busy && s.index == s.frames - 1));
@@ -409,7 +409,7 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
     }
     // Lets a presentation window turn a few pages (ten seconds each).
     bool TurnPages(const char *step) {
-        App().SetSpeed(60);
+        App().SetSpeed(100);
         const uint64_t until = plat::ClockNowMs() + 25000;
         const bool turned = App().WaitUntil([&] { return plat::ClockNowMs() >= until; }, 30000);
         App().SetSpeed(kSpeed);
