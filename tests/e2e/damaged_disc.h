@@ -20,25 +20,39 @@ enum class Content { Pictures, Buttons, Movies, Music, Speech, Scenarios, TextPa
 
 inline const char *Name(Damage d) {
     switch (d) {
-        case Damage::Missing: return "Missing";
-        case Damage::Truncated: return "Truncated";
-        case Damage::CorruptedBody: return "CorruptedBody";
-        case Damage::CorruptedHeader: return "CorruptedHeader";
+        case Damage::Missing:
+            return "Missing";
+        case Damage::Truncated:
+            return "Truncated";
+        case Damage::CorruptedBody:
+            return "CorruptedBody";
+        case Damage::CorruptedHeader:
+            return "CorruptedHeader";
     }
     return "?";
 }
 inline const char *Name(Content c) {
     switch (c) {
-        case Content::Pictures: return "Pictures";
-        case Content::Buttons: return "Buttons";
-        case Content::Movies: return "Movies";
-        case Content::Music: return "Music";
-        case Content::Speech: return "Speech";
-        case Content::Scenarios: return "Scenarios";
-        case Content::TextPages: return "TextPages";
-        case Content::Catalogue: return "Catalogue";
-        case Content::Glossary: return "Glossary";
-        case Content::Games: return "Games";
+        case Content::Pictures:
+            return "Pictures";
+        case Content::Buttons:
+            return "Buttons";
+        case Content::Movies:
+            return "Movies";
+        case Content::Music:
+            return "Music";
+        case Content::Speech:
+            return "Speech";
+        case Content::Scenarios:
+            return "Scenarios";
+        case Content::TextPages:
+            return "TextPages";
+        case Content::Catalogue:
+            return "Catalogue";
+        case Content::Glossary:
+            return "Glossary";
+        case Content::Games:
+            return "Games";
     }
     return "?";
 }
@@ -61,25 +75,33 @@ inline bool Holds(Content content, const std::string &relative) {
     const bool scenario = EndsWith(path, ".slide.show.txt");
     const bool picture = EndsWith(path, ".jpg") || EndsWith(path, ".bmp") || EndsWith(path, ".ico");
     // Four-state screen buttons, slide-show controls, the side windows' items and icons.
-    const bool button = EndsWith(path, ".ico") ||
-                        (path.size() > 6 && EndsWith(path, ".bmp") && path[path.size() - 6] == '.' &&
-                         path[path.size() - 5] >= '0' && path[path.size() - 5] <= '3') ||
-                        ((StartsWith(path, "database_source/") || StartsWith(path, "glossary_source/")) &&
-                         EndsWith(path, ".bmp"));
+    const bool button =
+        EndsWith(path, ".ico") ||
+        (path.size() > 6 && EndsWith(path, ".bmp") && path[path.size() - 6] == '.' && path[path.size() - 5] >= '0' &&
+         path[path.size() - 5] <= '3') ||
+        ((StartsWith(path, "database_source/") || StartsWith(path, "glossary_source/")) && EndsWith(path, ".bmp"));
     switch (content) {
-        case Content::Games: return games;
-        case Content::Pictures: return !games && picture && !button;
-        case Content::Buttons: return !games && button;
-        case Content::Movies: return !games && EndsWith(path, ".avi");
-        case Content::Music: return !games && EndsWith(path, ".mid");
-        case Content::Speech: return !games && EndsWith(path, ".wav");
-        case Content::Scenarios: return scenario;
+        case Content::Games:
+            return games;
+        case Content::Pictures:
+            return !games && picture && !button;
+        case Content::Buttons:
+            return !games && button;
+        case Content::Movies:
+            return !games && EndsWith(path, ".avi");
+        case Content::Music:
+            return !games && EndsWith(path, ".mid");
+        case Content::Speech:
+            return !games && EndsWith(path, ".wav");
+        case Content::Scenarios:
+            return scenario;
         case Content::TextPages:
             return !root && !games && !scenario && EndsWith(path, ".txt") && path.find("_window/") != std::string::npos;
         case Content::Catalogue:
             return root && (path == "firma.txt" || path == "service.txt" || path == "product.txt" ||
                             path == "firmserv.txt" || path == "firmprod.txt");
-        case Content::Glossary: return path == "glossary.txt";
+        case Content::Glossary:
+            return path == "glossary.txt";
     }
     return false;
 }
@@ -102,8 +124,11 @@ inline uint32_t Seed(const std::string &relative) {
 inline std::string Damaged(Damage damage, std::string bytes, const std::string &relative) {
     const size_t n = bytes.size();
     switch (damage) {
-        case Damage::Missing: break;
-        case Damage::Truncated: bytes.resize(n * 2 / 5); break;
+        case Damage::Missing:
+            break;
+        case Damage::Truncated:
+            bytes.resize(n * 2 / 5);
+            break;
         case Damage::CorruptedBody:
             // The first third stays, so headers and the first entries read as before.
             Scribble(bytes, n / 3, std::max<size_t>(n / 4, 1), Seed(relative));

@@ -46,23 +46,53 @@ struct SectionWalk {
     const char *music;
 };
 const SectionWalk kSections[] = {
-    {"Traditions", {0, 148, 310, 41}, {0, 396, 249, 25}, "Traditions_Window\\Cottedges.Slide.Show.Txt",
-     "Traditions_Window\\Cottedges.Txt", "Traditions_Window\\Cottedges\\Speech1.wav", "Music\\Traditions.mid"},
-    {"Modern", {0, 190, 310, 41}, {614, 277, 115, 35}, "Modern_Window\\Tendentions.Slide.Show.Txt",
-     "Modern_Window\\Tendentions.Txt", "Modern_Window\\Tendentions\\Speech1.wav", "Music\\Modern.mid"},
-    {"Equipment", {0, 274, 278, 42}, {0, 256, 201, 27}, "Equipment_Window\\Water.Slide.Show.Txt",
-     "Equipment_Window\\Water.Txt", "Equipment_Window\\Water\\Speech1.wav", "Music\\Equipment.mid"},
-    {"Technology", {0, 233, 305, 41}, {0, 219, 144, 24}, "Technology_Window\\Founding.Slide.Show.Txt",
-     "Technology_Window\\Founding.Txt", "Technology_Window\\Founding\\Speech1.wav", "Music\\Technology.mid"},
-    {"Interior", {0, 316, 276, 41}, {627, 232, 162, 37}, "Interior_Window\\Planning.Slide.Show.Txt",
-     "Interior_Window\\Planning.Txt", "Interior_Window\\Planning\\Speech1.wav", "Music\\Interior.mid"},
-    {"Landscapes", {0, 357, 280, 42}, {0, 330, 208, 55}, "Landscapes_Window\\Location.slide.show.txt",
-     "Landscapes_Window\\Location.Txt", "Landscapes_Window\\Location\\Speech1.wav", "Music\\Landscapes.mid"},
+    {"Traditions",
+     {0, 148, 310, 41},
+     {0, 396, 249, 25},
+     "Traditions_Window\\Cottedges.Slide.Show.Txt",
+     "Traditions_Window\\Cottedges.Txt",
+     "Traditions_Window\\Cottedges\\Speech1.wav",
+     "Music\\Traditions.mid"},
+    {"Modern",
+     {0, 190, 310, 41},
+     {614, 277, 115, 35},
+     "Modern_Window\\Tendentions.Slide.Show.Txt",
+     "Modern_Window\\Tendentions.Txt",
+     "Modern_Window\\Tendentions\\Speech1.wav",
+     "Music\\Modern.mid"},
+    {"Equipment",
+     {0, 274, 278, 42},
+     {0, 256, 201, 27},
+     "Equipment_Window\\Water.Slide.Show.Txt",
+     "Equipment_Window\\Water.Txt",
+     "Equipment_Window\\Water\\Speech1.wav",
+     "Music\\Equipment.mid"},
+    {"Technology",
+     {0, 233, 305, 41},
+     {0, 219, 144, 24},
+     "Technology_Window\\Founding.Slide.Show.Txt",
+     "Technology_Window\\Founding.Txt",
+     "Technology_Window\\Founding\\Speech1.wav",
+     "Music\\Technology.mid"},
+    {"Interior",
+     {0, 316, 276, 41},
+     {627, 232, 162, 37},
+     "Interior_Window\\Planning.Slide.Show.Txt",
+     "Interior_Window\\Planning.Txt",
+     "Interior_Window\\Planning\\Speech1.wav",
+     "Music\\Interior.mid"},
+    {"Landscapes",
+     {0, 357, 280, 42},
+     {0, 330, 208, 55},
+     "Landscapes_Window\\Location.slide.show.txt",
+     "Landscapes_Window\\Location.Txt",
+     "Landscapes_Window\\Location\\Speech1.wav",
+     "Music\\Landscapes.mid"},
 };
 
 // Screen-area points of the controls the walk uses.
-constexpr POINT kCatalogueButton{240, 590}, kVocabularyButton{334, 590}, kFunButton{439, 590},
-    kOptionsButton{544, 590}, kAboutButton{656, 590}, kExitButton{754, 590}, kReturnButton{754, 590};
+constexpr POINT kCatalogueButton{240, 590}, kVocabularyButton{334, 590}, kFunButton{439, 590}, kOptionsButton{544, 590},
+    kAboutButton{656, 590}, kExitButton{754, 590}, kReturnButton{754, 590};
 constexpr POINT kShowStop{450, 552}, kShowPlay{388, 552}, kShowRewind{522, 552}, kShowBack{584, 552},
     kShowForward{644, 552}, kShowEnd{706, 552}, kShowExit{768, 553};
 constexpr POINT kGlossaryOk{748, 580}, kGlossaryNext{705, 544};
@@ -70,11 +100,10 @@ constexpr POINT kCatalogueOk{770, 585}, kNextFirm{720, 495}, kPreviousFirm{678, 
     kByServices{545, 589}, kShowAll{650, 589}, kSearchField{130, 583};
 constexpr POINT kSelectionMarkAll{460 + 80, 28 + 470}, kSelectionMarkNone{460 + 230, 28 + 470},
     kSelectionOk{460 + 280, 28 + 497}, kSelectionRow{460 + 150, 28 + 60}, kSelectionDown{460 + 318, 28 + 457};
-constexpr POINT kOptionsProbe{496 + 150, 503 + 15}, kAboutProbe{642, 58}, kMenuProbe{402, 538},
-    kExitProbe{235, 185};
+constexpr POINT kOptionsProbe{496 + 150, 503 + 15}, kAboutProbe{642, 58}, kMenuProbe{402, 538}, kExitProbe{235, 185};
 constexpr POINT kPuzzleLine{492, 540}, kConstructorLine{492, 565};
-constexpr POINT kPuzzleNextToHole{232 + 3 * 125 + 62, 117 + 2 * 105 + 52},
-    kPuzzleShuffle{619, 589}, kPuzzleExit{750, 590};
+constexpr POINT kPuzzleNextToHole{232 + 3 * 125 + 62, 117 + 2 * 105 + 52}, kPuzzleShuffle{619, 589},
+    kPuzzleExit{750, 590};
 constexpr POINT kConstructorCategories[] = {{240, 115}, {334, 115}, {428, 115}, {522, 115}, {617, 115}};
 constexpr POINT kConstructorVariants[] = {{93, 100}, {93, 330}};
 constexpr POINT kBedroom{758, 50}, kKitchen{694, 52}, kCompany{260, 580}, kConstructorReturn{750, 590};
@@ -136,11 +165,11 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
             s.read = true;
             HWND screen = CurrentMainScreen ? CurrentMainScreen->window : nullptr;
             const LONG_PTR proc = screen ? GetWindowLongA(screen, GWL_WNDPROC) : 0;
-            s.proc = !screen                                                       ? Proc::None
-                     : proc == reinterpret_cast<LONG_PTR>(&MainScreenProc)         ? Proc::Main
-                     : proc == reinterpret_cast<LONG_PTR>(&SectionScreenProc)      ? Proc::Section
-                     : proc == reinterpret_cast<LONG_PTR>(&SlideShowProc)          ? Proc::Show
-                                                                                   : Proc::Other;
+            s.proc = !screen                                                  ? Proc::None
+                     : proc == reinterpret_cast<LONG_PTR>(&MainScreenProc)    ? Proc::Main
+                     : proc == reinterpret_cast<LONG_PTR>(&SectionScreenProc) ? Proc::Section
+                     : proc == reinterpret_cast<LONG_PTR>(&SlideShowProc)     ? Proc::Show
+                                                                              : Proc::Other;
             s.intro = IntroRunning.load() != 0;
             if (SlideShow *show = ActiveSlideShow) {
                 s.show = true;
@@ -303,12 +332,14 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
         } else {
             if (Intact(Content::Scenarios)) {
                 // The show speaks and plays its tune, whether the files play or not.
-                EXPECT_TRUE(App().WaitUntil(
-                    [&] { return Sent("open " + std::string(section.speech) + " alias speech", commands); }))
-                    << "no speech for " << section.speech;
-                EXPECT_TRUE(App().WaitUntil(
-                    [&] { return Sent("open " + std::string(section.music) + " alias Music", commands); }))
-                    << "no music " << section.music;
+                EXPECT_TRUE(App().WaitUntil([&] {
+                    return Sent("open " + std::string(section.speech) + " alias speech", commands);
+                })) << "no speech for "
+                    << section.speech;
+                EXPECT_TRUE(App().WaitUntil([&] {
+                    return Sent("open " + std::string(section.music) + " alias Music", commands);
+                })) << "no music "
+                    << section.music;
             }
             if (withLinks) {
                 bool followed[3] = {false, false, false};
@@ -336,15 +367,14 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
                     return false;
             }
             Click(kShowExit);
-            if (!Reach("the section after the show",
-                       [](const State &s) { return s.proc == Proc::Section && !s.show; }))
+            if (!Reach("the section after the show", [](const State &s) { return s.proc == Proc::Section && !s.show; }))
                 return false;
             // A tune that will not play is tried again at the thread's 10 ms
             // pace (platform time), not in a loop that holds a processor.
             const uint64_t showMs = plat::ClockNowMs() - showStart;
             const int opens = Count("open " + std::string(section.music) + " alias Music", commands);
-            EXPECT_LE(opens, int(showMs / 10) + 2) << "the show's music was opened " << opens << " times in "
-                                                   << showMs << " ms";
+            EXPECT_LE(opens, int(showMs / 10) + 2)
+                << "the show's music was opened " << opens << " times in " << showMs << " ms";
         }
         Click(kReturnButton);
         return Reach("the main screen after the section", [](const State &s) { return s.proc == Proc::Main; });
@@ -396,8 +426,7 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
             for (int i = 0; i < 5; ++i) Click(kSelectionDown);
             Click(kSelectionRow);
             Click(kSelectionOk);
-            if (!Reach("the catalogue after a selection",
-                       [](const State &s) { return !s.selection && s.catalogue; }))
+            if (!Reach("the catalogue after a selection", [](const State &s) { return !s.selection && s.catalogue; }))
                 return false;
             for (int i = 0; i < 4; ++i) Click(kNextFirm);
         }
@@ -460,8 +489,7 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
         if (!ReachClass("the company window", POINT{400, 300}, "TorviClass", true)) return false;
         if (!TurnPages("the company window's pages")) return false;
         Click(POINT{100, 400});
-        if (!ReachClass("the constructor after the company window", POINT{400, 300}, "TorviClass", false))
-            return false;
+        if (!ReachClass("the constructor after the company window", POINT{400, 300}, "TorviClass", false)) return false;
         Click(kConstructorReturn);
         return Reach("the main screen after the constructor", [](const State &s) { return s.proc == Proc::Main; });
     }
@@ -482,11 +510,13 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
         options.speed = kSpeed;
         options.disc = disc_->Root();
         app_ = std::make_unique<Driver>(&WinMain, options);
-        if (!Reach("the main screen after the intros",
-                   [](const State &s) { return s.proc == Proc::Main && !s.intro; }, 60000))
+        if (!Reach(
+                "the main screen after the intros", [](const State &s) { return s.proc == Proc::Main && !s.intro; },
+                60000))
             return;
         EXPECT_TRUE(App().WaitUntil([&] { return Sent("open Music\\Ralv27m1.mid alias Music", 0); }));
-        for (const SectionWalk &section : kSections) App().Move(section.mainButton.CentreX(), section.mainButton.CentreY());
+        for (const SectionWalk &section : kSections)
+            App().Move(section.mainButton.CentreX(), section.mainButton.CentreY());
         Settle();
         for (const SectionWalk &section : kSections)
             if (!WalkSection(section, &section == &kSections[0])) return;
@@ -517,7 +547,8 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
             case Content::Games:
                 return (box.caption == "Конструктор / Load_Dithered" || box.caption == "Конструктор") &&
                        StartsWith(box.text, "Не могу загрузить картинку Constructor\\");
-            default: return false;
+            default:
+                return false;
         }
     }
     static int Count(const std::vector<plat::MessageBoxRecord> &boxes, const std::string &caption,
@@ -528,19 +559,21 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
     }
     void CheckMessages() {
         const std::vector<plat::MessageBoxRecord> boxes = App().MessageBoxes();
-        for (const auto &box : boxes) EXPECT_TRUE(Allowed(box)) << "message box \"" << box.caption << "\": " << box.text;
+        for (const auto &box : boxes)
+            EXPECT_TRUE(Allowed(box)) << "message box \"" << box.caption << "\": " << box.text;
         if (DamageKind() == Damage::Missing && Category() == Content::Scenarios) {
             for (const SectionWalk &s : kSections)
                 EXPECT_EQ(Count(boxes, "Окно слайд-шоу", "Невозможно открыть файл " + std::string(s.scenario)), 1);
         }
         if (DamageKind() == Damage::Missing && Category() == Content::TextPages) {
             for (const SectionWalk &s : kSections)
-                EXPECT_EQ(Count(boxes, "Загрузка текстового файла", "Не найден текст " + std::string(s.textPage) + "\n"),
-                          1);
+                EXPECT_EQ(
+                    Count(boxes, "Загрузка текстового файла", "Не найден текст " + std::string(s.textPage) + "\n"), 1);
         }
         if (DamageKind() == Damage::Missing && Category() == Content::Games) {
-            EXPECT_GE(Count(boxes, "Конструктор / Load_Dithered", "Не могу загрузить картинку Constructor\\Background.jpg"),
-                      1);
+            EXPECT_GE(
+                Count(boxes, "Конструктор / Load_Dithered", "Не могу загрузить картинку Constructor\\Background.jpg"),
+                1);
             EXPECT_GE(Count(boxes, "Конструктор", ""), 1) << "no layer was reported";
         }
         if ((DamageKind() == Damage::Truncated || DamageKind() == Damage::CorruptedHeader) &&
@@ -565,16 +598,16 @@ TEST_P(DamagedWalk, GoesOnWithOnlyItsOwnMessagesAndEndsCleanly) {
     EXPECT_FALSE(App().Running());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Disc, DamagedWalk,
-    ::testing::Combine(::testing::Values(Damage::Missing, Damage::Truncated, Damage::CorruptedBody,
-                                         Damage::CorruptedHeader),
-                       ::testing::Values(Content::Pictures, Content::Buttons, Content::Movies, Content::Music,
-                                         Content::Speech, Content::Scenarios, Content::TextPages,
-                                         Content::Catalogue, Content::Glossary, Content::Games)),
-    [](const ::testing::TestParamInfo<std::tuple<Damage, Content>> &info) {
-        return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Disc, DamagedWalk,
+                         ::testing::Combine(::testing::Values(Damage::Missing, Damage::Truncated, Damage::CorruptedBody,
+                                                              Damage::CorruptedHeader),
+                                            ::testing::Values(Content::Pictures, Content::Buttons, Content::Movies,
+                                                              Content::Music, Content::Speech, Content::Scenarios,
+                                                              Content::TextPages, Content::Catalogue, Content::Glossary,
+                                                              Content::Games)),
+                         [](const ::testing::TestParamInfo<std::tuple<Damage, Content>> &info) {
+                             return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
+                         });
 
 }  // namespace
 }  // namespace damaged
