@@ -545,8 +545,10 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
                     if (box.text == "Не найден текст " + std::string(s.textPage) + "\n") return true;
                 return false;
             case Content::Games:
-                return (box.caption == "Конструктор / Load_Dithered" || box.caption == "Конструктор") &&
-                       StartsWith(box.text, "Не могу загрузить картинку Constructor\\");
+                // Pictures decoded for the screen and the strips, or a room's layers.
+                if (!StartsWith(box.text, "Не могу загрузить картинку Constructor\\")) return false;
+                if (box.caption == "Конструктор / Load_Dithered") return EndsWith(box.text, ".jpg");
+                return box.caption == "Конструктор" && EndsWith(box.text, ".bmp");
             default:
                 return false;
         }
