@@ -82,30 +82,34 @@ void AudioConverter::Convert(const AVFrame *frame, std::vector<float> *out) {
     out->resize(old + size_t(got > 0 ? got : 0) * kMixChannels);
 }
 
-std::optional<std::vector<float>> DecodeSoundFile(const std::string &path, const char *container) {
+namespace {
+
+// Opens the file's first sound stream and hands each decoded frame to
+// onFrame, then null at the end; false when the file cannot be read, holds no
+// sound stream or has one the mixer cannot take.
+template <typename OnFrame>
+bool DecodeSoundFrames(const std::string &path, const char *container, AudioConverter *conv, OnFrame onFrame) {
     RouteFfmpegLog();
     AVFormatContext *raw = nullptr;
-    if (avformat_open_input(&raw, path.c_str(), av_find_input_format(container), nullptr) < 0) return std::nullopt;
+    if (avformat_open_input(&raw, path.c_str(), av_find_input_format(container), nullptr) < 0) return false;
     std::unique_ptr<AVFormatContext, FormatCloser> fmt(raw);
-    if (avformat_find_stream_info(fmt.get(), nullptr) < 0) return std::nullopt;
+    if (avformat_find_stream_info(fmt.get(), nullptr) < 0) return false;
     const int stream = av_find_best_stream(fmt.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (stream < 0) return std::nullopt;
+    if (stream < 0) return false;
     const AVCodecParameters *par = fmt->streams[stream]->codecpar;
     const AVCodec *codec = avcodec_find_decoder(par->codec_id);
-    if (!codec) return std::nullopt;
+    if (!codec) return false;
     std::unique_ptr<AVCodecContext, CodecCloser> ctx(avcodec_alloc_context3(codec));
-    if (!ctx || avcodec_parameters_to_context(ctx.get(), par) < 0) return std::nullopt;
+    if (!ctx || avcodec_parameters_to_context(ctx.get(), par) < 0) return false;
     ctx->thread_count = 1;
-    if (avcodec_open2(ctx.get(), codec, nullptr) < 0) return std::nullopt;
-    AudioConverter conv;
-    if (!conv.Init(ctx.get())) return std::nullopt;
+    if (avcodec_open2(ctx.get(), codec, nullptr) < 0) return false;
+    if (!conv->Init(ctx.get())) return false;
 
-    std::vector<float> pcm;
     std::unique_ptr<AVPacket, PacketFree> pkt(av_packet_alloc());
     std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
     auto drain = [&] {
         while (avcodec_receive_frame(ctx.get(), frame.get()) == 0) {
-            conv.Convert(frame.get(), &pcm);
+            onFrame(frame.get());
             av_frame_unref(frame.get());
         }
     };
@@ -115,9 +119,27 @@ std::optional<std::vector<float>> DecodeSoundFile(const std::string &path, const
     }
     avcodec_send_packet(ctx.get(), nullptr);
     drain();
-    conv.Convert(nullptr, &pcm);
+    onFrame(nullptr);
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<float>> DecodeSoundFile(const std::string &path, const char *container) {
+    AudioConverter conv;
+    std::vector<float> pcm;
+    if (!DecodeSoundFrames(path, container, &conv, [&](const AVFrame *frame) { conv.Convert(frame, &pcm); }))
+        return std::nullopt;
     if (pcm.empty()) return std::nullopt;
     return pcm;
+}
+
+bool SoundFileDecodes(const std::string &path, const char *container) {
+    AudioConverter conv;
+    bool sound = false;
+    return DecodeSoundFrames(path, container, &conv,
+                             [&](const AVFrame *frame) { sound = sound || (frame && frame->nb_samples > 0); }) &&
+           sound;
 }
 
 }  // namespace plat

@@ -19,6 +19,10 @@ void RouteFfmpegLog();
 // float at the mix rate; nothing when the file cannot be read or holds no sound.
 std::optional<std::vector<float>> DecodeSoundFile(const std::string &path, const char *container);
 
+// Whether DecodeSoundFile would give sound, without resampling it: every
+// packet is decoded, nothing is kept.
+bool SoundFileDecodes(const std::string &path, const char *container);
+
 // Converts decoded frames of one stream to the mixer's format.
 class AudioConverter {
   public:

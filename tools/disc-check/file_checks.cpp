@@ -148,7 +148,7 @@ std::string WaveProblem(const std::vector<uint8_t> &d, const std::string &path) 
     }
     if (!format) return "WAV has no format chunk";
     if (!data) return "WAV has no sound data";
-    if (!plat::DecodeSoundFile(path, "wav")) return "WAV sound does not decode";
+    if (!plat::SoundFileDecodes(path, "wav")) return "WAV sound does not decode";
     return {};
 }
 
