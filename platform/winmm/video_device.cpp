@@ -132,8 +132,8 @@ struct DibFormat {
 
 DibFormat DisplayDibFormat() {
     switch (DisplayBits()) {
-        case 32:
-            return {AV_PIX_FMT_BGR0, 32, BI_RGB, {}};
+        case 32:  // the scaler's paletted path writes an alpha byte faster than none
+            return {AV_PIX_FMT_BGRA, 32, BI_RGB, {}};
         case 16:
             return {AV_PIX_FMT_RGB565LE, 16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}};
         case 15:
