@@ -23,10 +23,8 @@ uint32_t Noise(uint32_t &state) {
     return state >> 8;
 }
 
-// Distinct colours everywhere, written through a 32-bit DIB.
-void PaintNoise(HDC dc, int w, int h, uint32_t seed) {
-    std::vector<uint32_t> px(size_t(w) * size_t(h));
-    for (uint32_t &p : px) p = Noise(seed) & 0xFFFFFF;
+// A top-down 32-bit DIB of w x h.
+BITMAPINFO TopDown32(int w, int h) {
     BITMAPINFO bmi{};
     bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bmi.bmiHeader.biWidth = w;
@@ -34,6 +32,14 @@ void PaintNoise(HDC dc, int w, int h, uint32_t seed) {
     bmi.bmiHeader.biPlanes = 1;
     bmi.bmiHeader.biBitCount = 32;
     bmi.bmiHeader.biCompression = BI_RGB;
+    return bmi;
+}
+
+// Distinct colours everywhere, written through a 32-bit DIB.
+void PaintNoise(HDC dc, int w, int h, uint32_t seed) {
+    std::vector<uint32_t> px(size_t(w) * size_t(h));
+    for (uint32_t &p : px) p = Noise(seed) & 0xFFFFFF;
+    BITMAPINFO bmi = TopDown32(w, h);
     SelectClipRgn(dc, nullptr);
     ASSERT_EQ(SetDIBitsToDevice(dc, 0, 0, DWORD(w), DWORD(h), 0, 0, 0, UINT(h), px.data(), &bmi, DIB_RGB_COLORS), h);
 }
@@ -41,13 +47,7 @@ void PaintNoise(HDC dc, int w, int h, uint32_t seed) {
 // A memory DC's pixels as 0x00RRGGBB, read by pixman's own conversion.
 std::vector<uint32_t> ReadBitmap(HDC dc, int w, int h) {
     std::vector<uint32_t> px(size_t(w) * size_t(h));
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = -h;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bmi = TopDown32(w, h);
     auto bm = static_cast<HBITMAP>(GetCurrentObject(dc, OBJ_BITMAP));
     EXPECT_EQ(GetDIBits(dc, bm, 0, UINT(h), px.data(), &bmi, DIB_RGB_COLORS), h);
     for (uint32_t &p : px) p &= 0xFFFFFF;

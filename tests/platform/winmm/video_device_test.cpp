@@ -241,16 +241,18 @@ TEST_F(VideoDevice, StopKeepsThePositionAndPlayFromRestarts) {
     EXPECT_LT(std::stoi(Status("m", "position")), 600);
 }
 
+// The codecs of old discs that FFmpeg can also write.
+const struct {
+    const char *name;
+    AVCodecID codec;
+} kCodecsWithEncoders[] = {{"cinepak", AV_CODEC_ID_CINEPAK},
+                           {"msvideo1", AV_CODEC_ID_MSVIDEO1},
+                           {"rawvideo", AV_CODEC_ID_RAWVIDEO},
+                           {"mjpeg", AV_CODEC_ID_MJPEG}};
+
 TEST_F(VideoDevice, EveryCodecOfOldDiscsThatHasAnEncoder) {
     plat::SetClockSpeed(20);
-    const struct {
-        const char *name;
-        AVCodecID codec;
-    } codecs[] = {{"cinepak", AV_CODEC_ID_CINEPAK},
-                  {"msvideo1", AV_CODEC_ID_MSVIDEO1},
-                  {"rawvideo", AV_CODEC_ID_RAWVIDEO},
-                  {"mjpeg", AV_CODEC_ID_MJPEG}};
-    for (const auto &c : codecs) {
+    for (const auto &c : kCodecsWithEncoders) {
         SCOPED_TRACE(c.name);
         TestMovie movie = RedThenBlueMovie();
         movie.codec = c.codec;
@@ -281,14 +283,7 @@ TEST_P(VideoDeviceAtDepth, FramesKeepTheirColours) {
             if (std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > 40) return false;
         return true;
     };
-    const struct {
-        const char *name;
-        AVCodecID codec;
-    } codecs[] = {{"cinepak", AV_CODEC_ID_CINEPAK},
-                  {"msvideo1", AV_CODEC_ID_MSVIDEO1},
-                  {"rawvideo", AV_CODEC_ID_RAWVIDEO},
-                  {"mjpeg", AV_CODEC_ID_MJPEG}};
-    for (const auto &c : codecs) {
+    for (const auto &c : kCodecsWithEncoders) {
         TestMovie movie;
         movie.codec = c.codec;
         movie.frames = 3;
