@@ -12,17 +12,13 @@
 #include "../content_folder.h"
 #include "../picture_files.h"
 #include "internal/display.h"
+#include "../test_window.h"
 
 class SideWindowTest : public ::testing::Test {
   protected:
     SideWindowTest() { plat::CreateDisplay(800, 600, 32); }
     void SetUp() override {
-        WNDCLASSA c{};
-        c.lpfnWndProc = &DefWindowProcA;
-        c.lpszClassName = "SideTestBackdrop";
-        RegisterClassA(&c);
-        backdrop = CreateWindowExA(0, "SideTestBackdrop", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
-                                   nullptr, nullptr);
+        backdrop = CreateFullScreenWindow({"SideTestBackdrop"});
         ASSERT_NE(backdrop, nullptr);
     }
     void TearDown() override {
@@ -31,15 +27,7 @@ class SideWindowTest : public ::testing::Test {
 
     // Dispatches what is queued; remembers a quit message instead of ending.
     void Pump() {
-        MSG m;
-        for (int i = 0; i < 10000 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
-            if (m.message == WM_QUIT) {
-                quitPosted = true;
-                continue;
-            }
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
+        if (DispatchQueued()) quitPosted = true;
     }
 
     static void WriteSolidJpeg(const std::string &name, int width, int height, TestRgb colour) {

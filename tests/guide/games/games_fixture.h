@@ -15,6 +15,7 @@
 #include "../picture_files.h"
 #include "internal/display.h"
 #include "internal/trace.h"
+#include "../test_window.h"
 
 // The MCI commands sent while it lives, without their results.
 class MciCommandLog {
@@ -64,13 +65,7 @@ class GamesTest : public ::testing::Test {
   protected:
     GamesTest() { plat::CreateDisplay(800, 600, 32); }
     void SetUp() override {
-        WNDCLASSA c{};
-        c.lpfnWndProc = &DefWindowProcA;
-        c.lpszClassName = "GamesTestScreen";
-        c.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        RegisterClassA(&c);
-        screen = CreateWindowExA(0, "GamesTestScreen", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
-                                 nullptr, nullptr);
+        screen = CreateFullScreenWindow({"GamesTestScreen", &DefWindowProcA, LoadCursorA(nullptr, IDC_ARROW)});
         ASSERT_NE(screen, nullptr);
     }
     void TearDown() override {
@@ -79,15 +74,7 @@ class GamesTest : public ::testing::Test {
 
     // Dispatches what is queued; remembers a quit message instead of ending.
     void Pump() {
-        MSG m;
-        for (int i = 0; i < 10000 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
-            if (m.message == WM_QUIT) {
-                quitPosted = true;
-                continue;
-            }
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
+        if (DispatchQueued()) quitPosted = true;
     }
 
     static void Jpeg(const std::string &name, int width, int height, const TestPixelFn &pixel) {

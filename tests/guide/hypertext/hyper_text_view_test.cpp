@@ -11,6 +11,7 @@
 #include "glossary/glossary_window.h"
 #include "internal/display.h"
 #include "internal/input.h"
+#include "../test_window.h"
 
 namespace {
 
@@ -32,13 +33,8 @@ class TextViewTest : public ::testing::Test {
         plat::CreateDisplay(800, 600, 32);
         plat::SetMessageBoxAutoAnswer(IDOK);
         ownerRequests.clear();
-        WNDCLASSA c{};
-        c.lpfnWndProc = &OwnerProc;
-        c.lpszClassName = "TextViewTestWindow";
-        c.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-        RegisterClassA(&c);
-        window = CreateWindowExA(0, "TextViewTestWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
-                                 nullptr, nullptr);
+        window = CreateFullScreenWindow(
+            {"TextViewTestWindow", &OwnerProc, nullptr, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))});
         ASSERT_NE(window, nullptr);
         InitHyperTextView(&view, window);
         for (LONG &w : view.charWidths) w = 10;

@@ -12,6 +12,7 @@
 #include "../content_folder.h"
 #include "../picture_files.h"
 #include "internal/display.h"
+#include "../test_window.h"
 
 // 0x00RRGGBB of a pixel of a bitmap.
 inline uint32_t BitmapPixel(HBITMAP bitmap, int x, int y) {
@@ -52,13 +53,7 @@ class ShellTest : public ::testing::Test {
     explicit ShellTest(int bits = 32) { plat::CreateDisplay(800, 600, bits); }
     void SetUp() override {
         std::filesystem::create_directories(disc.Root() / "Main_Window");
-        WNDCLASSA c{};
-        c.lpfnWndProc = &DefWindowProcA;
-        c.lpszClassName = "ShellTestWindow";
-        c.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        RegisterClassA(&c);
-        window = CreateWindowExA(0, "ShellTestWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
-                                 nullptr, nullptr);
+        window = CreateFullScreenWindow({"ShellTestWindow", &DefWindowProcA, LoadCursorA(nullptr, IDC_ARROW)});
         ASSERT_NE(window, nullptr);
     }
     void TearDown() override {

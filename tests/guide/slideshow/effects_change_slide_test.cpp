@@ -14,6 +14,7 @@
 #include "shell/shell_globals.h"
 #include "slideshow/change_slide.h"
 #include "slideshow/slide_player.h"
+#include "../test_window.h"
 
 namespace {
 
@@ -55,12 +56,7 @@ class ChangeSlideTest : public ::testing::Test {
     void SetUp() override {
         plat::CreateDisplay(800, 600, 32);
         plat::SetClockSpeed(50);
-        WNDCLASSA c{};
-        c.lpfnWndProc = &DefWindowProcA;
-        c.lpszClassName = "ChangeSlideWindow";
-        RegisterClassA(&c);
-        window = CreateWindowExA(0, "ChangeSlideWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
-                                 nullptr, nullptr);
+        window = CreateFullScreenWindow({"ChangeSlideWindow"});
         ASSERT_NE(window, nullptr);
         InitPlayer(&player);
         player.window = window;
