@@ -14,6 +14,7 @@
 
 #include "glossary/glossary_window.h"
 #include "internal/cp1251.h"
+#include "disc_copy.h"
 #include "navigation_app.h"
 #include "shell/screen_window.h"
 #include "shell/shell_globals.h"
@@ -52,36 +53,15 @@ struct ShowState {
     bool busy = false;
 };
 
-// A copy of the sample disc made of links, with the Traditions folder rebuilt
-// so that single files in it can be left out or replaced.
-class DiscCopy {
+// The sample disc with the Traditions folder rebuilt, so that single files in
+// it can be left out or replaced (text in UTF-8, written in code page 1251).
+class DiscCopy : public e2e::DiscCopy {
   public:
-    DiscCopy() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "show-disc-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        root_ = pattern;
-        const std::filesystem::path disc(E2E_DISC_DIR);
-        for (const auto &entry : std::filesystem::directory_iterator(disc))
-            if (entry.path().filename() != "Traditions_Window")
-                std::filesystem::create_symlink(entry.path(), root_ / entry.path().filename());
-        std::filesystem::create_directory(root_ / "Traditions_Window");
-        for (const auto &entry : std::filesystem::directory_iterator(disc / "Traditions_Window"))
-            std::filesystem::create_symlink(entry.path(), root_ / "Traditions_Window" / entry.path().filename());
-    }
-    ~DiscCopy() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-    void Remove(const std::string &name) const { std::filesystem::remove(root_ / "Traditions_Window" / name); }
-    // Replaces a file of the Traditions folder; text in UTF-8, written in code page 1251.
+    DiscCopy() : e2e::DiscCopy({}, {"Traditions_Window"}) {}
+    void Remove(const std::string &name) const { e2e::DiscCopy::Remove("Traditions_Window/" + name); }
     void Write(const std::string &name, const std::string &utf8) const {
-        Remove(name);
-        std::ofstream(root_ / "Traditions_Window" / name, std::ios::binary) << Cp(utf8.c_str());
+        e2e::DiscCopy::Write("Traditions_Window/" + name, Cp(utf8.c_str()));
     }
-    std::string Root() const { return root_.string(); }
-
-  private:
-    std::filesystem::path root_;
 };
 
 class ShowTest : public nav::NavigationTest {

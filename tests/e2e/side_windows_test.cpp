@@ -14,6 +14,7 @@
 #include "catalogue/selection_window.h"
 #include "glossary/glossary_window.h"
 #include "internal/cp1251.h"
+#include "disc_copy.h"
 #include "navigation_app.h"
 #include "shell/pictures.h"
 
@@ -40,31 +41,7 @@ constexpr Colour kThumb{80, 150, 110}, kLitLetter{250, 210, 90};
 
 std::string Cp(const char *utf8) { return plat::Utf8ToCp1251(utf8); }
 
-// A copy of the sample disc: its folders and files linked, some files left
-// out or written anew.
-class DiscCopy {
-  public:
-    DiscCopy(const std::set<std::string> &leaveOut) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "side-disc-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        root_ = pattern;
-        for (const auto &entry : std::filesystem::directory_iterator(E2E_DISC_DIR)) {
-            const std::string name = entry.path().filename().string();
-            if (!leaveOut.count(name)) std::filesystem::create_symlink(entry.path(), root_ / name);
-        }
-    }
-    ~DiscCopy() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-    void Write(const std::string &name, const std::string &bytes) const {
-        std::ofstream(root_ / name, std::ios::binary) << bytes;
-    }
-    std::string Root() const { return root_.string(); }
-
-  private:
-    std::filesystem::path root_;
-};
+using e2e::DiscCopy;
 
 std::string ReadDiscFile(const std::string &name) {
     std::ifstream in(std::filesystem::path(E2E_DISC_DIR) / name, std::ios::binary);
