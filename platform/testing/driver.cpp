@@ -1,5 +1,7 @@
 #include "testing/driver.h"
 
+#include <windows.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +28,20 @@ bool PollUntil(F condition, int timeoutMs) {
         if (Clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+}
+
+// The step waiting for the window thread, and whether it ran.
+std::mutex stepMutex;
+const std::function<void()> *pendingStep = nullptr;
+std::atomic<bool> stepDone{false};
+
+void CALLBACK RunPendingStep(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    std::lock_guard lock(stepMutex);
+    if (!pendingStep) return;
+    (*pendingStep)();
+    pendingStep = nullptr;
+    stepDone = true;
 }
 
 }  // namespace
@@ -122,6 +138,18 @@ bool Driver::WaitIdle(int timeoutMs) {
 
 bool Driver::WaitUntil(const std::function<bool()> &condition, int timeoutMs) {
     return PollUntil(condition, timeoutMs);
+}
+
+bool Driver::OnWindowThread(const std::function<void()> &step, int timeoutMs) {
+    {
+        std::lock_guard lock(stepMutex);
+        pendingStep = &step;
+        stepDone = false;
+    }
+    const bool ran = SetTimer(nullptr, 0, 1, &RunPendingStep) != 0 && PollUntil([] { return stepDone.load(); }, timeoutMs);
+    std::lock_guard lock(stepMutex);
+    pendingStep = nullptr;
+    return ran;
 }
 
 uint32_t Driver::Pixel(int x, int y) const { return ReadDisplayPixel(x, y); }

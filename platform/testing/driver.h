@@ -80,6 +80,12 @@ class Driver {
     bool WaitIdle(int timeoutMs = kDefaultTimeoutMs);
     bool WaitUntil(const std::function<bool()> &condition, int timeoutMs = kDefaultTimeoutMs);
 
+    // Runs `step` on the program's window thread between two messages (a
+    // thread timer's procedure, which every loop of the program dispatches)
+    // and waits for it. False when it did not run within the time; it then
+    // never runs.
+    bool OnWindowThread(const std::function<void()> &step, int timeoutMs = kDefaultTimeoutMs);
+
     // --- the display
     uint32_t Pixel(int x, int y) const;  // 0x00RRGGBB
     // Writes the display as PNG into the output folder; the full path, or

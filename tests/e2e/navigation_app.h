@@ -105,23 +105,8 @@ class NavigationTest : public ::testing::Test {
     std::unique_ptr<Driver> app_;
 };
 
-// Runs a step on the window thread, between two messages, and waits for it:
-// a thread timer's procedure is called by whichever loop is running.
-inline std::function<void()> *PendingStep = nullptr;
-inline std::atomic<bool> PendingDone{false};
-inline void CALLBACK RunPendingStep(HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    if (PendingStep) (*PendingStep)();
-    PendingDone = true;
-}
-inline bool OnWindowThread(Driver &app, std::function<void()> step) {
-    PendingStep = &step;
-    PendingDone = false;
-    SetTimer(nullptr, 0, 10, &RunPendingStep);
-    const bool ran = app.WaitUntil([] { return PendingDone.load(); });
-    PendingStep = nullptr;
-    return ran;
-}
+// Runs a step on the window thread, between two messages, and waits for it.
+inline bool OnWindowThread(Driver &app, const std::function<void()> &step) { return app.OnWindowThread(step); }
 
 // All bitmaps a screen record owns.
 inline std::vector<HGDIOBJ> OwnedBitmaps(const ScreenWindow &screen) {

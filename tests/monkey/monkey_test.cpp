@@ -200,7 +200,7 @@ void Apply(Driver &app, const Action &a) {
     while (failure.empty() && done < events && app->Running()) {
         const uint64_t i = done + 1;
         ProgramView view = LookAtWindows();
-        OnWindowThread([&] { LookAtScreen(&view); }, kLookMs);
+        app->OnWindowThread([&] { LookAtScreen(&view); }, kLookMs);
         for (const std::string &name : view.windowNames) ++windows[name];
         if (!view.screen.empty()) ++screens[view.screen];
 

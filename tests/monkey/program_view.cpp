@@ -1,10 +1,6 @@
 #include "program_view.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <mutex>
-#include <thread>
 
 #include "games/constructor.h"
 #include "internal/display.h"
@@ -51,20 +47,6 @@ void CollectChildren(const plat::user::Window &parent, const std::string &path, 
         if (!IsReallyDisabled(*c)) AddTarget(view, FromIntRect(DisplayRect(*c)));
         CollectChildren(*c, name, view);
     }
-}
-
-// The step waiting for the window thread, and whether it ran.
-std::mutex stepMutex;
-const std::function<void()> *pendingStep = nullptr;
-std::atomic<bool> stepDone{false};
-
-void CALLBACK RunPendingStep(HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    std::lock_guard lock(stepMutex);
-    if (!pendingStep) return;
-    (*pendingStep)();
-    pendingStep = nullptr;
-    stepDone = true;
 }
 
 }  // namespace
@@ -129,21 +111,6 @@ void LookAtScreen(ProgramView *view) {
     } else {
         view->screen = "other";
     }
-}
-
-bool OnWindowThread(const std::function<void()> &step, int timeoutMs) {
-    {
-        std::lock_guard lock(stepMutex);
-        pendingStep = &step;
-        stepDone = false;
-    }
-    bool ran = SetTimer(nullptr, 0, 1, &RunPendingStep) != 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (ran && !stepDone && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::lock_guard lock(stepMutex);
-    pendingStep = nullptr;
-    return ran && stepDone;
 }
 
 }  // namespace monkey

@@ -4,7 +4,6 @@
 #pragma once
 #include <windows.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,9 +34,5 @@ ProgramView LookAtWindows();
 // backdrop. Window thread only: the records belong to it.
 void LookAtScreen(ProgramView *view);
 
-// Runs step on the window thread between two messages (a thread timer, which
-// every loop of the program dispatches). False when it did not run within
-// timeoutMs real milliseconds; it then never runs.
-bool OnWindowThread(const std::function<void()> &step, int timeoutMs);
 
 }  // namespace monkey
