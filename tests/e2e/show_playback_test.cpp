@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "disc_copy.h"
 #include "glossary/glossary_window.h"
 #include "internal/cp1251.h"
-#include "disc_copy.h"
 #include "navigation_app.h"
 #include "shell/screen_window.h"
 #include "shell/shell_globals.h"
@@ -512,6 +512,64 @@ TEST_F(ShowTest, OptionsWindowSwitchesTheShowsMusicAndSpeech) {
     ASSERT_TRUE(App().WaitIdle());
     EXPECT_TRUE(Shows(kSlideShowBackground[0]));
 }
+
+}  // namespace
+
+namespace {
+
+// A show whose first frame stays a minute, with music, and a second frame
+// with speech of its own: a close during the first frame must not wait for
+// it, and must open nothing of the second.
+constexpr const char *kLongFirstFrame =
+    "layout\n{\n    background { file \"Traditions_Window\\Slide_Back.jpg\"; };\n"
+    "    buttons { path \"Traditions_Window\\Buttons\\\"; };\n"
+    "    text { file \"Traditions_Window\\Cottedges.Txt\"; };\n"
+    "    music { file \"Music\\Traditions.mid\"; };\n    title \"Минута\";\n};\n"
+    "frame\n{\n    slide { file \"Traditions_Window\\Cottedges\\Slide1.jpg\"; effect No_effect; };\n"
+    "    sound { file \"Traditions_Window\\Cottedges\\Speech1.wav\"; };\n"
+    "    title { label \"Cottedges-1\"; rectangle { 40, 420, 720, 100 }; };\n    duration { 0:1:0; };\n};\n"
+    "frame\n{\n    slide { file \"Traditions_Window\\Cottedges\\Slide2.jpg\"; effect Falling_lines; };\n"
+    "    sound { file \"Traditions_Window\\Cottedges\\Speech2.wav\"; };\n    duration { 0:0:5; };\n};\n";
+
+struct CloseWay {
+    const char *name;
+    void (*close)(Driver &app);
+};
+
+const CloseWay kCloseWays[] = {
+    {"AltF4", [](Driver &app) { app.Key("alt+F4"); }},
+    {"CloseButton", [](Driver &app) { app.RequestClose(); }},
+    {"Quit", [](Driver &) { PostQuitMessage(0); }},
+};
+
+void PrintTo(const CloseWay &way, std::ostream *out) { *out << way.name; }
+
+class CloseDuringShowTest : public ShowTest, public ::testing::WithParamInterface<CloseWay> {};
+
+TEST_P(CloseDuringShowTest, EndsAtOnceAndOpensNothingMore) {
+    DiscCopy disc;
+    disc.Write("Cottedges.Slide.Show.Txt", kLongFirstFrame);
+    StartOn(20, disc.Root());
+    StartShow(kCottedges, 0);
+    ASSERT_TRUE(App().WaitUntil([&] { return Count("play Music") >= 1; }));
+    // At the real pace the first frame has most of its minute still to run.
+    App().SetSpeed(1);
+    const int before = int(ShowCommands().size());
+    GetParam().close(App());
+    ASSERT_TRUE(App().WaitExit()) << "the program waited for the frame to end";
+    EXPECT_EQ(App().ExitCode(), 0);
+
+    const std::vector<std::string> c = ShowCommands();
+    EXPECT_GE(Find(c, "close speech", before), 0);
+    EXPECT_GE(Find(c, "close Music", before), 0);
+    for (int i = before; i < int(c.size()); ++i) {
+        EXPECT_NE(c[size_t(i)].rfind("open ", 0), 0u) << c[size_t(i)];
+        EXPECT_NE(c[size_t(i)].rfind("play ", 0), 0u) << c[size_t(i)];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CloseDuringShowTest, ::testing::ValuesIn(kCloseWays),
+                         [](const ::testing::TestParamInfo<CloseWay> &info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace show
