@@ -729,6 +729,12 @@ int OpenCatalogue(HWND parent, const char *firmName, int mode) {
 }
 
 int CloseCatalogue() {
+    // A WM_QUIT from outside ends the side window's loop with the windows
+    // still up: they go first (the selection window with its repeat timer),
+    // before anything they draw from is freed. Their destruction posts one
+    // more WM_QUIT, which ends the loop around this one, as a quit should.
+    if (selectionWindow) DestroyWindow(selectionWindow);
+    if (catalogueWindow) DestroyWindow(catalogueWindow);
     DeleteObjectOnce(nameFont);
     DeleteObjectOnce(bodyFont);
     DeleteObjectOnce(headingFont);

@@ -12,9 +12,9 @@
 
 #include "catalogue/catalogue_window.h"
 #include "catalogue/selection_window.h"
+#include "disc_copy.h"
 #include "glossary/glossary_window.h"
 #include "internal/cp1251.h"
-#include "disc_copy.h"
 #include "navigation_app.h"
 #include "shell/pictures.h"
 
@@ -379,6 +379,42 @@ TEST_F(ThirtyProductsTest, HeldArrowRepeatsUntilReleased) {
     ASSERT_TRUE(OnWindowThread(App(), [] { Sleep(2000); }));
     ASSERT_TRUE(App().WaitIdle());
     EXPECT_EQ(First(), released);
+}
+
+TEST_F(ThirtyProductsTest, AReleaseOffTheArrowEndsTheRepeat) {
+    OpenCatalogueWindow();
+    OpenProducts();
+    // Pressed on the arrow, dragged into the list and released there.
+    App().Move(kDownArrow.x, kDownArrow.y);
+    App().Down(kDownArrow.x, kDownArrow.y);
+    ASSERT_TRUE(App().WaitUntil([&] { return First() >= 1; }));
+    App().Move(kSelLeft + 100, kSelTop + 200);
+    App().Up(kSelLeft + 100, kSelTop + 200);
+    ASSERT_TRUE(App().WaitIdle());
+    const LONG released = First();
+    ASSERT_TRUE(OnWindowThread(App(), [] { Sleep(2000); }));
+    ASSERT_TRUE(App().WaitIdle());
+    EXPECT_EQ(First(), released);
+    EXPECT_LT(First(), 12) << "the list ran to its end";
+    // The arrow works as before.
+    ClickAt(kDownArrow);
+    EXPECT_EQ(First(), released + 1);
+}
+
+// A quit from outside (a script's quit, the session ending) while the
+// selection list repeats: the windows go before their tables do.
+TEST_F(ThirtyProductsTest, AQuitWhileTheListRepeatsEndsTheProgramCleanly) {
+    OpenCatalogueWindow();
+    OpenProducts();
+    App().Move(kDownArrow.x, kDownArrow.y);
+    App().Down(kDownArrow.x, kDownArrow.y);
+    ASSERT_TRUE(App().WaitUntil([&] { return First() >= 1; }));
+    PostQuitMessage(0);
+    // Timer periods after the side window's loop ended.
+    Sleep(1500);
+    PostQuitMessage(0);
+    ASSERT_TRUE(App().WaitExit());
+    EXPECT_EQ(App().ExitCode(), 0);
 }
 
 TEST_F(SideWindowsTest, GlossaryPagesWithinALetterAndDarkLettersStayDark) {
