@@ -417,6 +417,40 @@ TEST_F(ThirtyProductsTest, AQuitWhileTheListRepeatsEndsTheProgramCleanly) {
     EXPECT_EQ(App().ExitCode(), 0);
 }
 
+// One firm whose information and product name are far wider than their
+// areas: every line wraps inside its area, none is cut at its right edge.
+TEST_F(SideWindowsTest, LongCardLinesWrapWithinTheirAreas) {
+    std::string info;
+    for (int i = 0; i < 12; ++i) info += "дом для загородного дома ";
+    DiscCopy disc({"firma.txt", "product.txt", "firmprod.txt", "firmserv.txt"});
+    disc.Write("firma.txt", Cp(("101\tБЕРЕСТА\tадрес\t111\t\t\t" + info + "\r\n").c_str()));
+    // Product names are kept to their field's length: three products make the lines.
+    std::string name;
+    for (int i = 0; i < 12; ++i) name += "дом ";
+    std::string products;
+    for (int i = 1; i <= 3; ++i) products += std::to_string(i) + "\t" + name + "\r\n";
+    disc.Write("product.txt", Cp(products.c_str()));
+    disc.Write("firmprod.txt", "1\t1\t101\r\n2\t2\t101\r\n3\t3\t101\r\n");
+    disc.Write("firmserv.txt", "");
+    StartOn(disc.Root());
+    OpenCatalogueWindow();
+    // The information area overlaps the right of the list area: the list's
+    // lines end where the information begins.
+    struct Area {
+        const char *name;
+        int left, top, right, height;
+    };
+    for (const Area &a : {Area{"information", 350, 235, 725, 234}, Area{"products", 62, 235, 350, 234}}) {
+        SCOPED_TRACE(a.name);
+        const int right = a.right;
+        // Several lines of text...
+        EXPECT_GT(DarkIn(a.left, a.top + 50, right, a.top + 100), 100);
+        EXPECT_GT(DarkIn(a.left, a.top + 100, right, a.top + a.height), 100);
+        // ...and no letter reaches the area's last columns.
+        EXPECT_EQ(DarkIn(right - 3, a.top, right, a.top + a.height), 0);
+    }
+}
+
 TEST_F(SideWindowsTest, GlossaryPagesWithinALetterAndDarkLettersStayDark) {
     StartOn();
     OpenGlossaryWindow();
