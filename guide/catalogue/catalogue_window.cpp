@@ -257,7 +257,9 @@ void SearchFirm(HWND box) {
 
 void SearchBoxChar(HWND box, int c) {
     if (c == '\r') {
-        if (searchBoxActive) SearchFirm(box);
+        // A click elsewhere on the card ends the typing but leaves the
+        // keyboard focus in the box: Enter still searches there.
+        if (searchBoxActive || GetFocus() == box) SearchFirm(box);
         return;
     }
     if (c == '\b') {
@@ -391,15 +393,18 @@ void KeyReleased(HWND window, WPARAM key) {
     switch (key) {
         case VK_TAB:
             focusItem = (focusItem + 1) % kCatalogueItems;
-            if (focusItem == 6 && searchBox)
+            if (focusItem == 6 && searchBox) {
                 ActivateSearchBox(searchBox);
-            else
+            } else {
                 DeactivateSearchBox();
+                // The keyboard focus leaves the box with the Tab.
+                if (searchBox && GetFocus() == searchBox) SetFocus(window);
+            }
             SendMessageA(window, WM_MOUSEMOVE, 0, InnerPoint(catalogueItems[focusItem]));
             break;
         case VK_RETURN:
             // An Enter that searched belongs to the search box.
-            if (!searchBoxActive && focusItem == 0) DestroyWindow(window);
+            if (!searchBoxActive && focusItem == 0 && (!searchBox || GetFocus() != searchBox)) DestroyWindow(window);
             break;
         case VK_LEFT:
             focusItem = 2;

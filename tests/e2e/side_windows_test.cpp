@@ -249,6 +249,22 @@ TEST_F(SideWindowsTest, TypedLowerCaseFindsTheUpperCaseStart) {
     EXPECT_EQ(Position(), 8);
 }
 
+TEST_F(SideWindowsTest, EnterSearchesWhileTheBoxHasTheFocusAfterAClickOnTheCard) {
+    StartOn();
+    OpenCatalogueWindow();
+    ClickAt(POINT{100, 588});  // into the search box
+    App().Type("тепло");
+    ASSERT_TRUE(App().WaitIdle());
+    // A click on the card leaves the keyboard focus in the box.
+    ClickAt(POINT{200, 160});
+    bool boxFocused = false;
+    EXPECT_TRUE(OnWindowThread(App(), [&] { boxFocused = GetFocus() && GetFocus() != catalogueWindow; }));
+    EXPECT_TRUE(boxFocused);
+    Press("Enter");
+    EXPECT_EQ(Position(), 4);  // ТЕПЛОВЕД
+    EXPECT_TRUE(Shows(kCatalogue));
+}
+
 TEST_F(SideWindowsTest, KeyboardCyclesTheItemsAndEnterOnOkCloses) {
     StartOn();
     OpenCatalogueWindow();
