@@ -152,8 +152,10 @@ LRESULT ScreenProc(ScreenWindow *screen, HWND window, UINT message, WPARAM wPara
 }
 
 LRESULT CALLBACK MainScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!CurrentMainScreen) return DefWindowProcA(window, message, wParam, lParam);
-    ScreenProc(CurrentMainScreen, window, message, wParam, lParam);
+    if (CurrentMainScreen)
+        ScreenProc(CurrentMainScreen, window, message, wParam, lParam);
+    else
+        DefWindowProcA(window, message, wParam, lParam);
     return 1;
 }
 
@@ -161,8 +163,10 @@ LRESULT CALLBACK SectionScreenProc(HWND window, UINT message, WPARAM wParam, LPA
     auto *screen = reinterpret_cast<ScreenWindow *>(GetWindowLongA(window, GWL_USERDATA));
     // Without a record nothing would validate a paint, and the window thread
     // would go round with it for good.
-    if (!screen) return DefWindowProcA(window, message, wParam, lParam);
-    ScreenProc(screen, window, message, wParam, lParam);
+    if (screen)
+        ScreenProc(screen, window, message, wParam, lParam);
+    else
+        DefWindowProcA(window, message, wParam, lParam);
     return 1;
 }
 
