@@ -671,6 +671,19 @@ TEST_P(BrokenTopicTest, ClicksUnderTheBoxStartNoSecondShowAndKeepTheSection) {
     Return();
 }
 
+// The desktop window closed under the box (as the end of the session closes
+// it): the screen window goes, and no show starts on it.
+TEST_P(BrokenTopicTest, TheProgramClosedUnderTheBoxEndsWithoutItsShow) {
+    OpenBrokenShow();
+    HWND backdrop = nullptr;
+    ASSERT_TRUE(OnWindowThread(App(), [&] { backdrop = GetParent(ScreenWindowHandle()); }));
+    PostMessageA(backdrop, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(App().WaitExit());
+    EXPECT_EQ(App().ExitCode(), 0);
+    // The show was never started on the window that went.
+    for (const std::string &c : ShowCommands()) EXPECT_EQ(c.find("Traditions.mid"), std::string::npos) << c;
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, BrokenTopicTest, ::testing::ValuesIn(kBrokenTopics),
                          [](const ::testing::TestParamInfo<BrokenTopic> &info) {
                              return std::string(info.param.name);
