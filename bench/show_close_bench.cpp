@@ -14,11 +14,14 @@
 #include <string>
 #include <thread>
 
+#include "guide_bench.h"
 #include "testing/driver.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using guidebench::BenchDisc;
+using guidebench::SpinUntil;
 
 // Probe colours of the sample disc at (792, 8): the main screen, Traditions
 // and its slide show's background; the first picture of its first topic at
@@ -27,32 +30,7 @@ constexpr uint32_t kMainScreen = 0xD22878, kTraditions = 0xB45A1E, kTraditionsSh
 constexpr uint32_t kCottedgesFirstPicture = 0x101028;
 constexpr POINT kTraditionsButton{155, 168}, kCottedges{124, 408}, kExit{768, 553};
 
-bool Near(uint32_t a, uint32_t b, int tolerance = 24) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-        if (d > tolerance || d < -tolerance) return false;
-    }
-    return true;
-}
-
-template <class F>
-bool SpinUntil(F condition, std::chrono::milliseconds timeout = std::chrono::milliseconds(20000)) {
-    const auto deadline = Clock::now() + timeout;
-    while (!condition()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-    return true;
-}
-
-std::string BenchDisc() {
-    const std::string disc = std::string(NAVIGATION_BENCH_DIR) + "/disc";
-    if (!std::filesystem::exists(disc + "/Main_Window/MainScreen.jpg")) {
-        const std::string command = std::string("\"") + SAMPLE_DISC_EXE + "\" \"" + disc + "\" >/dev/null";
-        if (std::system(command.c_str()) != 0) return {};
-    }
-    return disc;
-}
+bool Near(uint32_t a, uint32_t b, int tolerance = 24) { return guidebench::Near(a, b, tolerance); }
 
 // Clicks the first Traditions topic and waits for its first picture and the
 // show's background; then lets the frame play a little at the real pace.
@@ -98,7 +76,7 @@ void BM_CloseDuringAShowVsExit(benchmark::State &state) {
             }
             const auto e0 = Clock::now();
             app.Click(kExit.x, kExit.y);
-            if (!SpinUntil([&] { return Near(app.Pixel(792, 8), kTraditions); })) {
+            if (!SpinUntil([&] { return Near(app.Pixel(792, 8), kTraditions); }, std::chrono::milliseconds(20000))) {
                 state.SkipWithError("Exit did not give the section back");
                 return;
             }
@@ -115,7 +93,7 @@ void BM_CloseDuringAShowVsExit(benchmark::State &state) {
         state.ResumeTiming();
         const auto c0 = Clock::now();
         app.Key("alt+F4");
-        if (!SpinUntil([&] { return !app.Running(); })) {
+        if (!SpinUntil([&] { return !app.Running(); }, std::chrono::milliseconds(20000))) {
             state.SkipWithError("the program did not end");
             return;
         }
