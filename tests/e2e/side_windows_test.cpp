@@ -467,6 +467,17 @@ TEST_F(SideWindowsTest, LongCardLinesWrapWithinTheirAreas) {
     }
 }
 
+// A quit from outside ends the glossary's loop: its window goes with the loop,
+// before its entries are freed, and the quit goes on to end the program.
+TEST_F(SideWindowsTest, AQuitWhileTheGlossaryIsOpenTakesItsWindowAndEndsTheProgram) {
+    StartOn();
+    OpenGlossaryWindow();
+    PostQuitMessage(0);
+    ASSERT_TRUE(App().WaitExit()) << "the glossary's window outlived its loop";
+    EXPECT_EQ(App().ExitCode(), 0);
+    EXPECT_EQ(glossaryWindow, nullptr);
+}
+
 TEST_F(SideWindowsTest, GlossaryPagesWithinALetterAndDarkLettersStayDark) {
     StartOn();
     OpenGlossaryWindow();
