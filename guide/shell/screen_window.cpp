@@ -129,6 +129,7 @@ LRESULT ScreenProc(ScreenWindow *screen, HWND window, UINT message, WPARAM wPara
     switch (message) {
         case WM_DESTROY:
             if (mainScreen) StopMainMusic();
+            LetMusicThreadEnd();
             PostQuitMessage(0);
             return 0;
         case WM_PAINT:

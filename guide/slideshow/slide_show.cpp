@@ -7,6 +7,7 @@
 
 #include "hypertext/hyper_text_view.h"
 #include "shell/cp1251_literal.h"
+#include "shell/media.h"
 #include "shell/screen_window.h"
 #include "slideshow/change_slide.h"
 #include "slideshow/scenario_parser.h"
@@ -150,7 +151,9 @@ LRESULT SlideShow::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     switch (message) {
         case WM_DESTROY:
             // As prompt as the Exit control: playback paused where it is,
-            // then both threads ended.
+            // then both threads ended; the main screen's music thread ends
+            // meanwhile.
+            LetMusicThreadEnd();
             EndPlayback(&player);
             PostQuitMessage(0);
             return 0;
