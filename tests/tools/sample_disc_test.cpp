@@ -99,7 +99,9 @@ struct Size {
 std::optional<Size> PictureSize(const fs::path &p) {
     std::vector<uint8_t> d = ReadAll(p);
     auto u16 = [&](size_t o) { return int(d[o] | d[o + 1] << 8); };
-    auto u32 = [&](size_t o) { return int(uint32_t(d[o] | d[o + 1] << 8 | d[o + 2] << 16 | uint32_t(d[o + 3]) << 24)); };
+    auto u32 = [&](size_t o) {
+        return int(uint32_t(d[o] | d[o + 1] << 8 | d[o + 2] << 16 | uint32_t(d[o + 3]) << 24));
+    };
     if (d.size() > 54 && d[0] == 'B' && d[1] == 'M') {
         Size s{u32(18), std::abs(u32(22)), u16(28)};
         size_t stride = (size_t(s.w) * s.bits / 8 + 3) & ~size_t(3);
@@ -229,30 +231,54 @@ std::vector<Named> NamedFiles() {
         {"Constructor\\Buttons\\Torvi.bmp", 130, 38},
     };
     const Button buttons[] = {
-        {"Main_Window\\", "Technology", 305, 41},   {"Main_Window\\", "Landscape", 280, 42},
-        {"Main_Window\\", "About", 115, 20},        {"Main_Window\\", "Exit", 71, 20},
-        {"Main_Window\\", "Traditions", 310, 41},   {"Main_Window\\", "Modern", 310, 41},
-        {"Main_Window\\", "Equipment", 278, 42},    {"Main_Window\\", "Interior", 276, 41},
-        {"Main_Window\\", "Options", 96, 20},       {"Main_Window\\", "Fun", 97, 20},
-        {"Main_Window\\", "Vocabulary", 94, 20},    {"Main_Window\\", "Catalogue", 78, 20},
-        {"Main_Window\\", "Return", 71, 20},        {"Main_Window\\Exit\\", "No", 69, 38},
-        {"Main_Window\\Exit\\", "Yes", 65, 38},     {"Traditions_Window\\", "Cottedges", 249, 25},
-        {"Traditions_Window\\", "Shale", 249, 25},  {"Traditions_Window\\", "Fahverk", 249, 25},
-        {"Traditions_Window\\", "USA", 249, 25},    {"Traditions_Window\\", "Russian", 249, 25},
-        {"Traditions_Window\\", "New", 249, 25},    {"Modern_Window\\", "Tendentions", 115, 35},
-        {"Modern_Window\\", "Portals", 105, 33},    {"Modern_Window\\", "Windows", 65, 31},
-        {"Modern_Window\\", "Garden", 124, 34},     {"Modern_Window\\", "Lawer", 168, 35},
-        {"Equipment_Window\\", "Water", 201, 27},   {"Equipment_Window\\", "Heat", 168, 30},
-        {"Equipment_Window\\", "Clime", 188, 29},   {"Equipment_Window\\", "Power", 236, 29},
-        {"Equipment_Window\\", "Toilet", 172, 28},  {"Technology_Window\\", "Founding", 144, 24},
-        {"Technology_Window\\", "Walls", 144, 23},  {"Technology_Window\\", "Perek", 143, 24},
-        {"Technology_Window\\", "Roof", 143, 23},   {"Technology_Window\\", "Face", 171, 23},
-        {"Technology_Window\\", "Key", 232, 24},    {"Interior_Window\\", "Planning", 162, 37},
-        {"Interior_Window\\", "Light", 224, 56},    {"Interior_Window\\", "Staircase", 126, 32},
-        {"Interior_Window\\", "Oven", 164, 33},     {"Interior_Window\\", "Materials", 145, 48},
-        {"Interior_Window\\", "Country", 189, 35},  {"Interior_Window\\", "Torvi", 154, 39},
-        {"Landscapes_Window\\", "Location", 208, 55}, {"Landscapes_Window\\", "Planning", 240, 52},
-        {"Landscapes_Window\\", "WaterPools", 122, 54}, {"Landscapes_Window\\", "Materials", 342, 56},
+        {"Main_Window\\", "Technology", 305, 41},
+        {"Main_Window\\", "Landscape", 280, 42},
+        {"Main_Window\\", "About", 115, 20},
+        {"Main_Window\\", "Exit", 71, 20},
+        {"Main_Window\\", "Traditions", 310, 41},
+        {"Main_Window\\", "Modern", 310, 41},
+        {"Main_Window\\", "Equipment", 278, 42},
+        {"Main_Window\\", "Interior", 276, 41},
+        {"Main_Window\\", "Options", 96, 20},
+        {"Main_Window\\", "Fun", 97, 20},
+        {"Main_Window\\", "Vocabulary", 94, 20},
+        {"Main_Window\\", "Catalogue", 78, 20},
+        {"Main_Window\\", "Return", 71, 20},
+        {"Main_Window\\Exit\\", "No", 69, 38},
+        {"Main_Window\\Exit\\", "Yes", 65, 38},
+        {"Traditions_Window\\", "Cottedges", 249, 25},
+        {"Traditions_Window\\", "Shale", 249, 25},
+        {"Traditions_Window\\", "Fahverk", 249, 25},
+        {"Traditions_Window\\", "USA", 249, 25},
+        {"Traditions_Window\\", "Russian", 249, 25},
+        {"Traditions_Window\\", "New", 249, 25},
+        {"Modern_Window\\", "Tendentions", 115, 35},
+        {"Modern_Window\\", "Portals", 105, 33},
+        {"Modern_Window\\", "Windows", 65, 31},
+        {"Modern_Window\\", "Garden", 124, 34},
+        {"Modern_Window\\", "Lawer", 168, 35},
+        {"Equipment_Window\\", "Water", 201, 27},
+        {"Equipment_Window\\", "Heat", 168, 30},
+        {"Equipment_Window\\", "Clime", 188, 29},
+        {"Equipment_Window\\", "Power", 236, 29},
+        {"Equipment_Window\\", "Toilet", 172, 28},
+        {"Technology_Window\\", "Founding", 144, 24},
+        {"Technology_Window\\", "Walls", 144, 23},
+        {"Technology_Window\\", "Perek", 143, 24},
+        {"Technology_Window\\", "Roof", 143, 23},
+        {"Technology_Window\\", "Face", 171, 23},
+        {"Technology_Window\\", "Key", 232, 24},
+        {"Interior_Window\\", "Planning", 162, 37},
+        {"Interior_Window\\", "Light", 224, 56},
+        {"Interior_Window\\", "Staircase", 126, 32},
+        {"Interior_Window\\", "Oven", 164, 33},
+        {"Interior_Window\\", "Materials", 145, 48},
+        {"Interior_Window\\", "Country", 189, 35},
+        {"Interior_Window\\", "Torvi", 154, 39},
+        {"Landscapes_Window\\", "Location", 208, 55},
+        {"Landscapes_Window\\", "Planning", 240, 52},
+        {"Landscapes_Window\\", "WaterPools", 122, 54},
+        {"Landscapes_Window\\", "Materials", 342, 56},
     };
     for (const Button &b : buttons)
         for (int s = 0; s < 4; ++s)
@@ -273,30 +299,30 @@ std::vector<Named> NamedFiles() {
             files.push_back({"Constructor\\kit" + std::to_string(v) + "-" + kitchen[c] + ".bmp", 565, 424});
             files.push_back({"Constructor\\spl" + std::to_string(v) + "-" + bedroom[c] + ".bmp", 565, 424});
         }
-    for (const char *strip : {"kit-pol-5.jpg", "kit-wall-5.jpg", "kit-pot-5.jpg", "kit-mebl-5.jpg", "kit-sto-5.jpg",
-                              "spal-pol-5.jpg", "spal-wall-5.jpg", "spal-pot-5.jpg", "spal-mebl-5.jpg",
-                              "spal-obst-5.jpg"})
+    for (const char *strip :
+         {"kit-pol-5.jpg", "kit-wall-5.jpg", "kit-pot-5.jpg", "kit-mebl-5.jpg", "kit-sto-5.jpg", "spal-pol-5.jpg",
+          "spal-wall-5.jpg", "spal-pot-5.jpg", "spal-mebl-5.jpg", "spal-obst-5.jpg"})
         files.push_back({std::string("Constructor\\") + strip, 147, 550});
     return files;
 }
 
 const char *const kScenarios[] = {
-    "Traditions_Window\\Cottedges.Slide.Show.Txt",  "Traditions_Window\\Shale.Slide.Show.Txt",
-    "Traditions_Window\\Fahverk.Slide.Show.Txt",    "Traditions_Window\\USA.Slide.Show.Txt",
-    "Traditions_Window\\Russian.Slide.Show.Txt",    "Traditions_Window\\New.Slide.Show.Txt",
-    "Modern_Window\\Tendentions.Slide.Show.Txt",    "Modern_Window\\Portals.Slide.Show.Txt",
-    "Modern_Window\\Windows.Slide.Show.Txt",        "Modern_Window\\Garden.Slide.Show.Txt",
-    "Modern_Window\\Lawer.Slide.Show.Txt",          "Equipment_Window\\Water.Slide.Show.Txt",
-    "Equipment_Window\\Heat.Slide.Show.Txt",        "Equipment_Window\\Clime.Slide.Show.Txt",
-    "Equipment_Window\\Power.Slide.Show.Txt",       "Equipment_Window\\Toilet.Slide.Show.Txt",
-    "Technology_Window\\Founding.Slide.Show.Txt",   "Technology_Window\\Walls.Slide.Show.Txt",
-    "Technology_Window\\Perek.Slide.Show.Txt",      "Technology_Window\\Roof.Slide.Show.Txt",
-    "Technology_Window\\Face.Slide.Show.Txt",       "Technology_Window\\Key.Slide.Show.Txt",
-    "Interior_Window\\Planning.Slide.Show.Txt",     "Interior_Window\\Light.Slide.Show.Txt",
-    "Interior_Window\\Staircase.Slide.Show.Txt",    "Interior_Window\\Oven.Slide.Show.Txt",
-    "Interior_Window\\Materials.Slide.Show.Txt",    "Interior_Window\\Country.Slide.Show.Txt",
-    "Interior_Window\\Torvi.Slide.Show.Txt",        "Landscapes_Window\\Location.slide.show.txt",
-    "Landscapes_Window\\Planning.slide.show.txt",   "Landscapes_Window\\Water.slide.show.txt",
+    "Traditions_Window\\Cottedges.Slide.Show.Txt", "Traditions_Window\\Shale.Slide.Show.Txt",
+    "Traditions_Window\\Fahverk.Slide.Show.Txt",   "Traditions_Window\\USA.Slide.Show.Txt",
+    "Traditions_Window\\Russian.Slide.Show.Txt",   "Traditions_Window\\New.Slide.Show.Txt",
+    "Modern_Window\\Tendentions.Slide.Show.Txt",   "Modern_Window\\Portals.Slide.Show.Txt",
+    "Modern_Window\\Windows.Slide.Show.Txt",       "Modern_Window\\Garden.Slide.Show.Txt",
+    "Modern_Window\\Lawer.Slide.Show.Txt",         "Equipment_Window\\Water.Slide.Show.Txt",
+    "Equipment_Window\\Heat.Slide.Show.Txt",       "Equipment_Window\\Clime.Slide.Show.Txt",
+    "Equipment_Window\\Power.Slide.Show.Txt",      "Equipment_Window\\Toilet.Slide.Show.Txt",
+    "Technology_Window\\Founding.Slide.Show.Txt",  "Technology_Window\\Walls.Slide.Show.Txt",
+    "Technology_Window\\Perek.Slide.Show.Txt",     "Technology_Window\\Roof.Slide.Show.Txt",
+    "Technology_Window\\Face.Slide.Show.Txt",      "Technology_Window\\Key.Slide.Show.Txt",
+    "Interior_Window\\Planning.Slide.Show.Txt",    "Interior_Window\\Light.Slide.Show.Txt",
+    "Interior_Window\\Staircase.Slide.Show.Txt",   "Interior_Window\\Oven.Slide.Show.Txt",
+    "Interior_Window\\Materials.Slide.Show.Txt",   "Interior_Window\\Country.Slide.Show.Txt",
+    "Interior_Window\\Torvi.Slide.Show.Txt",       "Landscapes_Window\\Location.slide.show.txt",
+    "Landscapes_Window\\Planning.slide.show.txt",  "Landscapes_Window\\Water.slide.show.txt",
     "Landscapes_Window\\Materials.slide.show.txt",
 };
 
@@ -354,7 +380,8 @@ TEST(SampleDisc, PictureFormats) {
     EXPECT_LT(transparent, d.size() - 1078) << "furniture draws something";
     EXPECT_EQ(PictureSize(*Resolve("Main_Window\\Options.1.bmp"))->bits, 24);
 
-    for (const char *icon : {"Database_Source\\checker.ico", "Glossary_Source\\Glossary.ico", "Puzzle_Source\\puzzle.ico"}) {
+    for (const char *icon :
+         {"Database_Source\\checker.ico", "Glossary_Source\\Glossary.ico", "Puzzle_Source\\puzzle.ico"}) {
         SCOPED_TRACE(icon);
         std::vector<uint8_t> i = ReadAll(*Resolve(icon));
         ASSERT_GE(i.size(), 22u);
@@ -510,8 +537,9 @@ TEST(SampleDisc, CatalogueTables) {
 }
 
 TEST(SampleDisc, GlossaryFile) {
-    const std::string alphabet = "\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7\xE8\xEA\xEB\xEC\xED\xEE\xEF\xF0\xF1\xF2\xF3\xF4"
-                                 "\xF5\xF6\xF7\xF8\xF9\xFD\xFE\xFF";
+    const std::string alphabet =
+        "\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7\xE8\xEA\xEB\xEC\xED\xEE\xEF\xF0\xF1\xF2\xF3\xF4"
+        "\xF5\xF6\xF7\xF8\xF9\xFD\xFE\xFF";
     std::vector<std::string> lines = DiscLines("glossary.txt");
     EXPECT_GE(lines.size(), 60u);
     std::vector<int> perLetter(28, 0);
@@ -956,8 +984,8 @@ TEST(SampleDiscWithLoaders, ScenariosPagesAndLinks) {
             }
             ASSERT_NE(f->pageLabel, nullptr);
             EXPECT_TRUE(anchors.count(f->pageLabel)) << "no page " << f->pageLabel;
-            bool byDefault = f->textRect.x == 50 && f->textRect.y == 400 && f->textRect.width == 700 &&
-                             f->textRect.height == 100;
+            bool byDefault =
+                f->textRect.x == 50 && f->textRect.y == 400 && f->textRect.width == 700 && f->textRect.height == 100;
             (byDefault ? defaultRects : otherRects)++;
             EXPECT_GE(f->duration, 3);
             EXPECT_LE(f->duration, 15) << "a few seconds per frame";

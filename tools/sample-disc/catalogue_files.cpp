@@ -64,9 +64,10 @@ void WriteCatalogue(Context &ctx) {
     const std::string folder = "Database_Source\\";
     FontRenderer &fonts = ctx.fonts;
 
-    const Item items[] = {{"ok_1.bmp", 753, 569, 793, 600, "OK"},       {"nr_1.bmp", 705, 485, 737, 505, ">"},
-                          {"pr_1.bmp", 662, 485, 694, 505, "<"},        {"st_1.bmp", 380, 579, 485, 599, "По товарам"},
-                          {"su_1.bmp", 494, 579, 596, 599, "По услугам"}, {"sa_1.bmp", 605, 579, 709, 599, "Все фирмы"}};
+    const Item items[] = {
+        {"ok_1.bmp", 753, 569, 793, 600, "OK"},         {"nr_1.bmp", 705, 485, 737, 505, ">"},
+        {"pr_1.bmp", 662, 485, 694, 505, "<"},          {"st_1.bmp", 380, 579, 485, 599, "По товарам"},
+        {"su_1.bmp", 494, 579, 596, 599, "По услугам"}, {"sa_1.bmp", 605, 579, 709, 599, "Все фирмы"}};
     Image bg(800, 600);
     bg.VerticalGradient(0, 0, 800, 600, Shade(kFrame, 1.2), Shade(kFrame, 0.7));
     TextStyle title{Face::Serif, 28, true, false, kGold};
@@ -85,7 +86,7 @@ void WriteCatalogue(Context &ctx) {
     fonts.Draw(bg, label, 41, 571, "Поиск по названию:");
     bg.FillRect(40, 574, 193, 19, Shade(kGold, 0.8));
     bg.FillRect(41, 575, 191, 17, {0, 0, 0});
-    PutProbeBlock(bg, probe::kCatalogue);
+    PutProbeBlock(ctx, bg, probe::kCatalogue);
     ctx.out.WriteJpeg(folder + "db screen.jpg", bg);
     for (const Item &it : items) ctx.out.WriteBmp24(folder + it.file, ItemPicture(fonts, it, true));
     Image edit(191, 17, {0, 0, 0});
@@ -125,7 +126,7 @@ void WriteCatalogue(Context &ctx) {
     thumb.FrameRect(0, 0, 23, 29, Shade(kGold, 0.9), 2);
     for (int y = 9; y <= 19; y += 5) thumb.FillRect(6, y, 11, 1, Shade(kGold, 0.9));
     ctx.out.WriteBmp24(folder + "sboff.bmp", thumb);
-    PutProbeBlock(list, probe::kSelection, 324, 0);
+    PutProbeBlock(ctx, list, probe::kSelection, 324, 0);
     ctx.out.WriteJpeg(folder + "db list.jpg", list);
 
     // Check mark for a marked row: drawn at (5, y) of a 20-pixel row.

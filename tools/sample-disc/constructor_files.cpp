@@ -136,11 +136,16 @@ Image BedroomFurnishings(int v) {
 
 Image Layer(bool kitchen, int category, int v) {
     switch (category) {
-        case 0: return FloorLayer(v);
-        case 1: return WallLayer(v, kitchen);
-        case 2: return CeilingLayer(v);
-        case 3: return kitchen ? KitchenFurniture(v) : Bed(v);
-        default: return kitchen ? KitchenTable(v) : BedroomFurnishings(v);
+        case 0:
+            return FloorLayer(v);
+        case 1:
+            return WallLayer(v, kitchen);
+        case 2:
+            return CeilingLayer(v);
+        case 3:
+            return kitchen ? KitchenFurniture(v) : Bed(v);
+        default:
+            return kitchen ? KitchenTable(v) : BedroomFurnishings(v);
     }
 }
 
@@ -214,7 +219,7 @@ void WriteConstructor(Context &ctx) {
         bg.Paste(PaintButton(fonts, b.r - b.l, b.b - b.t, b.caption, l, 1), b.l, b.t);
         ctx.out.WriteBmp24(folder + "Buttons\\" + b.file, PaintButton(fonts, b.r - b.l, b.b - b.t, b.caption, l, 2));
     }
-    PutProbeBlock(bg, probe::kConstructor);
+    PutProbeBlock(ctx, bg, probe::kConstructor);
     ctx.out.WriteJpeg(folder + "Background.jpg", bg);
 }
 

@@ -14,8 +14,8 @@ struct BarButton {
 };
 
 // The bottom bar is shared by the main screen ("Exit") and the section screens ("Return").
-const BarButton kBar[] = {{"Catalogue", 201, 78, "Каталог"},   {"Vocabulary", 287, 94, "Словарь"},
-                          {"Fun", 391, 97, "Досуг"},           {"Options", 496, 96, "Настройки"},
+const BarButton kBar[] = {{"Catalogue", 201, 78, "Каталог"},  {"Vocabulary", 287, 94, "Словарь"},
+                          {"Fun", 391, 97, "Досуг"},          {"Options", 496, 96, "Настройки"},
                           {"About", 599, 115, "О программе"}, {"Exit", 719, 71, "Выход"},
                           {"Return", 719, 71, "Назад"}};
 
@@ -23,12 +23,14 @@ const ButtonLook kBarLook{{70, 58, 46}, {236, 226, 204}, {255, 214, 90}, Face::S
 
 void WriteButtonStates(Context &ctx, const std::string &folder, const std::string &name, int w, int h,
                        const std::string &caption, const ButtonLook &look) {
+    ButtonLook marked = look;
+    marked.stripe = look.stripe && ctx.probes;
     for (int s = 0; s < 4; ++s)
         ctx.out.WriteBmp24(folder + name + "." + std::to_string(s) + ".bmp",
-                           PaintButton(ctx.fonts, w, h, caption, look, s));
+                           PaintButton(ctx.fonts, w, h, caption, marked, s));
 }
 
-Image PreviewPicture(int section, uint32_t seed) {
+Image PreviewPicture(const Context &ctx, int section, uint32_t seed) {
     Image img(220, 165);
     const Section &sec = Sections()[size_t(section)];
     switch (section) {
@@ -45,8 +47,8 @@ Image PreviewPicture(int section, uint32_t seed) {
             break;
         }
         case 1: {  // modern: flat roof and glass
-            DrawLandscape(img, 0, 0, 220, 165, {{60, 120, 200}, {190, 220, 245}, {130, 180, 100}, {80, 140, 70}},
-                          100, seed);
+            DrawLandscape(img, 0, 0, 220, 165, {{60, 120, 200}, {190, 220, 245}, {130, 180, 100}, {80, 140, 70}}, 100,
+                          seed);
             HouseStyle st;
             st.roof_kind = Roof::Flat;
             st.walls = Walls::Glass;
@@ -81,8 +83,10 @@ Image PreviewPicture(int section, uint32_t seed) {
         }
     }
     img.FrameRect(0, 0, 220, 165, {250, 245, 230}, 2);
-    probe::Colour c = probe::kPreview[section];
-    img.FillRect(2, 2, 10, 10, {c.r, c.g, c.b});
+    if (ctx.probes) {
+        probe::Colour c = probe::kPreview[section];
+        img.FillRect(2, 2, 10, 10, {c.r, c.g, c.b});
+    }
     return img;
 }
 
@@ -122,7 +126,7 @@ void WriteMainWindow(Context &ctx) {
     bg.VerticalGradient(0, 140, 318, 268, {58, 42, 32}, {90, 66, 48});
     bg.FillRect(316, 140, 3, 268, {230, 190, 110});
     bg.VerticalGradient(0, 576, 800, 24, {52, 42, 34}, {30, 24, 20});
-    PutProbeBlock(bg, probe::kMainScreen);
+    PutProbeBlock(ctx, bg, probe::kMainScreen);
     ctx.out.WriteJpeg(folder + "MainScreen.jpg", bg);
 
     struct SectionButton {
@@ -130,17 +134,15 @@ void WriteMainWindow(Context &ctx) {
         int y, w, h, section;
         const char *preview;
     };
-    const SectionButton buttons[] = {{"Traditions", 148, 310, 41, 0, "Pic-History.Bmp"},
-                                     {"Modern", 190, 310, 41, 1, "Pic-Modern.Bmp"},
-                                     {"Technology", 233, 305, 41, 3, "Pic-Build.Bmp"},
-                                     {"Equipment", 274, 278, 42, 2, "Pic-Equip.Bmp"},
-                                     {"Interior", 316, 276, 41, 4, "Pic-Interiors.Bmp"},
-                                     {"Landscape", 357, 280, 42, 5, "Pic-Landscp.Bmp"}};
+    const SectionButton buttons[] = {
+        {"Traditions", 148, 310, 41, 0, "Pic-History.Bmp"}, {"Modern", 190, 310, 41, 1, "Pic-Modern.Bmp"},
+        {"Technology", 233, 305, 41, 3, "Pic-Build.Bmp"},   {"Equipment", 274, 278, 42, 2, "Pic-Equip.Bmp"},
+        {"Interior", 316, 276, 41, 4, "Pic-Interiors.Bmp"}, {"Landscape", 357, 280, 42, 5, "Pic-Landscp.Bmp"}};
     for (const auto &b : buttons) {
         const Section &sec = Sections()[size_t(b.section)];
         ButtonLook look{Shade(sec.accent, 0.75), {255, 255, 255}, {255, 226, 120}, Face::Serif, 19, true, true};
         WriteButtonStates(ctx, folder, b.name, b.w, b.h, sec.caption, look);
-        ctx.out.WriteBmp24(folder + b.preview, PreviewPicture(b.section, 100 + uint32_t(b.section)));
+        ctx.out.WriteBmp24(folder + b.preview, PreviewPicture(ctx, b.section, 100 + uint32_t(b.section)));
     }
     for (const auto &b : kBar) WriteButtonStates(ctx, folder, b.name, b.w, 20, b.caption, kBarLook);
 
@@ -204,8 +206,8 @@ void WriteSectionScreens(Context &ctx) {
                 DrawBlueprint(bg, illX, illY, illW, illH, {240, 232, 210}, {90, 70, 40}, 0, seed);
                 break;
             case 4: {
-                DrawRoom(bg, illX, illY, illW, illH, {{160, 110, 70}, {236, 214, 200}, {245, 238, 230}, sec.accent, true},
-                         seed);
+                DrawRoom(bg, illX, illY, illW, illH,
+                         {{160, 110, 70}, {236, 214, 200}, {245, 238, 230}, sec.accent, true}, seed);
                 bg.FillRoundRect(illX + 130, illY + 230, 160, 60, 10, {150, 50, 50});
                 bg.FillRect(illX + 140, illY + 210, 140, 26, {170, 70, 70});
                 break;
@@ -229,8 +231,9 @@ void WriteSectionScreens(Context &ctx) {
         TextStyle title{Face::Serif, 34, true, false, sec.dark};
         ctx.fonts.DrawWrapped(bg, title, titleX, 60, 500, sec.caption, 6);
         TextStyle sub{Face::Sans, 15, false, true, Shade(sec.dark, 1.3)};
-        ctx.fonts.Draw(bg, sub, titleX, 160,
-                       sec.buttonsOnRight ? "Выберите тему справа — начнётся показ" : "Выберите тему слева — начнётся показ");
+        ctx.fonts.Draw(
+            bg, sub, titleX, 160,
+            sec.buttonsOnRight ? "Выберите тему справа — начнётся показ" : "Выберите тему слева — начнётся показ");
         // Panel behind the topic buttons.
         int left = 800, top = 600, right = 0, bottom = 0;
         for (const auto &t : sec.topics) {
@@ -239,7 +242,7 @@ void WriteSectionScreens(Context &ctx) {
         }
         bg.FillRect(left - 4, top - 6, right - left + 8, bottom - top + 12, Shade(sec.dark, 1.1));
         bg.VerticalGradient(0, 576, 800, 24, {52, 42, 34}, {30, 24, 20});
-        PutProbeBlock(bg, probe::kSectionScreen[index]);
+        PutProbeBlock(ctx, bg, probe::kSectionScreen[index]);
         ctx.out.WriteJpeg(sec.folder + sec.background, bg);
 
         ButtonLook look{sec.accent, {255, 255, 255}, {255, 236, 140}, Face::Sans, 15, true, true};

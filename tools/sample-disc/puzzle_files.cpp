@@ -96,7 +96,7 @@ void WritePuzzle(Context &ctx) {
     bg.Paste(PaintButton(ctx.fonts, 100, 21, "Перемешать", look, 1), 569, 579);
     ctx.out.WriteBmp24(folder + "exit.bmp", PaintButton(ctx.fonts, 102, 21, "Выход", look, 2));
     ctx.out.WriteBmp24(folder + "rand.bmp", PaintButton(ctx.fonts, 100, 21, "Перемешать", look, 2));
-    PutProbeBlock(bg, probe::kPuzzle);
+    PutProbeBlock(ctx, bg, probe::kPuzzle);
     ctx.out.WriteJpeg(folder + "bg.jpg", bg);
 
     Image marker(32, 32, {255, 0, 255});
@@ -104,17 +104,21 @@ void WritePuzzle(Context &ctx) {
     marker.FillPolygon({6, 10, 6, 22, 16, 16}, {255, 200, 90});
     ctx.out.WriteIcon(folder + "puzzle.ico", marker, {255, 0, 255});
 
-    static const TuneStyle tunes[5] = {{62, 104, 8, 73, 48, 32, false}, {57, 84, 8, 0, 89, 33, true},
-                                       {65, 96, 8, 11, 49, 32, false}, {60, 112, 8, 24, 48, 35, false},
+    static const TuneStyle tunes[5] = {{62, 104, 8, 73, 48, 32, false},
+                                       {57, 84, 8, 0, 89, 33, true},
+                                       {65, 96, 8, 11, 49, 32, false},
+                                       {60, 112, 8, 24, 48, 35, false},
                                        {64, 90, 8, 71, 52, 32, true}};
     for (int n = 1; n <= 5; ++n)
-        ctx.out.WriteBytes(folder + "puzzle" + std::to_string(n) + ".mid", ComposeTune(tunes[n - 1], 900 + uint32_t(n)));
+        ctx.out.WriteBytes(folder + "puzzle" + std::to_string(n) + ".mid",
+                           ComposeTune(tunes[n - 1], 900 + uint32_t(n)));
 
     const int rate = 22050;
     ctx.out.WriteBytes(folder + "Wop.wav", EncodeWav(ToneSequence({220, 165}, 0.12, rate, 18), rate, 1));
     ctx.out.WriteBytes(folder + "Switch.wav", EncodeWav(NoiseBurst(0.06, rate, 3000, 5), rate, 1));
-    ctx.out.WriteBytes(folder + "Hockey.wav",
-                       EncodeWav(ToneSequence({523.25, 659.25, 783.99, 1046.5, 783.99, 1046.5}, 0.16, rate, 4), rate, 1));
+    ctx.out.WriteBytes(
+        folder + "Hockey.wav",
+        EncodeWav(ToneSequence({523.25, 659.25, 783.99, 1046.5, 783.99, 1046.5}, 0.16, rate, 4), rate, 1));
 }
 
 }  // namespace disc

@@ -10,8 +10,8 @@ std::vector<int16_t> ToneSequence(const std::vector<double> &freqs, double noteS
 std::vector<int16_t> NoiseBurst(double seconds, int rate, double lowpass, uint32_t seed);
 
 struct TuneStyle {
-    int root = 60;         // MIDI note of the key's tonic (major key)
-    int tempo = 100;       // beats per minute
+    int root = 60;    // MIDI note of the key's tonic (major key)
+    int tempo = 100;  // beats per minute
     int bars = 8;
     int melodyProgram = 0;  // General MIDI programs
     int chordProgram = 48;
