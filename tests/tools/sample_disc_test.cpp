@@ -805,10 +805,12 @@ TEST(SampleDisc, CatalogueTables) {
         emptyMail += c[5].empty();
         long lt = std::count(c[6].begin(), c[6].end(), '<');
         separators += lt >= 2;
-        size_t start = 0;  // every piece of the information text is drawn: none reaches 325 bytes
+        // Every piece of the information text is drawn (none reaches 325 bytes) and
+        // fits one line: the card wraps them 20 pixels wider than its area shows.
+        size_t start = 0;
         for (size_t i = 0; i <= c[6].size(); ++i)
             if (i == c[6].size() || c[6][i] == '<') {
-                EXPECT_LT(i - start, 325u);
+                EXPECT_LE(i - start, 40u) << c[6].substr(start, i - start);
                 start = i + 1;
             }
     }
