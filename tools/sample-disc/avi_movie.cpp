@@ -115,9 +115,7 @@ void WriteAvi(const std::filesystem::path &file, const MoviePlan &plan) {
     venc->time_base = {1, plan.fps};
     venc->framerate = {plan.fps, 1};
     venc->gop_size = plan.fps;  // a key frame every second keeps seeking and looping cheap
-    venc->pix_fmt = plan.codec == "msvideo1" ? AV_PIX_FMT_RGB555LE
-                    : plan.codec == "mjpeg"  ? AV_PIX_FMT_YUVJ420P
-                                             : AV_PIX_FMT_RGB24;
+    venc->pix_fmt = plan.codec == "msvideo1" ? AV_PIX_FMT_RGB555LE : plan.codec == "mjpeg" ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_RGB24;
     venc->thread_count = 1;
     if (plan.codec == "mjpeg") {
         venc->flags |= AV_CODEC_FLAG_QSCALE;
@@ -179,8 +177,7 @@ void WriteAvi(const std::filesystem::path &file, const MoviePlan &plan) {
         if (aenc) {
             Check(av_frame_make_writable(aframe.get()), "audio writable");
             auto *dst = reinterpret_cast<int16_t *>(aframe->data[0]);
-            for (int i = 0; i < chunk; ++i, ++soundPos)
-                dst[i] = soundPos < plan.sound.size() ? plan.sound[soundPos] : 0;
+            for (int i = 0; i < chunk; ++i, ++soundPos) dst[i] = soundPos < plan.sound.size() ? plan.sound[soundPos] : 0;
             aframe->pts = int64_t(f) * chunk;
             Drain(oc.get(), aenc.get(), as, aframe.get());
         }

@@ -37,7 +37,8 @@ Image PaintButton(FontRenderer &fonts, int w, int h, const std::string &caption,
     return img;
 }
 
-Image PaintControlButton(FontRenderer &fonts, int w, int h, const std::string &name, Rgb base, Rgb glyph, int state) {
+Image PaintControlButton(FontRenderer &fonts, int w, int h, const std::string &name, Rgb base, Rgb glyph,
+                         int state) {
     if (state == 2) base = Shade(base, 1.25), glyph = Shade(glyph, 1.2);
     if (state == 3) base = Shade(base, 0.7);
     Image img(w, h, Shade(base, 0.5));

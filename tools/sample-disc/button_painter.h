@@ -9,9 +9,9 @@
 namespace disc {
 
 struct ButtonLook {
-    Rgb base;       // panel colour in the normal state
-    Rgb text;       // caption colour
-    Rgb hoverText;  // caption colour under the pointer
+    Rgb base;         // panel colour in the normal state
+    Rgb text;         // caption colour
+    Rgb hoverText;    // caption colour under the pointer
     Face face = Face::Sans;
     int textHeight = 14;
     bool bold = true;

@@ -64,10 +64,9 @@ void WriteCatalogue(Context &ctx) {
     const std::string folder = "Database_Source\\";
     FontRenderer &fonts = ctx.fonts;
 
-    const Item items[] = {
-        {"ok_1.bmp", 753, 569, 793, 600, "OK"},         {"nr_1.bmp", 705, 485, 737, 505, ">"},
-        {"pr_1.bmp", 662, 485, 694, 505, "<"},          {"st_1.bmp", 380, 579, 485, 599, "По товарам"},
-        {"su_1.bmp", 494, 579, 596, 599, "По услугам"}, {"sa_1.bmp", 605, 579, 709, 599, "Все фирмы"}};
+    const Item items[] = {{"ok_1.bmp", 753, 569, 793, 600, "OK"},       {"nr_1.bmp", 705, 485, 737, 505, ">"},
+                          {"pr_1.bmp", 662, 485, 694, 505, "<"},        {"st_1.bmp", 380, 579, 485, 599, "По товарам"},
+                          {"su_1.bmp", 494, 579, 596, 599, "По услугам"}, {"sa_1.bmp", 605, 579, 709, 599, "Все фирмы"}};
     Image bg(800, 600);
     bg.VerticalGradient(0, 0, 800, 600, Shade(kFrame, 1.2), Shade(kFrame, 0.7));
     TextStyle title{Face::Serif, 28, true, false, kGold};

@@ -136,16 +136,11 @@ Image BedroomFurnishings(int v) {
 
 Image Layer(bool kitchen, int category, int v) {
     switch (category) {
-        case 0:
-            return FloorLayer(v);
-        case 1:
-            return WallLayer(v, kitchen);
-        case 2:
-            return CeilingLayer(v);
-        case 3:
-            return kitchen ? KitchenFurniture(v) : Bed(v);
-        default:
-            return kitchen ? KitchenTable(v) : BedroomFurnishings(v);
+        case 0: return FloorLayer(v);
+        case 1: return WallLayer(v, kitchen);
+        case 2: return CeilingLayer(v);
+        case 3: return kitchen ? KitchenFurniture(v) : Bed(v);
+        default: return kitchen ? KitchenTable(v) : BedroomFurnishings(v);
     }
 }
 

@@ -101,9 +101,7 @@ std::vector<uint8_t> EncodeBmp8(const Image &img) {
                 continue;
             }
             int d = bayer[y & 3][x & 3] * 2 - 15;  // ordered dither against banding
-            auto q = [&](int v, int levels) {
-                return Level(std::clamp(v + d * 255 / (levels - 1) / 32, 0, 255), levels);
-            };
+            auto q = [&](int v, int levels) { return Level(std::clamp(v + d * 255 / (levels - 1) / 32, 0, 255), levels); };
             row[x] = uint8_t(1 + (q(c.r, kRLevels) * kGLevels + q(c.g, kGLevels)) * kBLevels + q(c.b, kBLevels));
         }
     }

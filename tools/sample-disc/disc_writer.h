@@ -12,7 +12,7 @@
 namespace disc {
 
 class DiscWriter {
-  public:
+public:
     explicit DiscWriter(std::filesystem::path root) : root_(std::move(root)) {}
 
     std::filesystem::path HostPath(std::string_view discName) const;
@@ -33,7 +33,7 @@ class DiscWriter {
     size_t FilesWritten() const { return files_; }
     uint64_t BytesWritten() const { return bytes_; }
 
-  private:
+private:
     std::filesystem::path root_;
     size_t files_ = 0;
     uint64_t bytes_ = 0;

@@ -101,7 +101,8 @@ int FontRenderer::Measure(const TextStyle &style, std::string_view utf8) {
     return Draw(scratch, style, 0, 0, utf8);
 }
 
-void FontRenderer::DrawCentred(Image &img, const TextStyle &style, int x, int y, int w, int h, std::string_view utf8) {
+void FontRenderer::DrawCentred(Image &img, const TextStyle &style, int x, int y, int w, int h,
+                               std::string_view utf8) {
     int tw = Measure(style, utf8);
     // Cyrillic capitals are about 0.72 of the character height.
     int cap = int(style.pixelHeight * 0.72);

@@ -20,7 +20,7 @@ struct TextStyle {
 };
 
 class FontRenderer {
-  public:
+public:
     FontRenderer();
     ~FontRenderer();
     FontRenderer(const FontRenderer &) = delete;
@@ -36,7 +36,7 @@ class FontRenderer {
     int DrawWrapped(Image &img, const TextStyle &style, int x, int y, int width, std::string_view utf8,
                     int lineGap = 4);
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

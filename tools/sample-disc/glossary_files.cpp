@@ -76,7 +76,8 @@ void WriteGlossary(Context &ctx) {
     }
     PutProbeBlock(ctx, bg, probe::kGlossary);
     ctx.out.WriteJpeg(folder + "Glossary.jpg", bg);
-    for (int n = 0; n < 28; ++n) ctx.out.WriteBmp24(folder + std::to_string(n) + ".bmp", LetterPicture(fonts, n, true));
+    for (int n = 0; n < 28; ++n)
+        ctx.out.WriteBmp24(folder + std::to_string(n) + ".bmp", LetterPicture(fonts, n, true));
 
     Image icon(32, 32, {255, 0, 255});
     icon.FillRect(5, 4, 22, 25, {150, 40, 40});

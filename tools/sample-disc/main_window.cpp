@@ -14,8 +14,8 @@ struct BarButton {
 };
 
 // The bottom bar is shared by the main screen ("Exit") and the section screens ("Return").
-const BarButton kBar[] = {{"Catalogue", 201, 78, "Каталог"},  {"Vocabulary", 287, 94, "Словарь"},
-                          {"Fun", 391, 97, "Досуг"},          {"Options", 496, 96, "Настройки"},
+const BarButton kBar[] = {{"Catalogue", 201, 78, "Каталог"},   {"Vocabulary", 287, 94, "Словарь"},
+                          {"Fun", 391, 97, "Досуг"},           {"Options", 496, 96, "Настройки"},
                           {"About", 599, 115, "О программе"}, {"Exit", 719, 71, "Выход"},
                           {"Return", 719, 71, "Назад"}};
 
@@ -24,7 +24,7 @@ const ButtonLook kBarLook{{70, 58, 46}, {236, 226, 204}, {255, 214, 90}, Face::S
 void WriteButtonStates(Context &ctx, const std::string &folder, const std::string &name, int w, int h,
                        const std::string &caption, const ButtonLook &look) {
     ButtonLook marked = look;
-    marked.stripe = look.stripe && ctx.probes;
+    marked.stripe = look.stripe && ctx.probes;  // the state stripe is a probe mark
     for (int s = 0; s < 4; ++s)
         ctx.out.WriteBmp24(folder + name + "." + std::to_string(s) + ".bmp",
                            PaintButton(ctx.fonts, w, h, caption, marked, s));
@@ -47,8 +47,8 @@ Image PreviewPicture(const Context &ctx, int section, uint32_t seed) {
             break;
         }
         case 1: {  // modern: flat roof and glass
-            DrawLandscape(img, 0, 0, 220, 165, {{60, 120, 200}, {190, 220, 245}, {130, 180, 100}, {80, 140, 70}}, 100,
-                          seed);
+            DrawLandscape(img, 0, 0, 220, 165, {{60, 120, 200}, {190, 220, 245}, {130, 180, 100}, {80, 140, 70}},
+                          100, seed);
             HouseStyle st;
             st.roof_kind = Roof::Flat;
             st.walls = Walls::Glass;
@@ -134,10 +134,12 @@ void WriteMainWindow(Context &ctx) {
         int y, w, h, section;
         const char *preview;
     };
-    const SectionButton buttons[] = {
-        {"Traditions", 148, 310, 41, 0, "Pic-History.Bmp"}, {"Modern", 190, 310, 41, 1, "Pic-Modern.Bmp"},
-        {"Technology", 233, 305, 41, 3, "Pic-Build.Bmp"},   {"Equipment", 274, 278, 42, 2, "Pic-Equip.Bmp"},
-        {"Interior", 316, 276, 41, 4, "Pic-Interiors.Bmp"}, {"Landscape", 357, 280, 42, 5, "Pic-Landscp.Bmp"}};
+    const SectionButton buttons[] = {{"Traditions", 148, 310, 41, 0, "Pic-History.Bmp"},
+                                     {"Modern", 190, 310, 41, 1, "Pic-Modern.Bmp"},
+                                     {"Technology", 233, 305, 41, 3, "Pic-Build.Bmp"},
+                                     {"Equipment", 274, 278, 42, 2, "Pic-Equip.Bmp"},
+                                     {"Interior", 316, 276, 41, 4, "Pic-Interiors.Bmp"},
+                                     {"Landscape", 357, 280, 42, 5, "Pic-Landscp.Bmp"}};
     for (const auto &b : buttons) {
         const Section &sec = Sections()[size_t(b.section)];
         ButtonLook look{Shade(sec.accent, 0.75), {255, 255, 255}, {255, 226, 120}, Face::Serif, 19, true, true};
@@ -206,8 +208,8 @@ void WriteSectionScreens(Context &ctx) {
                 DrawBlueprint(bg, illX, illY, illW, illH, {240, 232, 210}, {90, 70, 40}, 0, seed);
                 break;
             case 4: {
-                DrawRoom(bg, illX, illY, illW, illH,
-                         {{160, 110, 70}, {236, 214, 200}, {245, 238, 230}, sec.accent, true}, seed);
+                DrawRoom(bg, illX, illY, illW, illH, {{160, 110, 70}, {236, 214, 200}, {245, 238, 230}, sec.accent, true},
+                         seed);
                 bg.FillRoundRect(illX + 130, illY + 230, 160, 60, 10, {150, 50, 50});
                 bg.FillRect(illX + 140, illY + 210, 140, 26, {170, 70, 70});
                 break;
@@ -231,9 +233,8 @@ void WriteSectionScreens(Context &ctx) {
         TextStyle title{Face::Serif, 34, true, false, sec.dark};
         ctx.fonts.DrawWrapped(bg, title, titleX, 60, 500, sec.caption, 6);
         TextStyle sub{Face::Sans, 15, false, true, Shade(sec.dark, 1.3)};
-        ctx.fonts.Draw(
-            bg, sub, titleX, 160,
-            sec.buttonsOnRight ? "Выберите тему справа — начнётся показ" : "Выберите тему слева — начнётся показ");
+        ctx.fonts.Draw(bg, sub, titleX, 160,
+                       sec.buttonsOnRight ? "Выберите тему справа — начнётся показ" : "Выберите тему слева — начнётся показ");
         // Panel behind the topic buttons.
         int left = 800, top = 600, right = 0, bottom = 0;
         for (const auto &t : sec.topics) {

@@ -27,8 +27,7 @@ void BackMovieFrame(Image &img, int section, int f, int frames, const Image &sti
             break;
         case 1:  // a light reflection sweeping the glass
             for (int y = 70; y < 140; ++y)
-                for (int dx = 0; dx < 14; ++dx)
-                    img.Blend(int(60 + 200 * t) + dx + (140 - y) / 3, y, {255, 255, 255}, 0.35);
+                for (int dx = 0; dx < 14; ++dx) img.Blend(int(60 + 200 * t) + dx + (140 - y) / 3, y, {255, 255, 255}, 0.35);
             break;
         case 2:  // water and heat flowing along the pipes
             for (int k = 0; k < 6; ++k) {
@@ -167,8 +166,7 @@ void WriteMovies(Context &ctx) {
     Image title(320, 240);
     start.draw = [&](Image &img, int f) {
         double t = double(f) / (start.frames - 1);
-        img.VerticalGradient(0, 0, 320, 240, Mix({10, 10, 40}, {80, 130, 200}, t),
-                             Mix({40, 20, 30}, {240, 200, 150}, t));
+        img.VerticalGradient(0, 0, 320, 240, Mix({10, 10, 40}, {80, 130, 200}, t), Mix({40, 20, 30}, {240, 200, 150}, t));
         img.FillEllipse(250, 215 - 65 * t, 26, 26, {255, 230, 150}, 0.9);
         img.FillRect(0, 190, 320, 50, Mix({20, 30, 20}, {70, 120, 60}, t));
         TextStyle style{Face::Serif, 20 + int(22 * t), true, false, Mix({40, 30, 30}, {250, 226, 160}, t)};

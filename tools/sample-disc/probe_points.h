@@ -21,10 +21,10 @@ constexpr int kJpegTolerance = 10;
 constexpr Point kScreenPoint{792, 8};
 constexpr Colour kMainScreen{210, 40, 120};
 // Section order: Traditions, Modern, Equipment, Technology, Interior, Landscapes.
-constexpr Colour kSectionScreen[6] = {{180, 90, 30},  {30, 120, 200}, {40, 160, 150},
-                                      {120, 100, 60}, {170, 60, 60},  {60, 150, 50}};
+constexpr Colour kSectionScreen[6] = {{180, 90, 30}, {30, 120, 200}, {40, 160, 150},
+                                      {120, 100, 60}, {170, 60, 60}, {60, 150, 50}};
 // The slide-show background of each section's scenarios (same point).
-constexpr Colour kSlideShowBackground[6] = {{230, 140, 60},  {80, 170, 240},  {90, 210, 190},
+constexpr Colour kSlideShowBackground[6] = {{230, 140, 60}, {80, 170, 240}, {90, 210, 190},
                                             {170, 150, 100}, {220, 110, 110}, {110, 200, 90}};
 constexpr Colour kGlossary{60, 60, 160};
 constexpr Colour kCatalogue{20, 90, 60};
@@ -58,6 +58,6 @@ constexpr Colour kButtonState[4] = {{96, 96, 96}, {40, 90, 160}, {240, 180, 40},
 // on the screen at (556 + 6, 12 + 6); colour per section in the order above.
 constexpr Point kPreviewPoint{562, 18};
 constexpr Colour kPreview[6] = {{250, 120, 20}, {20, 160, 250}, {20, 220, 180},
-                                {160, 130, 70}, {240, 70, 90},  {90, 220, 60}};
+                                {160, 130, 70}, {240, 70, 90}, {90, 220, 60}};
 
 }  // namespace disc::probe

@@ -104,21 +104,20 @@ void WritePuzzle(Context &ctx) {
     marker.FillPolygon({6, 10, 6, 22, 16, 16}, {255, 200, 90});
     ctx.out.WriteIcon(folder + "puzzle.ico", marker, {255, 0, 255});
 
+    // Melody, chords, bass, answer and counter-voice (General MIDI programs); one with drums.
     static const TuneStyle tunes[5] = {{62, 104, 73, 48, 32, false, 12, 46, false},
                                        {57, 84, 0, 89, 33, true, 11, 8, false},
                                        {65, 96, 11, 49, 32, false, 73, 46, false},
                                        {60, 112, 24, 48, 35, false, 71, 9, true},
                                        {64, 90, 71, 52, 32, true, 68, 46, false}};
     for (int n = 1; n <= 5; ++n)
-        ctx.out.WriteBytes(folder + "puzzle" + std::to_string(n) + ".mid",
-                           ComposeTune(tunes[n - 1], 900 + uint32_t(n)));
+        ctx.out.WriteBytes(folder + "puzzle" + std::to_string(n) + ".mid", ComposeTune(tunes[n - 1], 900 + uint32_t(n)));
 
     const int rate = 22050;
     ctx.out.WriteBytes(folder + "Wop.wav", EncodeWav(ToneSequence({220, 165}, 0.12, rate, 18), rate, 1));
     ctx.out.WriteBytes(folder + "Switch.wav", EncodeWav(NoiseBurst(0.06, rate, 3000, 5), rate, 1));
-    ctx.out.WriteBytes(
-        folder + "Hockey.wav",
-        EncodeWav(ToneSequence({523.25, 659.25, 783.99, 1046.5, 783.99, 1046.5}, 0.16, rate, 4), rate, 1));
+    ctx.out.WriteBytes(folder + "Hockey.wav",
+                       EncodeWav(ToneSequence({523.25, 659.25, 783.99, 1046.5, 783.99, 1046.5}, 0.16, rate, 4), rate, 1));
 }
 
 }  // namespace disc

@@ -15,18 +15,18 @@ Rgb Shade(Rgb c, double f);       // f < 1 darker, f > 1 lighter
 
 // Fixed-seed generator so that every run draws the same pictures.
 class Random {
-  public:
+public:
     explicit Random(uint32_t seed) : state_(seed * 2654435761u + 12345u) {}
     uint32_t Next();
     int Range(int lo, int hi);  // lo..hi inclusive
     double Unit();              // 0..1
 
-  private:
+private:
     uint32_t state_;
 };
 
 class Image {
-  public:
+public:
     Image() = default;
     Image(int width, int height, Rgb fill = {});
 
@@ -34,7 +34,7 @@ class Image {
     int Height() const { return height_; }
     Rgb At(int x, int y) const;
     void Set(int x, int y, Rgb c);
-    void Blend(int x, int y, Rgb c, double alpha);          // clipped
+    void Blend(int x, int y, Rgb c, double alpha);  // clipped
     const uint8_t *Data() const { return pixels_.data(); }  // RGB, top-down, no padding
 
     void Fill(Rgb c);
@@ -52,7 +52,7 @@ class Image {
     Image Crop(int x, int y, int w, int h) const;
     Image Scaled(int w, int h) const;  // box/bilinear, for thumbnails
 
-  private:
+private:
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
 };

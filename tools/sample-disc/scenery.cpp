@@ -28,8 +28,7 @@ void DrawLandscape(Image &img, int x, int y, int w, int h, const Landscape &land
         Rgb c = Mix(land.ground_far, land.sky_bottom, band == 0 ? 0.45 : 0.1);
         double phase = rnd.Unit() * 6.28, amp = h * (0.03 + 0.02 * band);
         for (int xx = 0; xx < w; ++xx) {
-            int top =
-                y + horizon - int(amp * (1.5 + std::sin(xx * 0.012 + phase) + 0.5 * std::sin(xx * 0.031 + phase)));
+            int top = y + horizon - int(amp * (1.5 + std::sin(xx * 0.012 + phase) + 0.5 * std::sin(xx * 0.031 + phase)));
             img.FillRect(x + xx, top, 1, y + horizon - top + 2, c);
         }
     }
@@ -59,10 +58,10 @@ void DrawRoundTree(Image &img, double x, double ground, double h, Rgb crown, uin
 void DrawFence(Image &img, int x, int ground, int w, int h, Rgb c) {
     img.FillRect(x, ground - h * 2 / 3, w, std::max(2, h / 8), Shade(c, 0.8));
     for (int px = x; px < x + w; px += std::max(6, h / 3)) {
-        img.FillPolygon(
-            {double(px), double(ground), double(px), double(ground - h + 3), px + h / 12.0 + 1.5, double(ground - h),
-             px + h / 6.0 + 3.0, double(ground - h + 3), px + h / 6.0 + 3.0, double(ground)},
-            c);
+        img.FillPolygon({double(px), double(ground), double(px), double(ground - h + 3), px + h / 12.0 + 1.5,
+                         double(ground - h), px + h / 6.0 + 3.0, double(ground - h + 3), px + h / 6.0 + 3.0,
+                         double(ground)},
+                        c);
     }
 }
 
@@ -130,8 +129,7 @@ void DrawHouse(Image &img, int x, int ground, int w, int h, const HouseStyle &s,
             break;
         case Walls::Glass:
             img.FillRect(x + w / 3, top + 4, w * 2 / 3 - 4, wallH - 4, s.glass);
-            for (int i = 1; i < 4; ++i)
-                img.FillRect(x + w / 3 + (w * 2 / 3 - 4) * i / 4, top + 4, 2, wallH - 4, s.trim);
+            for (int i = 1; i < 4; ++i) img.FillRect(x + w / 3 + (w * 2 / 3 - 4) * i / 4, top + 4, 2, wallH - 4, s.trim);
             break;
         case Walls::Plaster:
             img.Noise(x, top, w, wallH, 4, seed);
@@ -160,9 +158,9 @@ void DrawHouse(Image &img, int x, int ground, int w, int h, const HouseStyle &s,
     img.FillRect(dx - 2, ground - dh - 2, dw + 4, dh + 2, s.trim);
     img.FillRect(dx, ground - dh, dw, dh, Shade(s.roof, 0.6));
     if (s.porch) {
-        img.FillPolygon(
-            {dx - dw * 0.8, ground - dh - 4.0, dx + dw * 1.8, ground - dh - 4.0, dx + dw / 2.0, ground - dh - dw * 0.9},
-            s.roof);
+        img.FillPolygon({dx - dw * 0.8, ground - dh - 4.0, dx + dw * 1.8, ground - dh - 4.0, dx + dw / 2.0,
+                         ground - dh - dw * 0.9},
+                        s.roof);
         img.FillRect(dx - dw * 4 / 5, ground - dh - 4, 3, dh + 4, s.trim);
         img.FillRect(dx + dw * 9 / 5 - 3, ground - dh - 4, 3, dh + 4, s.trim);
     }
@@ -171,8 +169,8 @@ void DrawHouse(Image &img, int x, int ground, int w, int h, const HouseStyle &s,
     int over = w / 12;
     switch (s.roof_kind) {
         case Roof::Gable:
-            img.FillPolygon(
-                {x - over * 1.0, double(top), x + w + over * 1.0, double(top), x + w / 2.0, double(top - rh)}, s.roof);
+            img.FillPolygon({x - over * 1.0, double(top), x + w + over * 1.0, double(top), x + w / 2.0, double(top - rh)},
+                            s.roof);
             img.Line(x - over, top, x + w / 2.0, top - rh, Shade(s.roof, 0.7), 3);
             img.Line(x + w + over, top, x + w / 2.0, top - rh, Shade(s.roof, 0.7), 3);
             break;
@@ -191,8 +189,8 @@ void DrawHouse(Image &img, int x, int ground, int w, int h, const HouseStyle &s,
             img.FillRect(x - over, top - h / 12, w + 2 * over, h / 12, s.roof);
             break;
         case Roof::Mansard:
-            img.FillPolygon({x - over * 1.0, double(top), x + w + over * 1.0, double(top), x + w * 0.85, top - rh * 0.6,
-                             x + w * 0.15, top - rh * 0.6},
+            img.FillPolygon({x - over * 1.0, double(top), x + w + over * 1.0, double(top), x + w * 0.85,
+                             top - rh * 0.6, x + w * 0.15, top - rh * 0.6},
                             s.roof);
             img.FillPolygon({x + w * 0.15, top - rh * 0.6, x + w * 0.85, top - rh * 0.6, x + w * 0.5, double(top - rh)},
                             Shade(s.roof, 0.85));
@@ -210,9 +208,9 @@ void DrawHouse(Image &img, int x, int ground, int w, int h, const HouseStyle &s,
 
 void DrawRoom(Image &img, int x, int y, int w, int h, const RoomStyle &s, uint32_t seed) {
     int bx = x + w / 5, by = y + h / 6, bw = w * 3 / 5, bh = h * 3 / 5;
-    img.FillPolygon(
-        {double(x), double(y), double(x + w), double(y), double(bx + bw), double(by), double(bx), double(by)},
-        s.ceiling);
+    img.FillPolygon({double(x), double(y), double(x + w), double(y), double(bx + bw), double(by), double(bx),
+                     double(by)},
+                    s.ceiling);
     img.FillPolygon({double(x), double(y + h), double(x + w), double(y + h), double(bx + bw), double(by + bh),
                      double(bx), double(by + bh)},
                     s.floor);
@@ -220,9 +218,9 @@ void DrawRoom(Image &img, int x, int y, int w, int h, const RoomStyle &s, uint32
         double t = i / 10.0;
         img.Line(bx + bw * t, by + bh, x + w * t, y + h, Shade(s.floor, 0.8), 1.5);
     }
-    img.FillPolygon(
-        {double(x), double(y), double(bx), double(by), double(bx), double(by + bh), double(x), double(y + h)},
-        Shade(s.wall, 0.85));
+    img.FillPolygon({double(x), double(y), double(bx), double(by), double(bx), double(by + bh), double(x),
+                     double(y + h)},
+                    Shade(s.wall, 0.85));
     img.FillPolygon({double(x + w), double(y), double(bx + bw), double(by), double(bx + bw), double(by + bh),
                      double(x + w), double(y + h)},
                     Shade(s.wall, 0.92));
