@@ -82,8 +82,39 @@ void Stars(Image &img, Daytime t, uint32_t seed) {
     img.FillEllipse(680, 70, 22, 22, {245, 240, 210});
 }
 
+// Inside a house of tradition: the izba round its stove, the American open plan.
+void TraditionInterior(Image &img, int topic, uint32_t seed) {
+    RoomStyle rs;
+    rs.floor = {150, 105, 65};
+    rs.wall = topic == 4 ? Rgb{196, 140, 84} : Rgb{242, 236, 222};
+    rs.ceiling = topic == 4 ? Rgb{170, 120, 75} : Rgb{250, 248, 240};
+    rs.accent = topic == 4 ? Rgb{170, 40, 40} : Rgb{70, 110, 160};
+    DrawRoom(img, 0, 0, 800, 506, rs, seed);
+    if (topic == 4) {
+        for (int y = 90; y < 420; y += 22) img.FillRect(160, y, 480, 2, Shade(rs.wall, 0.75));  // the logs
+        img.FillRect(190, 170, 190, 260, {236, 232, 222});                                      // the stove
+        img.FillRect(210, 330, 80, 60, {40, 30, 25});
+        img.FillEllipse(250, 372, 26, 12, {240, 150, 40});
+        img.FillRect(250, 90, 60, 80, {226, 222, 212});
+        img.FillRect(470, 330, 170, 16, {140, 95, 55});  // the table in the red corner
+        for (int x : {480, 620}) img.FillRect(x, 346, 10, 80, {120, 80, 45});
+        img.FillRect(600, 120, 30, 40, {200, 160, 60});
+    } else {
+        img.FillRect(170, 300, 150, 18, {230, 230, 226});  // kitchen counter
+        img.FillRect(170, 318, 150, 110, {200, 170, 130});
+        img.FillRect(380, 340, 120, 12, {150, 100, 60});  // dining table
+        for (int x : {390, 486}) img.FillRect(x, 352, 8, 70, {120, 80, 50});
+        img.FillRoundRect(530, 360, 170, 60, 10, {90, 120, 160});  // sofa
+        img.FillRect(540, 330, 150, 34, {110, 140, 180});
+    }
+}
+
 // Exterior: the house of a tradition, seen near, far or from the side.
 void TraditionSlide(Image &img, int topic, int page, uint32_t seed) {
+    if ((topic == 4 && page == 1) || (topic == 3 && page == 2)) {
+        TraditionInterior(img, topic, seed);
+        return;
+    }
     Mood m{Season((topic + page * 3) % 4), page == 2 ? Evening : page == 3 ? Dusk : Day};
     DrawLandscape(img, 0, 0, 800, 506, LandscapeFor(m), 260 + 40 * (page % 2), seed);
     Stars(img, m.time, seed);
