@@ -31,7 +31,7 @@ constexpr Box kCatalogueButton{201, 580, 78, 20};
 constexpr Box kVocabularyButton{287, 580, 94, 20};
 // Catalogue items (window = display coordinates: the window is at the origin).
 constexpr POINT kCatalogueOk{770, 585}, kNextFirm{720, 495}, kPreviousFirm{678, 495};
-constexpr POINT kByProducts{430, 589}, kShowAll{650, 589};
+constexpr POINT kByProducts{430, 589}, kByServices{543, 589}, kShowAll{650, 589};
 // The selection window stands at (460, 28).
 constexpr int kSelLeft = 460, kSelTop = 28;
 constexpr POINT kSelOk{kSelLeft + 280, kSelTop + 497}, kMarkAll{kSelLeft + 80, kSelTop + 470},
@@ -358,6 +358,31 @@ class ThirtyProductsTest : public SideWindowsTest {
     bool ThumbAt(LONG top) { return Exact(App().Pixel(kSelLeft + 306 + 11, kSelTop + top + 4), kThumb); }
     DiscCopy disc_{{"product.txt", "firma.txt"}};
 };
+
+// A list scrolled down does not make the other variant's list open scrolled:
+// each keeps its own place, the services open at their first entry and the
+// products where they were left.
+TEST_F(ThirtyProductsTest, EachVariantOpensWhereItsOwnListWasLeft) {
+    OpenCatalogueWindow();
+    OpenProducts();
+    App().SetSpeed(1);
+    for (int i = 0; i < 12; ++i) ClickAt(kDownArrow);
+    ASSERT_EQ(First(), 12);
+    const LONG thumb = Thumb();
+    ClickAt(kSelOk);
+    ClickAt(kByServices);
+    ASSERT_TRUE(App().WaitUntil([&] { return SelectionShown(); }));
+    ASSERT_TRUE(App().WaitIdle());
+    EXPECT_EQ(Read<int>([] { return int(productMode); }), 0);
+    EXPECT_EQ(First(), 0);
+    EXPECT_EQ(Thumb(), 46);
+    EXPECT_TRUE(ThumbAt(46));
+    ClickAt(kSelOk);
+    OpenProducts();
+    EXPECT_EQ(First(), 12);
+    EXPECT_EQ(Thumb(), thumb);
+    ClickAt(kSelOk);
+}
 
 TEST_F(ThirtyProductsTest, ScrollArithmeticOfThirtyRows) {
     OpenCatalogueWindow();
