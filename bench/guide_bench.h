@@ -31,12 +31,13 @@ bool SpinUntil(F condition, std::chrono::milliseconds timeout = std::chrono::mil
     return true;
 }
 
-// The sample disc of this build, generated on first use; empty when it could
+// The test disc of this build (the sample disc with its probe marks, whose
+// colours the benchmarks read), generated on first use; empty when it could
 // not be.
 inline std::string BenchDisc() {
-    const std::string disc = std::string(NAVIGATION_BENCH_DIR) + "/disc";
+    const std::string disc = std::string(NAVIGATION_BENCH_DIR) + "/disc-probes";
     if (!std::filesystem::exists(disc + "/Main_Window/MainScreen.jpg")) {
-        const std::string command = std::string("\"") + SAMPLE_DISC_EXE + "\" \"" + disc + "\" >/dev/null";
+        const std::string command = std::string("\"") + SAMPLE_DISC_EXE + "\" --probes \"" + disc + "\" >/dev/null";
         if (std::system(command.c_str()) != 0) return {};
     }
     return disc;
