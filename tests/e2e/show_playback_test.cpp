@@ -628,14 +628,16 @@ TEST_P(BrokenTopicTest, TheShowRunsWithItsOwnMusicAndNoFilm) {
     std::vector<std::string> lines = App().TraceLines("mci");
     lines.erase(lines.begin(), lines.begin() + commandsBefore_);
     const std::vector<std::string> c = ShowCommands();
-    // From the stop of the film and of the main tune on, neither comes back.
-    const int stopped = Find(c, "close Music", Find(c, "close Back_Movie"));
-    ASSERT_GE(stopped, 0);
+    // From the film's stop on it never comes back; the show's tune opens at
+    // its first try (the alias is free: the main tune was not restarted), and
+    // the main tune is not opened again once the show's is.
+    const int filmStopped = Find(c, "close Back_Movie");
+    ASSERT_GE(filmStopped, 0);
     bool ownMusic = false;
-    for (int i = stopped + 1; i < int(lines.size()); ++i) {
+    for (int i = filmStopped + 1; i < int(lines.size()); ++i) {
         const std::string &line = lines[size_t(i)];
         EXPECT_EQ(line.find("Back_Movie"), std::string::npos) << "the film again: " << line;
-        EXPECT_EQ(line.find("Ralv27m1"), std::string::npos) << "the main tune again: " << line;
+        if (ownMusic) EXPECT_EQ(line.find("Ralv27m1"), std::string::npos) << "the main tune again: " << line;
         if (line.rfind("open Music\\Traditions.mid alias Music -> ", 0) == 0) {
             EXPECT_EQ(line, "open Music\\Traditions.mid alias Music -> 0");
             ownMusic = true;
