@@ -1,21 +1,20 @@
-// Disc images read in place through libiso9660 (libcdio's ISO 9660 library):
-// it reads the volume descriptors, the primary, Joliet and Rock Ridge
-// directory records and the sectors of 2048- and 2352-byte images. Here the
-// image's tree is listed once at open, checked against the image's real
-// length, and kept in memory; file data is read sector by sector as it is
-// asked for.
+// Disc images read in place through libisofs, the ISO 9660 library of the
+// libburnia project: it reads the volume descriptors and the primary, Joliet
+// and Rock Ridge directory records from 2048-byte blocks that this file hands
+// it, cut out of the image's sectors (2048 bytes each, or the data part of
+// each raw 2352-byte sector). The tree is imported once at open and kept in
+// memory; file data is then read from the image as it is asked for.
 #include "internal/disc_image.h"
 
-#include <cdio/ds.h>
-#include <cdio/iso9660.h>
-#include <cdio/logging.h>
 #include <fcntl.h>
+#include <libisofs/libisofs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -23,19 +22,15 @@
 #include <unordered_set>
 #include <vector>
 
-#include "internal/trace.h"
-
 namespace plat {
 namespace {
 
-constexpr uint64_t kBlock = ISO_BLOCKSIZE;  // 2048 bytes of data a sector
+constexpr uint64_t kBlock = 2048;
 constexpr uint64_t kRawSector = 2352;
 constexpr size_t kMaxCueBytes = 64 << 10;
-// Far beyond any CD-ROM (a few thousand entries, eight levels); an image past
-// these is damaged or hostile, and the rest of its tree is left out.
+// Far beyond any CD-ROM (a few thousand entries): past this an image is
+// damaged or hostile, and the rest of its tree is left out.
 constexpr size_t kMaxEntries = 200000;
-constexpr int kMaxDepth = 32;
-constexpr uint64_t kMaxDirectoryBytes = 16 << 20;
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -54,7 +49,7 @@ std::vector<std::string> Words(std::string_view line) {
     std::vector<std::string> out;
     size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
         if (i >= line.size()) break;
         std::string word;
         if (line[i] == '"') {
@@ -63,7 +58,7 @@ std::vector<std::string> Words(std::string_view line) {
             word = std::string(line.substr(i + 1, end - i - 1));
             i = end + 1;
         } else {
-            const size_t end = std::min(line.find_first_of(" \t", i), line.size());
+            const size_t end = std::min(line.find_first_of(" \t\r", i), line.size());
             word = std::string(line.substr(i, end - i));
             i = end;
         }
@@ -98,118 +93,185 @@ bool Frames(const std::string &s, uint64_t *out) {
 
 // ---- the image -----------------------------------------------------------------
 
-void LogToTrace(cdio_log_level_t level, const char message[]) {
-    if (level >= CDIO_LOG_WARN && message) Trace("iso9660", message);
-}
-
-void RouteCdioLog() {
-    static std::once_flag once;
-    std::call_once(once, [] { cdio_log_set_handler(LogToTrace); });
-}
-
 bool ReadExactly(int fd, uint64_t offset, void *buffer, size_t n) {
-    return ::pread(fd, buffer, n, off_t(offset)) == ssize_t(n);
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pread(fd, static_cast<char *>(buffer) + done, n - done, off_t(offset + done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        done += size_t(r);
+    }
+    return true;
 }
 
-enum class Layout { None, Cooked, Raw };
+// Where the image's 2048-byte blocks lie in its file.
+struct Sectors {
+    int fd = -1;
+    uint64_t start = 0;       // of block 0
+    uint64_t frame = kBlock;  // bytes from one block to the next
+    uint64_t data = 0;        // of the block within its sector
+    uint64_t count = 0;       // whole sectors the file holds
+    ~Sectors() {
+        if (fd >= 0) ::close(fd);
+    }
+    bool Read(uint64_t block, void *buffer) const {
+        return block < count && ReadExactly(fd, start + block * frame + data, buffer, kBlock);
+    }
+};
 
-// A primary volume descriptor at sector 16 of 2048-byte sectors, or a sync
-// pattern with one at 2352-byte sectors (mode 1 data after 16 bytes of
-// header, mode 2 form 1 after 24).
-Layout DetectLayout(int fd) {
+bool HasVolume(const Sectors &s) {
     unsigned char vd[8];
-    if (ReadExactly(fd, 16 * kBlock, vd, sizeof vd) && std::memcmp(vd + 1, "CD001", 5) == 0) return Layout::Cooked;
-    static const unsigned char kSync[12] = {0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0};
-    unsigned char raw[32];
-    if (!ReadExactly(fd, 16 * kRawSector, raw, sizeof raw) || std::memcmp(raw, kSync, sizeof kSync) != 0)
-        return Layout::None;
-    const size_t data = raw[15] == 2 ? 24 : 16;
-    return std::memcmp(raw + data + 1, "CD001", 5) == 0 ? Layout::Raw : Layout::None;
+    return s.count > 16 && ReadExactly(s.fd, s.start + 16 * s.frame + s.data, vd, sizeof vd) &&
+           std::memcmp(vd + 1, "CD001", 5) == 0;
 }
+
+// Finds the layout of the image that starts at `start`: a primary volume
+// descriptor at block 16 of 2048-byte sectors, or of raw sectors (a sync
+// pattern, then the data after 16 bytes for mode 1, after 24 for mode 2
+// form 1). `frame` 0 tries both.
+bool FindLayout(Sectors *s, uint64_t frame) {
+    struct stat st;
+    if (::fstat(s->fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) < s->start) return false;
+    const uint64_t bytes = uint64_t(st.st_size) - s->start;
+    if (frame != kRawSector) {
+        s->frame = kBlock;
+        s->data = 0;
+        s->count = bytes / kBlock;
+        if (HasVolume(*s)) return true;
+    }
+    if (frame == kBlock) return false;
+    static const unsigned char kSync[12] = {0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0};
+    unsigned char head[16];
+    if (!ReadExactly(s->fd, s->start + 16 * kRawSector, head, sizeof head) || std::memcmp(head, kSync, 12) != 0)
+        return false;
+    s->frame = kRawSector;
+    s->data = head[15] == 2 ? 24 : 16;
+    s->count = bytes / kRawSector;
+    return HasVolume(*s);
+}
+
+// libisofs reads blocks through this source; it frees the source itself.
+int SourceOpen(IsoDataSource *) { return 1; }
+int SourceClose(IsoDataSource *) { return 1; }
+int SourceRead(IsoDataSource *src, uint32_t lba, uint8_t *buffer) {
+    return static_cast<const Sectors *>(src->data)->Read(lba, buffer) ? 1 : int(ISO_DATA_SOURCE_MISHAP);
+}
+void SourceFree(IsoDataSource *) {}
+
+void InitLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        iso_init();
+        // Names come as UTF-8 whatever the process's locale; nothing is printed.
+        iso_set_local_charset(const_cast<char *>("UTF-8"), 0);
+        iso_set_msgs_severities(const_cast<char *>("NEVER"), const_cast<char *>("NEVER"),
+                                const_cast<char *>("rovengal"));
+    });
+}
+
+struct Extent {
+    uint64_t block, size;
+};
 
 struct Node {
     std::string name;
     bool directory = false;
-    lsn_t lsn = 0;
     uint64_t size = 0;
+    std::vector<Extent> extents;  // of a file
     std::vector<size_t> children;
-};
-
-struct Image {
-    std::mutex mutex;  // the library's stream has one position
-    iso9660_t *iso = nullptr;
-    uint64_t sectors = 0;  // whole sectors the image file holds
-    ~Image() {
-        if (iso) iso9660_close(iso);
-    }
-    // Whole sectors from `lsn`; the bytes read (fewer at the image's end), -1 on an error.
-    int64_t Read(lsn_t lsn, void *buffer, size_t count) {
-        std::lock_guard lock(mutex);
-        const long n = iso9660_iso_seek_read(iso, buffer, lsn, long(count));
-        return n < 0 ? -1 : int64_t(n);
-    }
 };
 
 class ImageFile : public ContentFile {
   public:
-    ImageFile(std::shared_ptr<Image> image, lsn_t lsn, uint64_t size)
-        : image_(std::move(image)), lsn_(lsn), size_(size) {}
+    ImageFile(std::shared_ptr<const Sectors> sectors, const Node &node)
+        : sectors_(std::move(sectors)), extents_(node.extents), size_(node.size) {}
     uint64_t Size() const override { return size_; }
     int64_t ReadAt(uint64_t offset, void *buffer, size_t n) override {
         if (offset >= size_) return 0;
         n = size_t(std::min<uint64_t>(n, size_ - offset));
         auto *out = static_cast<char *>(buffer);
-        constexpr size_t kChunkSectors = 128;
-        std::vector<char> sectors;
         size_t done = 0;
-        while (done < n) {
-            const uint64_t at = offset + done;
-            const uint64_t first = at / kBlock;
-            const size_t skip = size_t(at % kBlock);
-            const size_t count = std::min<size_t>(kChunkSectors, (skip + (n - done) + kBlock - 1) / kBlock);
-            sectors.resize(count * kBlock);
-            const int64_t got = image_->Read(lsn_t(uint64_t(lsn_) + first), sectors.data(), count);
-            if (got < 0 || uint64_t(got) <= skip) return done ? int64_t(done) : -1;
-            const size_t take = std::min<size_t>(size_t(got) - skip, n - done);
-            std::memcpy(out + done, sectors.data() + skip, take);
-            done += take;
-            if (uint64_t(got) < count * kBlock) break;
+        uint64_t extentStart = 0;  // file offset of the extent
+        for (const Extent &e : extents_) {
+            while (done < n && offset + done < extentStart + e.size) {
+                const uint64_t at = offset + done - extentStart;
+                const uint64_t block = e.block + at / kBlock;
+                const size_t skip = size_t(at % kBlock);
+                const size_t take = size_t(std::min<uint64_t>({kBlock - skip, n - done, e.size - at}));
+                if (!ReadPart(block, skip, take, out + done)) return done ? int64_t(done) : -1;
+                done += take;
+            }
+            extentStart += e.size;
+            if (done >= n) break;
         }
         return int64_t(done);
     }
 
   private:
-    std::shared_ptr<Image> image_;
-    lsn_t lsn_;
+    // Bytes of one block: straight from the file when its sectors are 2048
+    // bytes (several blocks at once), through a block buffer otherwise.
+    bool ReadPart(uint64_t block, size_t skip, size_t take, char *out) const {
+        const Sectors &s = *sectors_;
+        if (block >= s.count) return false;
+        if (s.frame == kBlock) return ReadExactly(s.fd, s.start + block * kBlock + skip, out, take);
+        uint8_t buf[kBlock];
+        if (!s.Read(block, buf)) return false;
+        std::memcpy(out, buf + skip, take);
+        return true;
+    }
+
+    std::shared_ptr<const Sectors> sectors_;
+    std::vector<Extent> extents_;
     uint64_t size_;
 };
 
-// The name a folder would show: without the ";1" version and without the dot
-// that ends a name that has no extension.
-std::string CleanName(std::string name) {
-    const size_t semicolon = name.rfind(';');
-    if (semicolon != std::string::npos && semicolon + 1 < name.size() &&
-        std::all_of(name.begin() + long(semicolon) + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        name.resize(semicolon);
-    if (!name.empty() && name.back() == '.') name.pop_back();
-    return name;
-}
-
 class DiscImage : public ContentBacking {
   public:
-    explicit DiscImage(std::shared_ptr<Image> image) : image_(std::move(image)) {}
+    explicit DiscImage(std::shared_ptr<const Sectors> sectors) : sectors_(std::move(sectors)) {}
 
-    // Lists the whole tree; false when not even the root can be read.
-    bool Load() {
-        iso9660_stat_t *root = iso9660_ifs_stat(image_->iso, "/");
-        if (!root) return false;
-        const bool usable = Fits(root->lsn, root->size, true);
-        const lsn_t rootLsn = root->lsn;
-        iso9660_stat_free(root);
-        if (!usable) return false;
-        nodes_.push_back(Node{"", true, rootLsn, 0, {}});
-        std::unordered_set<lsn_t> open{rootLsn};
-        return Walk(0, "/", "", 0, &open);
+    // Imports the tree; false with the reason when the image holds none.
+    bool Load(std::string *error) {
+        InitLibrary();
+        IsoImage *image = nullptr;
+        if (iso_image_new("disc", &image) < 0) {
+            *error = "out of memory";
+            return false;
+        }
+        IsoReadOpts *opts = nullptr;
+        iso_read_opts_new(&opts, 0);
+        // Names as a folder would show them: without ";1" and the dot of a
+        // name that has no extension, in their own letter case.
+        iso_read_opts_set_ecma119_map(opts, 1);
+        iso_read_opts_set_joliet_map(opts, 1);
+        iso_read_opts_set_no_iso1999(opts, 1);
+        iso_read_opts_set_no_aaip(opts, 1);
+        iso_read_opts_set_no_md5(opts, 1);
+        iso_read_opts_set_input_charset(opts, const_cast<char *>("UTF-8"));
+        auto *src = static_cast<IsoDataSource *>(std::calloc(1, sizeof(IsoDataSource)));
+        if (!src) {
+            iso_read_opts_free(opts);
+            iso_image_unref(image);
+            *error = "out of memory";
+            return false;
+        }
+        src->refcount = 1;
+        src->open = SourceOpen;
+        src->close = SourceClose;
+        src->read_block = SourceRead;
+        src->free_data = SourceFree;
+        src->data = const_cast<Sectors *>(sectors_.get());
+        const int imported = iso_image_import(image, src, opts, nullptr);
+        iso_read_opts_free(opts);
+        iso_data_source_unref(src);
+        if (imported < 0) {
+            iso_image_unref(image);
+            *error = "its ISO 9660 file system cannot be read";
+            return false;
+        }
+        nodes_.push_back(Node{"", true, 0, {}, {}});
+        Walk(iso_image_get_root(image), 0, "");
+        iso_image_unref(image);
+        return true;
     }
 
     std::optional<ContentEntry> Stat(const std::string &path) override {
@@ -233,68 +295,63 @@ class DiscImage : public ContentBacking {
             errno = EISDIR;
             return nullptr;
         }
-        return std::make_unique<ImageFile>(image_, n->lsn, n->size);
+        return std::make_unique<ImageFile>(sectors_, *n);
     }
 
   private:
-    // Whether an extent lies inside the image; a directory also within bounds.
-    bool Fits(lsn_t lsn, uint64_t size, bool directory) const {
-        if (lsn < 0 || uint64_t(lsn) > image_->sectors) return false;
-        if (directory)
-            return size <= kMaxDirectoryBytes && uint64_t(lsn) + (size + kBlock - 1) / kBlock <= image_->sectors;
-        return true;
-    }
-
-    bool Walk(size_t index, const std::string &isoPath, const std::string &path, int depth,
-              std::unordered_set<lsn_t> *open) {
-        CdioISO9660FileList_t *list = iso9660_ifs_readdir(image_->iso, isoPath.c_str());
-        if (!list) return false;
-        std::vector<std::pair<size_t, std::string>> subfolders;  // node, name in the image
+    void Walk(IsoDir *dir, size_t index, const std::string &path) {
+        IsoDirIter *iter = nullptr;
+        if (!dir || iso_dir_get_children(dir, &iter) < 0) return;
         std::unordered_set<std::string> seen;
-        for (CdioListNode_t *it = _cdio_list_begin(list); it; it = _cdio_list_node_next(it)) {
-            const auto *st = static_cast<const iso9660_stat_t *>(_cdio_list_node_data(it));
-            if (!st || nodes_.size() >= kMaxEntries) continue;
-            const std::string raw = st->filename;
-            if (raw.empty() || raw == "." || raw == ".." || raw.find('/') != std::string::npos) continue;
-            // A Rock Ridge link has no data of its own; a disc has no use for it.
-            if (st->rr.b3_rock == yep && S_ISLNK(st->rr.st_mode)) continue;
-            std::string name = CleanName(raw);
-            if (name.empty() || !seen.insert(Lower(name)).second) continue;
-            Node node{name, st->type == iso9660_stat_s::_STAT_DIR, st->lsn, st->size, {}};
-            if (node.directory) {
-                if (!Fits(node.lsn, node.size, true) || depth + 1 > kMaxDepth || open->count(node.lsn)) continue;
-                node.size = 0;
-            } else {
-                // What lies past the end of a cut image is gone: the file ends there.
-                const uint64_t left = node.lsn >= 0 && uint64_t(node.lsn) < image_->sectors
-                                          ? (image_->sectors - uint64_t(node.lsn)) * kBlock
-                                          : 0;
-                node.size = std::min(node.size, left);
-            }
-            nodes_.push_back(std::move(node));
+        std::vector<std::pair<size_t, IsoDir *>> subfolders;
+        IsoNode *node = nullptr;
+        while (iso_dir_iter_next(iter, &node) == 1 && nodes_.size() < kMaxEntries) {
+            const char *raw = iso_node_get_name(node);
+            const std::string name = raw ? raw : "";
+            if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) continue;
+            // Links, devices and boot catalogues: a disc's content is files and folders.
+            const IsoNodeType type = iso_node_get_type(node);
+            if (type != LIBISO_DIR && type != LIBISO_FILE) continue;
+            if (!seen.insert(Lower(name)).second) continue;
+            Node n{name, type == LIBISO_DIR, 0, {}, {}};
+            if (!n.directory && !FileExtents(reinterpret_cast<IsoFile *>(node), &n)) continue;
+            nodes_.push_back(std::move(n));
             const size_t child = nodes_.size() - 1;
             nodes_[index].children.push_back(child);
             byPath_[path.empty() ? name : path + "/" + name] = child;
-            if (nodes_[child].directory) subfolders.emplace_back(child, raw);
+            if (type == LIBISO_DIR) subfolders.emplace_back(child, reinterpret_cast<IsoDir *>(node));
         }
-        iso9660_filelist_free(list);
-        for (const auto &[child, raw] : subfolders) {
-            const lsn_t lsn = nodes_[child].lsn;
-            open->insert(lsn);
-            const std::string childPath = path.empty() ? nodes_[child].name : path + "/" + nodes_[child].name;
-            Walk(child, isoPath + raw + "/", childPath, depth + 1, open);  // an unreadable folder stays empty
-            open->erase(lsn);
+        iso_dir_iter_free(iter);
+        for (const auto &[child, sub] : subfolders)
+            Walk(sub, child, path.empty() ? nodes_[child].name : path + "/" + nodes_[child].name);
+    }
+
+    // The file's extents, cut where the image ends: what lies past the end of
+    // a cut image is gone, and the file ends there.
+    bool FileExtents(IsoFile *file, Node *n) const {
+        int count = 0;
+        struct iso_file_section *sections = nullptr;
+        if (iso_file_get_old_image_sections(file, &count, &sections, 0) < 0) return false;
+        bool whole = true;
+        for (int i = 0; i < count && whole; ++i) {
+            const uint64_t block = sections[i].block, size = sections[i].size;
+            const uint64_t left = block < sectors_->count ? (sectors_->count - block) * kBlock : 0;
+            const uint64_t kept = std::min(size, left);
+            if (kept) n->extents.push_back(Extent{block, kept});
+            n->size += kept;
+            whole = kept == size;
         }
+        std::free(sections);
         return true;
     }
 
     const Node *Find(const std::string &path) const {
-        if (path.empty() || path == ".") return nodes_.empty() ? nullptr : &nodes_[0];
+        if (path.empty() || path == ".") return &nodes_[0];
         auto it = byPath_.find(path);
         return it == byPath_.end() ? nullptr : &nodes_[it->second];
     }
 
-    std::shared_ptr<Image> image_;
+    std::shared_ptr<const Sectors> sectors_;
     std::vector<Node> nodes_;
     std::unordered_map<std::string, size_t> byPath_;
 };
@@ -366,11 +423,9 @@ std::optional<CueDataTrack> ParseCueSheet(std::string_view text, std::string *er
 
 bool LooksLikeDiscImage(const std::string &path) {
     if (EndsWithNoCase(path, ".cue")) return true;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool image = DetectLayout(fd) != Layout::None;
-    ::close(fd);
-    return image;
+    Sectors s;
+    s.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    return s.fd >= 0 && FindLayout(&s, 0);
 }
 
 std::shared_ptr<ContentBacking> OpenDiscImage(const std::string &path, std::string *error) {
@@ -378,14 +433,13 @@ std::shared_ptr<ContentBacking> OpenDiscImage(const std::string &path, std::stri
         if (error) *error = why;
         return nullptr;
     };
-    RouteCdioLog();
     std::string imagePath = path;
+    uint64_t start = 0, frame = 0;
     if (EndsWithNoCase(path, ".cue")) {
-        std::string text;
+        std::string text(kMaxCueBytes + 1, '\0');
         {
             const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
             if (fd < 0) return fail(std::strerror(errno));
-            text.resize(kMaxCueBytes + 1);
             const ssize_t n = ::pread(fd, text.data(), text.size(), 0);
             ::close(fd);
             if (n < 0) return fail(std::strerror(errno));
@@ -394,26 +448,20 @@ std::shared_ptr<ContentBacking> OpenDiscImage(const std::string &path, std::stri
         std::string why;
         const std::optional<CueDataTrack> track = ParseCueSheet(text, &why);
         if (!track) return fail(why);
-        if (track->startByte != 0) return fail("the data track does not start its file");
         const std::optional<std::string> target = CueTarget(path, track->file);
         if (!target) return fail("the cue sheet's file \"" + track->file + "\" is not beside it");
         imagePath = *target;
+        start = track->startByte;
+        frame = uint64_t(track->sectorSize);
     }
-
-    const int fd = ::open(imagePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail(std::strerror(errno));
-    struct stat st;
-    const Layout layout = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? DetectLayout(fd) : Layout::None;
-    ::close(fd);
-    if (layout == Layout::None) return fail("not a disc image (no ISO 9660 volume found)");
-
-    auto image = std::make_shared<Image>();
-    image->sectors = uint64_t(st.st_size) / (layout == Layout::Raw ? kRawSector : kBlock);
-    image->iso = layout == Layout::Raw ? iso9660_open_fuzzy_ext(imagePath.c_str(), ISO_EXTENSION_ALL, 64)
-                                       : iso9660_open_ext(imagePath.c_str(), ISO_EXTENSION_ALL);
-    if (!image->iso) return fail("its ISO 9660 volume cannot be read");
-    auto disc = std::make_shared<DiscImage>(std::move(image));
-    if (!disc->Load()) return fail("its root folder cannot be read");
+    auto sectors = std::make_shared<Sectors>();
+    sectors->fd = ::open(imagePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (sectors->fd < 0) return fail(std::strerror(errno));
+    sectors->start = start;
+    if (!FindLayout(sectors.get(), frame)) return fail("not a disc image (no ISO 9660 volume found)");
+    auto disc = std::make_shared<DiscImage>(std::move(sectors));
+    std::string why;
+    if (!disc->Load(&why)) return fail(why);
     return disc;
 }
 
