@@ -458,7 +458,7 @@ std::shared_ptr<ContentBacking> OpenDiscImage(const std::string &path, std::stri
     sectors->fd = ::open(imagePath.c_str(), O_RDONLY | O_CLOEXEC);
     if (sectors->fd < 0) return fail(std::strerror(errno));
     sectors->start = start;
-    if (!FindLayout(sectors.get(), frame)) return fail("not a disc image (no ISO 9660 volume found)");
+    if (!FindLayout(sectors.get(), frame)) return fail("no ISO 9660 volume found");
     auto disc = std::make_shared<DiscImage>(std::move(sectors));
     std::string why;
     if (!disc->Load(&why)) return fail(why);

@@ -17,6 +17,7 @@
 #include "catalogue/catalogue_window.h"
 #include "catalogue/selection_window.h"
 #include "damaged_disc.h"
+#include "disc_images.h"
 #include "games/puzzle.h"
 #include "glossary/glossary_window.h"
 #include "hypertext/hyper_text_document.h"
@@ -143,11 +144,11 @@ struct Link {
     POINT at{};
 };
 
-class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>> {
+class WalkFixture : public ::testing::Test {
   protected:
-    Damage DamageKind() const { return std::get<0>(GetParam()); }
-    Content Category() const { return std::get<1>(GetParam()); }
-    bool Intact(Content c) const { return Category() != c; }
+    virtual Damage DamageKind() const = 0;
+    virtual Content Category() const = 0;
+    bool Intact(Content c) const { return DamageKind() == Damage::None || Category() != c; }
     Driver &App() { return *app_; }
 
     // The program works in the disc's folder: come back out before it is removed.
@@ -505,10 +506,10 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
         return ended;
     }
 
-    void Walk() {
+    void Walk(const std::string &disc) {
         nav::DriverOptions options = nav::DiscOptions();
         options.speed = kSpeed;
-        options.disc = disc_->Root();
+        options.disc = disc;
         app_ = std::make_unique<Driver>(&WinMain, options);
         if (!Reach(
                 "the main screen after the intros", [](const State &s) { return s.proc == Proc::Main && !s.intro; },
@@ -528,6 +529,7 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
     bool Allowed(const plat::MessageBoxRecord &box) const {
         static const std::regex parser("(Syntax error|Unknown effect|Not enough memory) in line [0-9]+");
         if (box.caption == "Гипертекстовый переход") return StartsWith(box.text, "Переход на ");
+        if (DamageKind() == Damage::None) return false;
         switch (Category()) {
             case Content::Scenarios:
                 if (box.caption == "Окно слайд-шоу") {
@@ -592,13 +594,68 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
     std::unique_ptr<Driver> app_;
 };
 
+class DamagedWalk : public WalkFixture, public ::testing::WithParamInterface<std::tuple<Damage, Content>> {
+  protected:
+    Damage DamageKind() const override { return std::get<0>(GetParam()); }
+    Content Category() const override { return std::get<1>(GetParam()); }
+};
+
 TEST_P(DamagedWalk, GoesOnWithOnlyItsOwnMessagesAndEndsCleanly) {
     disc_ = std::make_unique<DamagedDisc>(E2E_DISC_DIR, Category(), DamageKind());
     ASSERT_FALSE(disc_->DamagedFiles().empty()) << "the disc has no file of this kind";
-    Walk();
+    Walk(disc_->Root());
     CheckMessages();
     EXPECT_FALSE(App().Running());
 }
+
+// The same walk on disc images of the sample disc, whole or with one kind of
+// its files damaged before the image is made: the program reads the image as
+// it reads the folder, with the same messages.
+struct ImageCase {
+    images::Kind kind;
+    Damage damage;
+    Content content;
+};
+
+class ImageWalk : public WalkFixture, public ::testing::WithParamInterface<ImageCase> {
+  protected:
+    Damage DamageKind() const override { return GetParam().damage; }
+    Content Category() const override { return GetParam().content; }
+};
+
+TEST_P(ImageWalk, RunsFromTheImageAsFromTheFolder) {
+    disc_ = std::make_unique<DamagedDisc>(E2E_DISC_DIR, Category(), DamageKind());
+    const images::Image image(disc_->Root(), GetParam().kind);
+    Walk(image.Path());
+    CheckMessages();
+    EXPECT_FALSE(App().Running());
+    // Every file came from the image: none was missing that the folder has.
+    if (DamageKind() == Damage::None) {
+        EXPECT_TRUE(App().TraceLines("missing").empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Image, ImageWalk,
+    ::testing::Values(ImageCase{images::Kind::Joliet, Damage::None, Content::Pictures},
+                      ImageCase{images::Kind::RockRidge, Damage::None, Content::Pictures},
+                      ImageCase{images::Kind::JolietAndRockRidge, Damage::None, Content::Pictures},
+                      ImageCase{images::Kind::PlainNames, Damage::None, Content::Pictures},
+                      ImageCase{images::Kind::Mode1Cue, Damage::None, Content::Pictures},
+                      ImageCase{images::Kind::Mode2Cue, Damage::None, Content::Pictures},
+                      ImageCase{images::Kind::Mode1BinAlone, Damage::None, Content::Pictures},
+                      ImageCase{images::Kind::JolietAndRockRidge, Damage::Missing, Content::TextPages},
+                      ImageCase{images::Kind::JolietAndRockRidge, Damage::Truncated, Content::Movies},
+                      ImageCase{images::Kind::Mode1Cue, Damage::CorruptedBody, Content::Speech},
+                      ImageCase{images::Kind::PlainNames, Damage::CorruptedHeader, Content::Pictures},
+                      ImageCase{images::Kind::Joliet, Damage::Truncated, Content::Scenarios},
+                      ImageCase{images::Kind::RockRidge, Damage::CorruptedHeader, Content::Music}),
+    [](const ::testing::TestParamInfo<ImageCase> &info) {
+        std::string name = images::Name(info.param.kind);
+        if (info.param.damage != Damage::None)
+            name += std::string("_") + Name(info.param.damage) + "_" + Name(info.param.content);
+        return name;
+    });
 
 INSTANTIATE_TEST_SUITE_P(Disc, DamagedWalk,
                          ::testing::Combine(::testing::Values(Damage::Missing, Damage::Truncated, Damage::CorruptedBody,
