@@ -111,6 +111,7 @@ struct Sectors {
     uint64_t frame = kBlock;  // bytes from one block to the next
     uint64_t data = 0;        // of the block within its sector
     uint64_t count = 0;       // whole sectors the file holds
+    uint64_t dataBytes = 0;   // bytes of data they hold, with what is left of a cut last sector
     ~Sectors() {
         if (fd >= 0) ::close(fd);
     }
@@ -137,6 +138,7 @@ bool FindLayout(Sectors *s, uint64_t frame) {
         s->frame = kBlock;
         s->data = 0;
         s->count = bytes / kBlock;
+        s->dataBytes = bytes;
         if (HasVolume(*s)) return true;
     }
     if (frame == kBlock) return false;
@@ -147,6 +149,7 @@ bool FindLayout(Sectors *s, uint64_t frame) {
     s->frame = kRawSector;
     s->data = head[15] == 2 ? 24 : 16;
     s->count = bytes / kRawSector;
+    s->dataBytes = s->count * kBlock;
     return HasVolume(*s);
 }
 
@@ -212,7 +215,7 @@ class ImageFile : public ContentFile {
     // bytes (several blocks at once), through a block buffer otherwise.
     bool ReadPart(uint64_t block, size_t skip, size_t take, char *out) const {
         const Sectors &s = *sectors_;
-        if (block >= s.count) return false;
+        // Extents end where the image's data does (see FileExtents).
         if (s.frame == kBlock) return ReadExactly(s.fd, s.start + block * kBlock + skip, out, take);
         uint8_t buf[kBlock];
         if (!s.Read(block, buf)) return false;
@@ -335,7 +338,7 @@ class DiscImage : public ContentBacking {
         bool whole = true;
         for (int i = 0; i < count && whole; ++i) {
             const uint64_t block = sections[i].block, size = sections[i].size;
-            const uint64_t left = block < sectors_->count ? (sectors_->count - block) * kBlock : 0;
+            const uint64_t left = block * kBlock < sectors_->dataBytes ? sectors_->dataBytes - block * kBlock : 0;
             const uint64_t kept = std::min(size, left);
             if (kept) n->extents.push_back(Extent{block, kept});
             n->size += kept;
