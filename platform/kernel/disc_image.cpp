@@ -28,9 +28,10 @@ namespace {
 constexpr uint64_t kBlock = 2048;
 constexpr uint64_t kRawSector = 2352;
 constexpr size_t kMaxCueBytes = 64 << 10;
-// Far beyond any CD-ROM (a few thousand entries): past this an image is
-// damaged or hostile, and the rest of its tree is left out.
+// Far beyond any CD-ROM (a few thousand entries, eight levels): past this an
+// image is damaged or hostile, and the rest of its tree is left out.
 constexpr size_t kMaxEntries = 200000;
+constexpr int kMaxDepth = 64;
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -112,6 +113,10 @@ struct Sectors {
     uint64_t data = 0;        // of the block within its sector
     uint64_t count = 0;       // whole sectors the file holds
     uint64_t dataBytes = 0;   // bytes of data they hold, with what is left of a cut last sector
+    // Blocks the import may still read. A directory that names one of its
+    // ancestors would have the import read the same blocks for ever: a real
+    // disc reads each of its directory blocks once or twice.
+    mutable uint64_t importBudget = 0;
     ~Sectors() {
         if (fd >= 0) ::close(fd);
     }
@@ -157,7 +162,10 @@ bool FindLayout(Sectors *s, uint64_t frame) {
 int SourceOpen(IsoDataSource *) { return 1; }
 int SourceClose(IsoDataSource *) { return 1; }
 int SourceRead(IsoDataSource *src, uint32_t lba, uint8_t *buffer) {
-    return static_cast<const Sectors *>(src->data)->Read(lba, buffer) ? 1 : int(ISO_DATA_SOURCE_MISHAP);
+    const auto *s = static_cast<const Sectors *>(src->data);
+    if (s->importBudget == 0) return int(ISO_DATA_SOURCE_FATAL);
+    --s->importBudget;
+    return s->Read(lba, buffer) ? 1 : int(ISO_DATA_SOURCE_MISHAP);
 }
 void SourceFree(IsoDataSource *) {}
 
@@ -263,6 +271,7 @@ class DiscImage : public ContentBacking {
         src->read_block = SourceRead;
         src->free_data = SourceFree;
         src->data = const_cast<Sectors *>(sectors_.get());
+        sectors_->importBudget = 4 * sectors_->count + 65536;
         const int imported = iso_image_import(image, src, opts, nullptr);
         iso_read_opts_free(opts);
         iso_data_source_unref(src);
@@ -302,9 +311,9 @@ class DiscImage : public ContentBacking {
     }
 
   private:
-    void Walk(IsoDir *dir, size_t index, const std::string &path) {
+    void Walk(IsoDir *dir, size_t index, const std::string &path, int depth = 0) {
         IsoDirIter *iter = nullptr;
-        if (!dir || iso_dir_get_children(dir, &iter) < 0) return;
+        if (!dir || depth > kMaxDepth || iso_dir_get_children(dir, &iter) < 0) return;
         std::unordered_set<std::string> seen;
         std::vector<std::pair<size_t, IsoDir *>> subfolders;
         IsoNode *node = nullptr;
@@ -326,7 +335,7 @@ class DiscImage : public ContentBacking {
         }
         iso_dir_iter_free(iter);
         for (const auto &[child, sub] : subfolders)
-            Walk(sub, child, path.empty() ? nodes_[child].name : path + "/" + nodes_[child].name);
+            Walk(sub, child, path.empty() ? nodes_[child].name : path + "/" + nodes_[child].name, depth + 1);
     }
 
     // The file's extents, cut where the image ends: what lies past the end of
