@@ -3,6 +3,8 @@
 // same from the disc folder, in one program run: the content backing is
 // switched between the two while the program waits on its main screen, and
 // the two alternate, so that both see the same caches and the same program.
+// The figure is the image's time over the folder's, section and first frame
+// together.
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
@@ -86,7 +88,9 @@ void BM_DiscImageVsFolder(benchmark::State &state) {
     double section[2] = {0, 0}, show[2] = {0, 0};  // folder, image
     int rounds = 0;
     for (auto _ : state) {
-        for (int from = 0; from < 2; ++from) {
+        for (int turn = 0; turn < 2; ++turn) {
+            // Each round starts with the other one, so that neither always goes first.
+            const int from = (turn + rounds) % 2;
             plat::SetContentBacking(from ? image : nullptr);
             const auto t0 = Clock::now();
             app.Click(kTraditionsX, kTraditionsY);
@@ -126,8 +130,9 @@ void BM_DiscImageVsFolder(benchmark::State &state) {
     state.counters["section_ms_image"] = 1000 * section[1] / rounds;
     state.counters["first_frame_ms_folder"] = 1000 * show[0] / rounds;
     state.counters["first_frame_ms_image"] = 1000 * show[1] / rounds;
+    state.counters["section_image_vs_folder"] = section[0] > 0 ? section[1] / section[0] : 0;
     state.counters["image_vs_folder"] = (section[1] + show[1]) / (section[0] + show[0]);
 }
-BENCHMARK(BM_DiscImageVsFolder)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DiscImageVsFolder)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
