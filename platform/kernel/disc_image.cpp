@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <libisofs/libisofs.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -32,6 +34,13 @@ constexpr size_t kMaxCueBytes = 64 << 10;
 // image is damaged or hostile, and the rest of its tree is left out.
 constexpr size_t kMaxEntries = 200000;
 constexpr int kMaxDepth = 64;
+constexpr int kMaxReadsOfABlock = 3;
+// Blocks an import may read in all: a CD's directories, path tables and Rock
+// Ridge continuation areas are a few thousand at most. This also bounds how
+// deep the library's recursion through a hostile tree can go (one block a
+// level), and the import runs on a stack with room for that.
+constexpr uint64_t kMaxImportReads = 100000;
+constexpr size_t kImportStackBytes = size_t(256) << 20;
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -113,10 +122,12 @@ struct Sectors {
     uint64_t data = 0;        // of the block within its sector
     uint64_t count = 0;       // whole sectors the file holds
     uint64_t dataBytes = 0;   // bytes of data they hold, with what is left of a cut last sector
-    // Blocks the import may still read. A directory that names one of its
-    // ancestors would have the import read the same blocks for ever: a real
-    // disc reads each of its directory blocks once or twice.
+    // Blocks the import may still read, and how often it read each. A
+    // directory that names one of its ancestors would have the import read
+    // the same blocks for ever, deeper and deeper: a real disc has each of its
+    // directory blocks read once or twice.
     mutable uint64_t importBudget = 0;
+    mutable std::unordered_map<uint32_t, int> importReads;
     ~Sectors() {
         if (fd >= 0) ::close(fd);
     }
@@ -163,7 +174,7 @@ int SourceOpen(IsoDataSource *) { return 1; }
 int SourceClose(IsoDataSource *) { return 1; }
 int SourceRead(IsoDataSource *src, uint32_t lba, uint8_t *buffer) {
     const auto *s = static_cast<const Sectors *>(src->data);
-    if (s->importBudget == 0) return int(ISO_DATA_SOURCE_FATAL);
+    if (s->importBudget == 0 || ++s->importReads[lba] > kMaxReadsOfABlock) return int(ISO_DATA_SOURCE_FATAL);
     --s->importBudget;
     return s->Read(lba, buffer) ? 1 : int(ISO_DATA_SOURCE_MISHAP);
 }
@@ -178,6 +189,25 @@ void InitLibrary() {
         iso_set_msgs_severities(const_cast<char *>("NEVER"), const_cast<char *>("NEVER"),
                                 const_cast<char *>("rovengal"));
     });
+}
+
+// Runs `f` on a thread of its own with a stack of kImportStackBytes (only
+// what is used is ever backed by memory), and waits for it.
+void OnLargeStack(const std::function<void()> &f) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, kImportStackBytes);
+    pthread_t thread;
+    auto run = [](void *arg) -> void * {
+        (*static_cast<const std::function<void()> *>(arg))();
+        return nullptr;
+    };
+    const bool started = pthread_create(&thread, &attr, run, const_cast<std::function<void()> *>(&f)) == 0;
+    pthread_attr_destroy(&attr);
+    if (started)
+        pthread_join(thread, nullptr);
+    else
+        f();
 }
 
 struct Extent {
@@ -271,8 +301,10 @@ class DiscImage : public ContentBacking {
         src->read_block = SourceRead;
         src->free_data = SourceFree;
         src->data = const_cast<Sectors *>(sectors_.get());
-        sectors_->importBudget = 4 * sectors_->count + 65536;
-        const int imported = iso_image_import(image, src, opts, nullptr);
+        sectors_->importBudget = std::min<uint64_t>(2 * sectors_->count + 64, kMaxImportReads);
+        int imported = -1;
+        OnLargeStack([&] { imported = iso_image_import(image, src, opts, nullptr); });
+        sectors_->importReads.clear();
         iso_read_opts_free(opts);
         iso_data_source_unref(src);
         if (imported < 0) {

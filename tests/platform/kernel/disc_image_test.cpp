@@ -251,6 +251,23 @@ TEST_F(DamagedImage, WreckedDirectoryRecordsLoseTheirEntriesOnly) {
     }
 }
 
+// An image whose directories lead back to their ancestors (found by the
+// fuzzer): the import once read the same blocks without end. Now it ends,
+// with a tree or without one.
+TEST(DiscImageOpen, DirectoriesThatLoopEnd) {
+    std::ifstream in(std::string(TEST_DATA_DIR) + "/fuzz/disc_image/directory_loop", std::ios::binary);
+    const std::string input(std::istreambuf_iterator<char>(in), {});
+    ASSERT_GT(input.size(), 1u);
+    ASSERT_EQ(input[0] % 3, 1);  // the fuzz target's mode byte: 2048-byte sectors from block 16
+    TempDisc folder;
+    folder.Write("loop.iso", std::string(16 * 2048, '\0') + input.substr(1));
+    std::string error;
+    const std::shared_ptr<ContentBacking> disc = OpenDiscImage((folder.Root() / "loop.iso").string(), &error);
+    if (!disc) {
+        EXPECT_FALSE(error.empty());
+    }
+}
+
 TEST(DiscImageOpen, RefusesWhatIsNoImage) {
     TempDisc folder;
     folder.Write("not.iso", std::string(100000, 'x'));
