@@ -14,13 +14,16 @@
 #include <string>
 #include <thread>
 
+#include "guide_bench.h"
 #include "internal/content_files.h"
 #include "internal/disc_image.h"
 #include "testing/driver.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Near;
+using bench::SpinUntil;
 
 constexpr int kTraditionsX = 155, kTraditionsY = 168;  // the main screen's first section button
 constexpr int kTopicX = 124, kTopicY = 408;            // its first topic, a show of three pictures
@@ -30,33 +33,13 @@ constexpr int kReturnX = 754, kReturnY = 590;
 constexpr uint32_t kMainScreen = 0xD22878, kTraditions = 0xB45A1E, kNormalStripe = 0x285AA0;
 constexpr uint32_t kFirstPicture = 0x101028;  // the probe colour of the show's first picture
 
-bool Near(uint32_t a, uint32_t b, int tolerance) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-        if (d > tolerance || d < -tolerance) return false;
-    }
-    return true;
-}
-
-template <class F>
-bool SpinUntil(F condition, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) {
-    const auto deadline = Clock::now() + timeout;
-    while (!condition()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-    return true;
-}
-
 bool Run(const std::string &command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
-// The sample disc and its image, made once beside the benchmark.
+// The test disc and its image, made once beside the benchmark.
 bool MakeDiscs(std::string *folder, std::string *image) {
-    *folder = std::string(NAVIGATION_BENCH_DIR) + "/disc";
-    *image = std::string(NAVIGATION_BENCH_DIR) + "/disc.iso";
-    if (!std::filesystem::exists(*folder + "/Main_Window/MainScreen.jpg") &&
-        !Run(std::string("\"") + SAMPLE_DISC_EXE + "\" \"" + *folder + "\""))
-        return false;
+    *folder = bench::BenchDisc();
+    *image = std::string(NAVIGATION_BENCH_DIR) + "/disc-probes.iso";
+    if (folder->empty()) return false;
     if (!std::filesystem::exists(*image))
         return Run("xorriso -rockridge on -joliet on -outdev \"" + *image + "\" -map \"" + *folder + "\" /");
     return true;
@@ -86,42 +69,44 @@ void BM_DiscImageVsFolder(benchmark::State &state) {
     app.SetSpeed(1);
 
     double section[2] = {0, 0}, show[2] = {0, 0};  // folder, image
-    int rounds = 0;
-    for (auto _ : state) {
-        for (int turn = 0; turn < 2; ++turn) {
-            // Each round starts with the other one, so that neither always goes first.
-            const int from = (turn + rounds) % 2;
-            plat::SetContentBacking(from ? image : nullptr);
-            const auto t0 = Clock::now();
-            app.Click(kTraditionsX, kTraditionsY);
-            if (!SpinUntil([&] {
-                    return Near(app.Pixel(792, 8), kTraditions, 24) &&
-                           Near(app.Pixel(kLastTopicX, kLastTopicY), kNormalStripe, 8);
-                })) {
-                state.SkipWithError("the section screen never completed");
-                return;
-            }
-            const auto t1 = Clock::now();
-            app.Click(kTopicX, kTopicY);
-            if (!SpinUntil([&] { return Near(app.Pixel(792, 31), kFirstPicture, 24); })) {
-                state.SkipWithError("the show's first frame never appeared");
-                return;
-            }
-            const auto t2 = Clock::now();
+    // One section switch and show from `from` (0 the folder, 1 the image),
+    // timed when `timed`, then back to the main screen; false on a failure.
+    auto round = [&](int from, bool timed) {
+        plat::SetContentBacking(from ? image : nullptr);
+        const auto t0 = Clock::now();
+        app.Click(kTraditionsX, kTraditionsY);
+        if (!SpinUntil([&] {
+                return Near(app.Pixel(792, 8), kTraditions, 24) &&
+                       Near(app.Pixel(kLastTopicX, kLastTopicY), kNormalStripe, 8);
+            })) {
+            state.SkipWithError("the section screen never completed");
+            return false;
+        }
+        const auto t1 = Clock::now();
+        app.Click(kTopicX, kTopicY);
+        if (!SpinUntil([&] { return Near(app.Pixel(792, 31), kFirstPicture, 24); })) {
+            state.SkipWithError("the show's first frame never appeared");
+            return false;
+        }
+        const auto t2 = Clock::now();
+        if (timed) {
             section[from] += std::chrono::duration<double>(t1 - t0).count();
             show[from] += std::chrono::duration<double>(t2 - t1).count();
-
-            state.PauseTiming();
-            app.Click(kShowExitX, kShowExitY);
-            const bool back = app.WaitUntil([&] { return Near(app.Pixel(792, 8), kTraditions, 24); }) &&
-                              app.WaitIdle() && (app.Click(kReturnX, kReturnY), app.WaitUntil(onMain)) &&
-                              app.WaitIdle();
-            state.ResumeTiming();
-            if (!back) {
-                state.SkipWithError("the main screen did not come back");
-                return;
-            }
         }
+        app.Click(kShowExitX, kShowExitY);
+        const bool back = app.WaitUntil([&] { return Near(app.Pixel(792, 8), kTraditions, 24); }) && app.WaitIdle() &&
+                          (app.Click(kReturnX, kReturnY), app.WaitUntil(onMain)) && app.WaitIdle();
+        if (!back) state.SkipWithError("the main screen did not come back");
+        return back;
+    };
+    // The first show of a run pays once for what stays loaded (the
+    // synthesizer's voices, fonts): a round of each, untimed, before.
+    if (!round(0, false) || !round(1, false)) return;
+    int rounds = 0;
+    for (auto _ : state) {
+        // Each round starts with the other one, so that neither always goes first.
+        for (int turn = 0; turn < 2; ++turn)
+            if (!round((turn + rounds) % 2, true)) return;
         ++rounds;
     }
     plat::SetContentBacking(nullptr);

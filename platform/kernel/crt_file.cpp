@@ -106,6 +106,19 @@ int BinaryClose(void *cookie) {
     return 0;
 }
 
+// A FILE reading through the stream's functions; it owns the stream.
+template <typename Stream>
+FILE *CookieFile(std::unique_ptr<Stream> stream, cookie_read_function_t *read, cookie_seek_function_t *seek,
+                 cookie_close_function_t *close) {
+    cookie_io_functions_t io{};
+    io.read = read;
+    io.seek = seek;
+    io.close = close;
+    FILE *f = fopencookie(stream.get(), "r", io);
+    if (f) stream.release();  // owned by the FILE now
+    return f;
+}
+
 FILE *OpenStream(const char *filename, const char *mode) {
     if (!filename || !mode) {
         errno = EINVAL;
@@ -125,16 +138,10 @@ FILE *OpenStream(const char *filename, const char *mode) {
         errno = errno == EISDIR ? EACCES : errno;
         return nullptr;
     }
-    cookie_io_functions_t io{};
     if (strchr(mode, 'b')) {
         auto binary = std::make_unique<BinaryStream>();
         binary->file = std::move(file);
-        io.read = BinaryRead;
-        io.seek = BinarySeek;
-        io.close = BinaryClose;
-        FILE *f = fopencookie(binary.get(), "r", io);
-        if (f) binary.release();  // owned by the FILE now
-        return f;
+        return CookieFile(std::move(binary), BinaryRead, BinarySeek, BinaryClose);
     }
 
     auto stream = std::make_unique<TextStream>();
@@ -146,12 +153,7 @@ FILE *OpenStream(const char *filename, const char *mode) {
     }
     raw.resize(size_t(n));
     stream->data = TranslateText(raw);
-    io.read = TextRead;
-    io.seek = TextSeek;
-    io.close = TextClose;
-    FILE *f = fopencookie(stream.get(), "r", io);
-    if (f) stream.release();  // owned by the FILE now
-    return f;
+    return CookieFile(std::move(stream), TextRead, TextSeek, TextClose);
 }
 
 // ---- descriptors ---------------------------------------------------------
