@@ -1,5 +1,5 @@
-// Helpers of the benchmarks that run the guide itself: the sample disc of the
-// build, colours compared with a tolerance and a tight poll.
+// Helpers of the benchmarks that run the guide: the sample disc with its
+// probe marks, colour comparison and a tight poll of the display.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -8,10 +8,11 @@
 #include <string>
 #include <thread>
 
-namespace guidebench {
+namespace bench {
 
-// Within `tolerance` per channel: at 16 bits colours lose their low bits, and
-// pictures carry dither noise.
+using Clock = std::chrono::steady_clock;
+
+// At 16 bits colours lose their low bits, and pictures carry dither noise.
 inline bool Near(uint32_t a, uint32_t b, int tolerance) {
     for (int shift = 0; shift < 24; shift += 8) {
         const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
@@ -23,17 +24,15 @@ inline bool Near(uint32_t a, uint32_t b, int tolerance) {
 // A tight poll: the driver's own waits sleep longer than a frame.
 template <class F>
 bool SpinUntil(F condition, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = Clock::now() + timeout;
     while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (Clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     return true;
 }
 
-// The test disc of this build (the sample disc with its probe marks, whose
-// colours the benchmarks read), generated on first use; empty when it could
-// not be.
+// The test disc (with the marks the probes read), made once beside the benchmarks.
 inline std::string BenchDisc() {
     const std::string disc = std::string(NAVIGATION_BENCH_DIR) + "/disc-probes";
     if (!std::filesystem::exists(disc + "/Main_Window/MainScreen.jpg")) {
@@ -43,4 +42,4 @@ inline std::string BenchDisc() {
     return disc;
 }
 
-}  // namespace guidebench
+}  // namespace bench

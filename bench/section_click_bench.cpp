@@ -18,10 +18,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using guidebench::BenchDisc;
-using guidebench::Near;
-using guidebench::SpinUntil;
+using bench::BenchDisc;
+using bench::Clock;
+using bench::Near;
+using bench::SpinUntil;
 
 struct Box {
     int left, top, width, height;

@@ -19,9 +19,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using guidebench::BenchDisc;
-using guidebench::SpinUntil;
+using bench::BenchDisc;
+using bench::Clock;
+using bench::SpinUntil;
 
 // Probe colours of the sample disc at (792, 8): the main screen, Traditions
 // and its slide show's background; the first picture of its first topic at
@@ -30,7 +30,7 @@ constexpr uint32_t kMainScreen = 0xD22878, kTraditions = 0xB45A1E, kTraditionsSh
 constexpr uint32_t kCottedgesFirstPicture = 0x101028;
 constexpr POINT kTraditionsButton{155, 168}, kCottedges{124, 408}, kExit{768, 553};
 
-bool Near(uint32_t a, uint32_t b, int tolerance = 24) { return guidebench::Near(a, b, tolerance); }
+bool Near(uint32_t a, uint32_t b, int tolerance = 24) { return bench::Near(a, b, tolerance); }
 
 // Clicks the first Traditions topic and waits for its first picture and the
 // show's background; then lets the frame play a little at the real pace.
