@@ -39,22 +39,40 @@ struct PresetChoice {
     bool operator==(const PresetChoice &) const = default;
 };
 
-// Every distinct preset choice of the song, in the order it makes them.
-std::vector<PresetChoice> PresetChoices(const MidiSong &song) {
+// What a song selects: every distinct preset choice in the order it makes
+// them, and the channels that play notes before any program change of their
+// own (they play the preset a reset channel starts with).
+struct SongPresets {
     std::vector<PresetChoice> choices;
+    uint16_t defaultChannels = 0;  // bit per channel
+};
+
+SongPresets PresetsOf(const MidiSong &song) {
+    SongPresets presets;
     int msb[kChannels], lsb[kChannels];
     std::fill(std::begin(msb), std::end(msb), -1);
     std::fill(std::begin(lsb), std::end(lsb), -1);
+    uint16_t chosen = 0;
     for (const MidiEvent &e : song.events) {
         const int c = e.status & 0x0F;
-        if ((e.status & 0xF0) == 0xB0 && e.data1 == 0) msb[c] = e.data2;
-        if ((e.status & 0xF0) == 0xB0 && e.data1 == 32) lsb[c] = e.data2;
-        if ((e.status & 0xF0) == 0xB0 && e.data1 == 121) msb[c] = lsb[c] = -1;
-        if ((e.status & 0xF0) != 0xC0) continue;
-        const PresetChoice choice{c == 9, msb[c], lsb[c], e.data1};
-        if (std::find(choices.begin(), choices.end(), choice) == choices.end()) choices.push_back(choice);
+        switch (e.status & 0xF0) {
+            case 0x90:
+                if (e.data2 && !(chosen & (1u << c))) presets.defaultChannels |= uint16_t(1u << c);
+                break;
+            case 0xB0:
+                if (e.data1 == 0) msb[c] = e.data2;
+                if (e.data1 == 32) lsb[c] = e.data2;
+                break;
+            case 0xC0: {
+                chosen |= uint16_t(1u << c);
+                const PresetChoice choice{c == 9, msb[c], lsb[c], e.data1};
+                if (std::find(presets.choices.begin(), presets.choices.end(), choice) == presets.choices.end())
+                    presets.choices.push_back(choice);
+                break;
+            }
+        }
     }
-    return choices;
+    return presets;
 }
 
 void LogToTrace(int level, const char *message, void *) {
@@ -74,6 +92,7 @@ struct Slot {
     double endUs = 0;
     double loopUs = 0;
     bool repeat = false;
+    uint16_t defaultChannels = 0;      // channels that start on the reset preset
     size_t quietFrames = kTailFrames;  // frames since it last played
     std::vector<float> out;            // this block, interleaved
 };
@@ -165,11 +184,14 @@ class Hub : public MixVoice {
     // power-on state, so nothing hangs and the next song starts clean.
     void ResetChannels(int slot) {
         if (!synth_) return;
-        for (int c = 0; c < kChannels; ++c) ResetChannel(SynthChannel(slot, c), c == 9);
+        const uint16_t withPreset = slots_[slot].defaultChannels;
+        for (int c = 0; c < kChannels; ++c) ResetChannel(SynthChannel(slot, c), c == 9, (withPreset >> c) & 1);
     }
 
-    // A channel's state after a reset, as the song's channels start.
-    void ResetChannel(int ch, bool drums) {
+    // A channel's state after a reset, as the song's channels start. Only a
+    // channel that plays on the reset preset selects it; the others hold none,
+    // so no samples are kept for them.
+    void ResetChannel(int ch, bool drums, bool withPreset) {
         fluid_synth_all_sounds_off(synth_, ch);
         fluid_synth_set_channel_type(synth_, ch, drums ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC);
         fluid_synth_cc(synth_, ch, 121, 0);  // reset all controllers
@@ -178,18 +200,20 @@ class Hub : public MixVoice {
         fluid_synth_cc(synth_, ch, 11, 127);
         fluid_synth_pitch_bend(synth_, ch, 8192);
         fluid_synth_bank_select(synth_, ch, drums ? 128 : 0);
-        fluid_synth_program_change(synth_, ch, 0);
+        if (withPreset)
+            fluid_synth_program_change(synth_, ch, 0);
+        else
+            fluid_synth_unset_program(synth_, ch);
     }
 
     // Makes the same choices as the song on holder channels in the same
     // state, so each holds the very preset the song's channel will get.
-    void HoldPresets(int slot, const MidiSong &song) {
+    void HoldPresets(int slot, const std::vector<PresetChoice> &choices) {
         if (!synth_ || !hasFont_) return;
-        const auto choices = PresetChoices(song);
         for (size_t i = 0; i < choices.size() && i < kHoldersPerSong; ++i) {
             const PresetChoice &c = choices[i];
             const int ch = HolderChannel(slot, int(i));
-            ResetChannel(ch, c.drums);
+            ResetChannel(ch, c.drums, false);
             if (c.bankMsb >= 0) fluid_synth_cc(synth_, ch, 0, c.bankMsb);
             if (c.bankLsb >= 0) fluid_synth_cc(synth_, ch, 32, c.bankLsb);
             fluid_synth_program_change(synth_, ch, c.program);
@@ -199,7 +223,7 @@ class Hub : public MixVoice {
     // The holders go back to the preset every reset channel has anyway.
     void ReleaseHolders(int slot) {
         if (!synth_) return;
-        for (int i = 0; i < kHoldersPerSong; ++i) ResetChannel(HolderChannel(slot, i), false);
+        for (int i = 0; i < kHoldersPerSong; ++i) ResetChannel(HolderChannel(slot, i), false, false);
     }
 
     void NotesOff(int slot) {
@@ -344,8 +368,10 @@ Song Open(std::shared_ptr<const MidiSong> song, const std::string &name) {
         s.name = name;
         s.song = std::move(song);
         s.endUs = double(s.song->lengthUs);
+        const SongPresets presets = PresetsOf(*s.song);
+        s.defaultChannels = presets.defaultChannels;
         hub->ResetChannels(k);
-        hub->HoldPresets(k, *s.song);
+        hub->HoldPresets(k, presets.choices);
         return {k, s.id};
     }
     return {};
@@ -357,9 +383,9 @@ void Close(Song song) {
         std::lock_guard lock(hub->mutex_);
         Slot *s = Find(*hub, song);
         if (!s) return;
+        *s = Slot();
         hub->ResetChannels(song.slot);
         hub->ReleaseHolders(song.slot);
-        *s = Slot();
     }
     hub->changed_.notify_all();
 }
