@@ -17,17 +17,15 @@
 #include "internal/audio.h"
 #include "internal/clock.h"
 #include "internal/mixer.h"
+#include "guide_bench.h"
 #include "testing/driver.h"
 
 namespace {
 
 constexpr auto kWindow = std::chrono::seconds(3);  // real time per measurement
 
-double ProcessCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
+using guide_bench::BenchDisc;
+using guide_bench::ProcessCpuSeconds;
 
 // Share of one core the process used over the window.
 double CoreShareOver(std::chrono::steady_clock::duration window) {
@@ -36,16 +34,6 @@ double CoreShareOver(std::chrono::steady_clock::duration window) {
     std::this_thread::sleep_for(window);
     const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     return (ProcessCpuSeconds() - cpu0) / real;
-}
-
-// The sample disc of this build, generated on first use.
-std::string BenchDisc() {
-    const std::string disc = std::string(NAVIGATION_BENCH_DIR) + "/disc";
-    if (!std::filesystem::exists(disc + "/Music/Ralv27m1.mid")) {
-        const std::string command = std::string("\"") + SAMPLE_DISC_EXE + "\" \"" + disc + "\" >/dev/null";
-        if (std::system(command.c_str()) != 0) return {};
-    }
-    return disc;
 }
 
 void BM_MainScreenMusicCpuVsMidiVoice(benchmark::State &state) {
@@ -112,5 +100,49 @@ void BM_MainScreenMusicCpuVsMidiVoice(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_MainScreenMusicCpuVsMidiVoice)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+
+// A minute of the main screen with its music, the whole process's CPU (the
+// guide's threads, the mixer, the synthesizer), against FluidSynth alone
+// rendering a minute of the same tune with the same settings.
+void BM_MainScreenMusicMinuteVsFluidSynth(benchmark::State &state) {
+    const std::string disc = BenchDisc();
+    const std::string font = guide_bench::SystemSoundFont();
+    if (disc.empty() || font.empty()) {
+        state.SkipWithError(disc.empty() ? "the sample disc could not be generated" : "no SoundFont installed");
+        return;
+    }
+    constexpr int kSeconds = 60;
+    double program = 0, alone = 0;
+    for (auto _ : state) {
+        plat::testing::DriverOptions options;
+        options.disc = disc;
+        options.speed = 20;  // through the intros quickly
+        plat::testing::Driver app(&WinMain, options);
+        if (!app.WaitTrace("mci", "open Music\\Ralv27m1.mid alias Music -> 0", 60000)) {
+            state.SkipWithError("the main screen's music never started");
+            return;
+        }
+        app.SetSpeed(1);
+        app.WaitIdle();
+        if (app.VoiceLevel("Music") <= 0 && !app.WaitUntil([&] { return app.VoiceLevel("Music") > 0; })) {
+            state.SkipWithError("the main screen's music is not heard");
+            return;
+        }
+        program += kSeconds * CoreShareOver(std::chrono::seconds(kSeconds));
+        const guide_bench::ChildRun peer = guide_bench::RunChild(
+            {FLUIDSYNTH_RENDER_EXE, font, disc + "/Music/Ralv27m1.mid", std::to_string(kSeconds)}, disc);
+        if (!peer.ran || peer.exitCode != 0) {
+            state.SkipWithError("FluidSynth alone did not render the tune");
+            return;
+        }
+        alone += std::atof(peer.output.c_str());
+    }
+    const double n = double(state.iterations());
+    state.counters["program_cpu_s"] = program / n;
+    state.counters["fluidsynth_cpu_s"] = alone / n;
+    state.counters["program_vs_fluidsynth"] = alone > 0 ? program / alone : 0;
+}
+BENCHMARK(BM_MainScreenMusicMinuteVsFluidSynth)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "guide_bench.h"
 #include "shell/dib_image.h"
 #include "testing/driver.h"
 
@@ -75,14 +76,7 @@ bool SpinUntil(F condition, std::chrono::milliseconds timeout = std::chrono::mil
     return true;
 }
 
-std::string BenchDisc() {
-    const std::string disc = std::string(NAVIGATION_BENCH_DIR) + "/disc";
-    if (!std::filesystem::exists(disc + "/Main_Window/MainScreen.jpg")) {
-        const std::string command = std::string("\"") + SAMPLE_DISC_EXE + "\" \"" + disc + "\" >/dev/null";
-        if (std::system(command.c_str()) != 0) return {};
-    }
-    return disc;
-}
+using guide_bench::BenchDisc;
 
 void BM_SectionClickVsBackgroundDecode(benchmark::State &state) {
     const std::string disc = BenchDisc();
