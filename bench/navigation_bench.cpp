@@ -14,10 +14,10 @@
 #include <string>
 #include <thread>
 
+#include "guide_bench.h"
 #include "internal/audio.h"
 #include "internal/clock.h"
 #include "internal/mixer.h"
-#include "guide_bench.h"
 #include "testing/driver.h"
 
 namespace {
@@ -100,7 +100,6 @@ void BM_MainScreenMusicCpuVsMidiVoice(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_MainScreenMusicCpuVsMidiVoice)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 
 // A minute of the main screen with its music, the whole process's CPU (the
 // guide's threads, the mixer, the synthesizer), against FluidSynth alone
