@@ -32,16 +32,24 @@ struct TextStream {
     size_t pos = 0;
 };
 
-std::string TranslateText(const std::string &raw) {
-    std::string out;
-    out.reserve(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i) {
-        const char c = raw[i];
-        if (c == kCtrlZ) break;
-        if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
-        out += c;
+// In place: the text ends at its first Ctrl+Z, and the CR of each CR LF goes.
+void TranslateText(std::string *text) {
+    if (const size_t end = text->find(kCtrlZ); end != std::string::npos) text->resize(end);
+    char *const data = text->data();
+    const size_t size = text->size();
+    size_t out = 0;
+    for (size_t i = 0; i < size;) {
+        // Runs without a CR move as one block.
+        const void *cr = memchr(data + i, '\r', size - i);
+        const size_t run = cr ? size_t(static_cast<const char *>(cr) - (data + i)) : size - i;
+        if (out != i) memmove(data + out, data + i, run);
+        out += run;
+        i += run;
+        if (i >= size) break;
+        if (!(i + 1 < size && data[i + 1] == '\n')) data[out++] = '\r';
+        ++i;
     }
-    return out;
+    text->resize(out);
 }
 
 ssize_t TextRead(void *cookie, char *buf, size_t size) {
@@ -73,6 +81,8 @@ int TextClose(void *cookie) {
 bool ReadWholeFile(const std::string &path, std::string *out) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) out->reserve(size_t(st.st_size));
     char buf[65536];
     bool ok = true;
     for (;;) {
@@ -112,9 +122,8 @@ FILE *OpenStream(const char *filename, const char *mode) {
     if (strchr(mode, 'b')) return fopen(path->c_str(), "rb");
 
     auto stream = std::make_unique<TextStream>();
-    std::string raw;
-    if (!ReadWholeFile(*path, &raw)) return nullptr;
-    stream->data = TranslateText(raw);
+    if (!ReadWholeFile(*path, &stream->data)) return nullptr;
+    TranslateText(&stream->data);
     cookie_io_functions_t io{};
     io.read = TextRead;
     io.seek = TextSeek;
