@@ -12,8 +12,8 @@ namespace plat::gdi {
 namespace {
 
 constexpr size_t kPooledFrom = 256 * 1024;      // smaller blocks come and go with malloc
-constexpr size_t kPoolBytes = size_t(8) << 20;  // at most this much is kept
-constexpr size_t kPoolBlocks = 4;
+constexpr size_t kPoolBytes = size_t(6) << 20;  // at most this much is kept
+constexpr size_t kPoolBlocks = 3;               // a screen switch frees and takes three
 
 struct Block {
     uint8_t *p;

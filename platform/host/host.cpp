@@ -38,11 +38,12 @@ void MakeAbsolute(std::string *path) {
 }
 
 // The program's threads mostly sleep; each one's own allocation arena would
-// keep the pictures and sound it once decoded. Two arenas serve them, and
-// blocks of a picture's size go back to the system when freed instead of
-// raising the threshold under which the heap keeps them.
+// keep the pictures and sound it once decoded. One arena serves them all (they
+// seldom allocate at the same moment), and blocks of a picture's size go back
+// to the system when freed instead of raising the threshold under which the
+// heap keeps them.
 void TuneAllocator() {
-    mallopt(M_ARENA_MAX, 2);
+    mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 }
 
