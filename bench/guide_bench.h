@@ -21,12 +21,14 @@ inline double ProcessCpuSeconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-// The sample disc of this build, generated on first use; empty on failure.
+// The sample disc of this build with its probe marks (the benchmarks that
+// read the display look for them; it differs from the default disc only in
+// pictures), generated on first use; empty on failure.
 inline std::string BenchDisc() {
-    const std::string disc = std::string(NAVIGATION_BENCH_DIR) + "/disc";
+    const std::string disc = std::string(NAVIGATION_BENCH_DIR) + "/disc-probes";
     if (!std::filesystem::exists(disc + "/Main_Window/MainScreen.jpg") ||
         !std::filesystem::exists(disc + "/Music/Ralv27m1.mid")) {
-        const std::string command = std::string("\"") + SAMPLE_DISC_EXE + "\" \"" + disc + "\" >/dev/null";
+        const std::string command = std::string("\"") + SAMPLE_DISC_EXE + "\" --probes \"" + disc + "\" >/dev/null";
         if (std::system(command.c_str()) != 0) return {};
     }
     return disc;
