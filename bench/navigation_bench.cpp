@@ -36,6 +36,22 @@ double CoreShareOver(std::chrono::steady_clock::duration window) {
     return (ProcessCpuSeconds() - cpu0) / real;
 }
 
+// Through the intros to the main screen at real speed with its music heard;
+// false, with the benchmark marked, when it never gets there.
+bool MainScreenMusicHeard(plat::testing::Driver &app, benchmark::State &state) {
+    if (!app.WaitTrace("mci", "open Music\\Ralv27m1.mid alias Music -> 0", 60000)) {
+        state.SkipWithError("the main screen's music never started");
+        return false;
+    }
+    app.SetSpeed(1);
+    app.WaitIdle();
+    if (app.VoiceLevel("Music") <= 0 && !app.WaitUntil([&] { return app.VoiceLevel("Music") > 0; })) {
+        state.SkipWithError("the main screen's music is not heard");
+        return false;
+    }
+    return true;
+}
+
 void BM_MainScreenMusicCpuVsMidiVoice(benchmark::State &state) {
     const std::string disc = BenchDisc();
     if (disc.empty()) {
@@ -49,16 +65,7 @@ void BM_MainScreenMusicCpuVsMidiVoice(benchmark::State &state) {
             options.disc = disc;
             options.speed = 20;  // through the intros quickly
             plat::testing::Driver app(&WinMain, options);
-            if (!app.WaitTrace("mci", "open Music\\Ralv27m1.mid alias Music -> 0", 60000)) {
-                state.SkipWithError("the main screen's music never started");
-                return;
-            }
-            app.SetSpeed(1);
-            app.WaitIdle();
-            if (app.VoiceLevel("Music") <= 0 && !app.WaitUntil([&] { return app.VoiceLevel("Music") > 0; })) {
-                state.SkipWithError("the main screen's music is not heard");
-                return;
-            }
+            if (!MainScreenMusicHeard(app, state)) return;
             program = CoreShareOver(kWindow);
         }
         // The program has ended; the same tune through the same mixer, on the
@@ -118,16 +125,7 @@ void BM_MainScreenMusicMinuteVsFluidSynth(benchmark::State &state) {
         options.disc = disc;
         options.speed = 20;  // through the intros quickly
         plat::testing::Driver app(&WinMain, options);
-        if (!app.WaitTrace("mci", "open Music\\Ralv27m1.mid alias Music -> 0", 60000)) {
-            state.SkipWithError("the main screen's music never started");
-            return;
-        }
-        app.SetSpeed(1);
-        app.WaitIdle();
-        if (app.VoiceLevel("Music") <= 0 && !app.WaitUntil([&] { return app.VoiceLevel("Music") > 0; })) {
-            state.SkipWithError("the main screen's music is not heard");
-            return;
-        }
+        if (!MainScreenMusicHeard(app, state)) return;
         program += kSeconds * CoreShareOver(std::chrono::seconds(kSeconds));
         const guide_bench::ChildRun peer = guide_bench::RunChild(
             {FLUIDSYNTH_RENDER_EXE, font, disc + "/Music/Ralv27m1.mid", std::to_string(kSeconds)}, disc);

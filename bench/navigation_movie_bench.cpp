@@ -6,17 +6,13 @@
 #include <dirent.h>
 #include <windows.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <thread>
 
+#include "ffmpeg_decoder.h"
 #include "guide_bench.h"
 #include "testing/driver.h"
 
@@ -58,23 +54,15 @@ double ThreadCpuSeconds() {
 // its end, on this thread; the frame rate through *fps. Negative on failure.
 double FfmpegDecodeCpu(const std::string &path, double seconds, double *fps) {
     const double start = ThreadCpuSeconds();
-    AVFormatContext *fmt = nullptr;
-    if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0) return -1;
-    avformat_find_stream_info(fmt, nullptr);
-    const int idx = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (idx < 0) {
-        avformat_close_input(&fmt);
-        return -1;
-    }
+    bench_ffmpeg::VideoDecoder decoder;
+    if (!decoder.Open(path)) return -1;
+    AVFormatContext *fmt = decoder.fmt;
+    AVCodecContext *ctx = decoder.ctx;
+    const int idx = decoder.stream;
     const AVRational rate =
         fmt->streams[idx]->avg_frame_rate.num ? fmt->streams[idx]->avg_frame_rate : fmt->streams[idx]->r_frame_rate;
     *fps = rate.den ? av_q2d(rate) : 15;
     const long frames = long(seconds * *fps);
-    const AVCodec *codec = avcodec_find_decoder(fmt->streams[idx]->codecpar->codec_id);
-    AVCodecContext *ctx = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(ctx, fmt->streams[idx]->codecpar);
-    ctx->thread_count = 1;
-    avcodec_open2(ctx, codec, nullptr);
     AVPacket *pkt = av_packet_alloc();
     AVFrame *frame = av_frame_alloc();
     long decoded = 0;
@@ -92,8 +80,6 @@ double FfmpegDecodeCpu(const std::string &path, double seconds, double *fps) {
     }
     av_frame_free(&frame);
     av_packet_free(&pkt);
-    avcodec_free_context(&ctx);
-    avformat_close_input(&fmt);
     return decoded >= frames ? ThreadCpuSeconds() - start : -1;
 }
 

@@ -69,16 +69,7 @@ std::vector<uint8_t> SongOf(const std::vector<std::pair<uint32_t, std::vector<ui
         PutVarLen(t, delta);
         t.insert(t.end(), bytes.begin(), bytes.end());
     }
-    PutVarLen(t, 0);
-    t.insert(t.end(), {0xFF, 0x2F, 0x00});
-    std::vector<uint8_t> b;
-    PutTag(b, "MThd");
-    PutBe32(b, 6);
-    b.insert(b.end(), {0, 0, 0, 1, 0x01, 0xE0});
-    PutTag(b, "MTrk");
-    PutBe32(b, uint32_t(t.size()));
-    b.insert(b.end(), t.begin(), t.end());
-    return b;
+    return SingleTrackMidi(std::move(t));
 }
 
 // Only the presets a song selects are loaded: whatever way a channel comes by
