@@ -1,37 +1,60 @@
-// What the benchmarks that run the guide share: the sample disc of the build,
-// the process's CPU time, the SoundFont the guide finds, and peers run as
-// programs of their own with their CPU and peak resident size.
+// Helpers of the benchmarks that run the guide: the sample disc with its
+// probe marks, colour comparison, a tight poll of the display, the process's
+// CPU time, the SoundFont the guide finds, and peers run as programs of their
+// own with their CPU and peak resident size.
 #pragma once
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
-namespace guide_bench {
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+// At 16 bits colours lose their low bits, and pictures carry dither noise.
+inline bool Near(uint32_t a, uint32_t b, int tolerance) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d > tolerance || d < -tolerance) return false;
+    }
+    return true;
+}
+
+// A tight poll: the driver's own waits sleep longer than a frame.
+template <class F>
+bool SpinUntil(F condition, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) {
+    const auto deadline = Clock::now() + timeout;
+    while (!condition()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return true;
+}
+
+// The test disc (with the marks the probes read), made once beside the benchmarks.
+inline std::string BenchDisc() {
+    const std::string disc = std::string(NAVIGATION_BENCH_DIR) + "/disc-probes";
+    if (!std::filesystem::exists(disc + "/Main_Window/MainScreen.jpg")) {
+        const std::string command = std::string("\"") + SAMPLE_DISC_EXE + "\" --probes \"" + disc + "\" >/dev/null";
+        if (std::system(command.c_str()) != 0) return {};
+    }
+    return disc;
+}
 
 inline double ProcessCpuSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-// The sample disc of this build with its probe marks (the benchmarks that
-// read the display look for them; it differs from the default disc only in
-// pictures), generated on first use; empty on failure.
-inline std::string BenchDisc() {
-    const std::string disc = std::string(NAVIGATION_BENCH_DIR) + "/disc-probes";
-    if (!std::filesystem::exists(disc + "/Main_Window/MainScreen.jpg") ||
-        !std::filesystem::exists(disc + "/Music/Ralv27m1.mid")) {
-        const std::string command = std::string("\"") + SAMPLE_DISC_EXE + "\" --probes \"" + disc + "\" >/dev/null";
-        if (std::system(command.c_str()) != 0) return {};
-    }
-    return disc;
 }
 
 // The SoundFont the guide's synthesizer takes when none is named.
@@ -86,4 +109,4 @@ inline ChildRun RunChild(const std::vector<std::string> &args, const std::string
     return run;
 }
 
-}  // namespace guide_bench
+}  // namespace bench

@@ -24,8 +24,8 @@ namespace {
 
 constexpr auto kWindow = std::chrono::seconds(3);  // real time per measurement
 
-using guide_bench::BenchDisc;
-using guide_bench::ProcessCpuSeconds;
+using bench::BenchDisc;
+using bench::ProcessCpuSeconds;
 
 // Share of one core the process used over the window.
 double CoreShareOver(std::chrono::steady_clock::duration window) {
@@ -113,7 +113,7 @@ BENCHMARK(BM_MainScreenMusicCpuVsMidiVoice)->Iterations(1)->Unit(benchmark::kMil
 // rendering a minute of the same tune with the same settings.
 void BM_MainScreenMusicMinuteVsFluidSynth(benchmark::State &state) {
     const std::string disc = BenchDisc();
-    const std::string font = guide_bench::SystemSoundFont();
+    const std::string font = bench::SystemSoundFont();
     if (disc.empty() || font.empty()) {
         state.SkipWithError(disc.empty() ? "the sample disc could not be generated" : "no SoundFont installed");
         return;
@@ -127,7 +127,7 @@ void BM_MainScreenMusicMinuteVsFluidSynth(benchmark::State &state) {
         plat::testing::Driver app(&WinMain, options);
         if (!MainScreenMusicHeard(app, state)) return;
         program += kSeconds * CoreShareOver(std::chrono::seconds(kSeconds));
-        const guide_bench::ChildRun peer = guide_bench::RunChild(
+        const bench::ChildRun peer = bench::RunChild(
             {FLUIDSYNTH_RENDER_EXE, font, disc + "/Music/Ralv27m1.mid", std::to_string(kSeconds)}, disc);
         if (!peer.ran || peer.exitCode != 0) {
             state.SkipWithError("FluidSynth alone did not render the tune");

@@ -71,8 +71,8 @@ std::string WalkScript() {
 bool Contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
 void BM_WalkPeakMemoryVsFluidSynth(benchmark::State &state) {
-    const std::string disc = guide_bench::BenchDisc();
-    const std::string font = guide_bench::SystemSoundFont();
+    const std::string disc = bench::BenchDisc();
+    const std::string font = bench::SystemSoundFont();
     if (disc.empty() || font.empty()) {
         state.SkipWithError(disc.empty() ? "the sample disc could not be generated" : "no SoundFont installed");
         return;
@@ -84,10 +84,9 @@ void BM_WalkPeakMemoryVsFluidSynth(benchmark::State &state) {
     double peak = 0, peer = 0;
     for (auto _ : state) {
         std::filesystem::remove(trace);
-        const guide_bench::ChildRun walk =
-            guide_bench::RunChild({GUIDE_EXE, "--disc", disc, "--headless", "--speed", "40", "--soundfont", font,
-                                   "--script", script, "--trace", trace},
-                                  folder);
+        const bench::ChildRun walk = bench::RunChild({GUIDE_EXE, "--disc", disc, "--headless", "--speed", "40",
+                                                      "--soundfont", font, "--script", script, "--trace", trace},
+                                                     folder);
         std::ifstream in(trace);
         const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         // The walk must have reached every screen it claims to measure.
@@ -99,8 +98,8 @@ void BM_WalkPeakMemoryVsFluidSynth(benchmark::State &state) {
             state.SkipWithError("the walk did not reach every screen or end cleanly");
             return;
         }
-        const guide_bench::ChildRun alone =
-            guide_bench::RunChild({FLUIDSYNTH_RENDER_EXE, font, disc + "/Music/Ralv27m1.mid", "60"}, folder);
+        const bench::ChildRun alone =
+            bench::RunChild({FLUIDSYNTH_RENDER_EXE, font, disc + "/Music/Ralv27m1.mid", "60"}, folder);
         if (!alone.ran || alone.exitCode != 0) {
             state.SkipWithError("FluidSynth alone did not render the tune");
             return;

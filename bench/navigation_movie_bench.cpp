@@ -84,7 +84,7 @@ double FfmpegDecodeCpu(const std::string &path, double seconds, double *fps) {
 }
 
 void BM_BackMovieThreadVsFfmpegDecode(benchmark::State &state) {
-    const std::string disc = guide_bench::BenchDisc();
+    const std::string disc = bench::BenchDisc();
     if (disc.empty()) {
         state.SkipWithError("the sample disc could not be generated");
         return;
