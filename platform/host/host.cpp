@@ -1,5 +1,7 @@
 #include "internal/host.h"
 
+#include <malloc.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +38,16 @@ void MakeAbsolute(std::string *path) {
     if (!ec) *path = abs.string();
 }
 
+// The program's threads mostly sleep; each one's own allocation arena would
+// keep the pictures and sound it once decoded. One arena serves them all (they
+// seldom allocate at the same moment), and blocks of a picture's size go back
+// to the system when freed instead of raising the threshold under which the
+// heap keeps them.
+void TuneAllocator() {
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+}
+
 }  // namespace
 
 int RunHost(int argc, char **argv, ProgramEntry entry) {
@@ -50,6 +62,7 @@ int RunHost(int argc, char **argv, ProgramEntry entry) {
         std::fputs(HostUsage(prog.c_str()).c_str(), stdout);
         return 0;
     }
+    TuneAllocator();
 
     std::error_code ec;
     const std::string startDir = std::filesystem::current_path(ec).string();
