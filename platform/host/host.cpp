@@ -8,7 +8,9 @@
 #include <string>
 #include <system_error>
 
+#include "host/host_menu.h"
 #include "host/host_options.h"
+#include "host/host_settings.h"
 #include "host/script.h"
 #include "host/script_runner.h"
 #include "internal/audio.h"
@@ -16,7 +18,9 @@
 #include "internal/clock.h"
 #include "internal/content_path.h"
 #include "internal/display.h"
+#include "internal/input.h"
 #include "internal/trace.h"
+#include "internal/volume_control.h"
 
 namespace plat {
 namespace {
@@ -93,21 +97,38 @@ int RunHost(int argc, char **argv, ProgramEntry entry) {
         SdlOptions sdl;
         sdl.window = o.window;
         sdl.scale = o.scale;
-        sdl.smooth = o.smooth;
-        std::string reason;
-        if (!StartSdlBackend(sdl, &reason)) {
+        sdl.mode = o.scaleMode;
+        std::string reason, warning;
+        if (!StartSdlBackend(sdl, &reason, &warning)) {
             if (reason.empty()) reason = "no display could be opened";
             if (reason.find("--headless") == std::string::npos) reason += " (run with --headless to go without one)";
             std::fprintf(stderr, "%s: %s\n", prog.c_str(), reason.c_str());
             CloseTrace();
             return 1;
         }
+        if (!warning.empty()) std::fprintf(stderr, "%s: %s\n", prog.c_str(), warning.c_str());
     }
+
+    // The host menu (F12) and its remembered volumes; the program's volume
+    // control is the menu's volume page.
+    HostMenu::Hooks hooks;
+    hooks.setScaleMode = SetSdlScaleMode;
+    hooks.scaleMode = SdlScaleMode;
+    hooks.setFullscreen = SetSdlFullscreen;
+    hooks.fullscreen = SdlFullscreen;
+    hooks.saveScreenshot = SaveDisplayPng;
+    hooks.quit = [] { PostInput({.kind = InputKind::CloseRequest}); };
+    const std::string settingsPath = HostSettingsPath();
+    TheHostMenu().Configure(LoadHostSettings(settingsPath), settingsPath, !o.headless, std::move(hooks));
+    SetVolumeControl([] {
+        TheHostMenu().Open(HostMenu::Page::Volume);
+        return true;
+    });
 
     AudioOptions audio;
     audio.output = o.headless ? AudioOutput::Headless : AudioOutput::Sdl;
     audio.soundFont = o.soundFont;
-    StartAudio(audio);
+    if (!StartAudio(audio)) std::fprintf(stderr, "%s: no sound device could be opened; sound is off\n", prog.c_str());
 
     std::unique_ptr<ScriptRunner> runner;
     if (!script.empty()) {
@@ -126,6 +147,8 @@ int RunHost(int argc, char **argv, ProgramEntry entry) {
         runner->ProgramEnded(code);
         runner->Join();
     }
+    SetVolumeControl(nullptr);
+    TheHostMenu().Close();
     StopAudio();
     if (!o.headless) StopSdlBackend();
     CloseTrace();

@@ -1,7 +1,9 @@
 // The desktop presenter: one display thread owns SDL's video side (window,
 // renderer, events, cursors). It polls the display's generation, so any thread
 // that draws is shown without the window thread's help, and presents at most
-// once per monitor refresh.
+// once per monitor refresh. Each frame is uploaded to a texture of the
+// display's size (with the host menu drawn over it while that is open), then
+// scaled to the window as the scaling plan of the current mode says.
 #include "display/sdl/sdl_backend.h"
 
 #include <SDL.h>
@@ -18,6 +20,8 @@
 
 #include "display/sdl/event_translator.h"
 #include "display/sdl/letterbox.h"
+#include "display/sdl/window_icon.h"
+#include "host/host_menu.h"
 #include "internal/backend.h"
 #include "internal/display.h"
 #include "internal/world_lock.h"
@@ -84,8 +88,20 @@ PresentState g_present;
 
 class DisplayThread {
   public:
-    explicit DisplayThread(const SdlOptions &options) : options_(options) {}
+    explicit DisplayThread(const SdlOptions &options) : options_(options), mode_(options.mode) {}
     ~DisplayThread() { Stop(); }
+
+    void SetMode(ScaleMode mode) {
+        mode_ = mode;
+        wake_ = true;
+    }
+    ScaleMode Mode() const { return mode_; }
+    void RequestFullscreen(bool on) {
+        fullscreenWanted_ = on ? 1 : 0;
+        wake_ = true;
+    }
+    bool Fullscreen() const { return fullscreenNow_; }
+    const std::string &Warning() const { return warning_; }
 
     bool Start(std::string *error) {
         std::promise<std::string> opened;
@@ -148,14 +164,31 @@ class DisplayThread {
 
         SDL_Rect usable{0, 0, displayW_, displayH_};
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-        scale_ = options_.scale > 0 ? options_.scale : FittingScale(usable.w, usable.h, displayW_, displayH_);
+        if (SDL_GetDisplayBounds(0, &screen_) != 0) screen_ = usable;
+        const int fits = FittingScale(usable.w, usable.h, displayW_, displayH_);
+        scale_ = options_.scale > 0 ? options_.scale : fits;
+        if (scale_ > fits) {
+            warning_ = "a window at scale " + std::to_string(scale_) + " (" + std::to_string(displayW_ * scale_) + "x" +
+                       std::to_string(displayH_ * scale_) + ") does not fit the screen (" + std::to_string(usable.w) +
+                       "x" + std::to_string(usable.h) + "); using scale " + std::to_string(fits);
+            scale_ = fits;
+        }
 
+        // A full-screen window is made at the screen's own place and size:
+        // without a window manager nobody else would give it that, and SDL
+        // would draw for a size the window never got.
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (!options_.window) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_.reset(SDL_CreateWindow("rovengal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, displayW_ * scale_,
-                                       displayH_ * scale_, flags));
+        SDL_Rect place{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), displayW_ * scale_,
+                       displayH_ * scale_};
+        if (!options_.window) {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+            place = screen_;
+        }
+        window_.reset(SDL_CreateWindow("rovengal", place.x, place.y, place.w, place.h, flags));
         if (!window_) return OpenFailure(SDL_GetError());
         SDL_SetWindowMinimumSize(window_.get(), std::min(displayW_, 320), std::min(displayH_, 240));
+        SetProgramIcon(window_.get());
+        fullscreenNow_ = IsFullscreen();
 
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
         if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
@@ -166,7 +199,7 @@ class DisplayThread {
         texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                          displayW_, displayH_));
         if (!texture_) return OpenFailure(SDL_GetError());
-        SDL_SetTextureScaleMode(texture_.get(), options_.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        targets_ = SDL_RenderTargetSupported(renderer_.get());
 
         SDL_DisplayMode mode{};
         int index = SDL_GetWindowDisplayIndex(window_.get());
@@ -203,6 +236,7 @@ class DisplayThread {
     void Close() {
         cursors_.clear();
         customCursor_.reset();
+        stage_.reset();
         texture_.reset();
         renderer_.reset();
         window_.reset();
@@ -217,7 +251,7 @@ class DisplayThread {
         const auto interval =
             std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(refreshMs_));
         bool redraw = true;
-        uint64_t shownGeneration = 0;
+        uint64_t shownGeneration = 0, shownMenu = 0;
         bool shownAny = false;
         uint64_t cursorGeneration = ~uint64_t(0);
         Clock::time_point lastPresent = Clock::now() - interval;
@@ -237,9 +271,16 @@ class DisplayThread {
                 cursorGeneration = CursorGeneration();
                 ApplyCursor();
             }
+            UpdateTitle();
+            if (int want = fullscreenWanted_.exchange(-1); want >= 0 && (want == 1) != IsFullscreen()) {
+                ToggleFullscreen();
+                redraw = true;
+            }
+            if (wake_.exchange(false)) redraw = true;
 
             uint64_t generation = DisplayGeneration();
-            bool changed = !shownAny || generation != shownGeneration;
+            const uint64_t menuGeneration = TheHostMenu().Generation();
+            bool changed = !shownAny || generation != shownGeneration || menuGeneration != shownMenu;
             bool capture;
             {
                 std::lock_guard lock(g_present.mutex);
@@ -257,6 +298,7 @@ class DisplayThread {
                 continue;
             }
             if (changed) {
+                shownMenu = menuGeneration;
                 shownGeneration = Upload();
                 shownAny = true;
             }
@@ -268,7 +310,8 @@ class DisplayThread {
                 g_present.stats.frames++;
                 g_present.stats.generation = shownGeneration;
                 g_present.stats.lastPresent = Clock::now();
-                g_present.stats.fullscreen = IsFullscreen();
+                g_present.stats.fullscreen = fullscreenNow_ = IsFullscreen();
+                g_present.stats.mode = mode_;
                 SDL_GetRendererOutputSize(renderer_.get(), &g_present.stats.outputW, &g_present.stats.outputH);
             }
             g_present.changed.notify_all();
@@ -305,6 +348,8 @@ class DisplayThread {
                 }
             }
         }
+        // The host menu over the picture, in display pixels like the picture.
+        TheHostMenu().Paint(static_cast<uint32_t *>(pixels), pitch, displayW_, displayH_);
         SDL_UnlockTexture(texture_.get());
         return generation;
     }
@@ -313,11 +358,23 @@ class DisplayThread {
         SDL_Renderer *r = renderer_.get();
         int outW = 0, outH = 0;
         SDL_GetRendererOutputSize(r, &outW, &outH);
-        Letterbox box = ComputeLetterbox(outW, outH, displayW_, displayH_, !options_.smooth);
+        ScalePlan plan = PlanScaling(outW, outH, displayW_, displayH_, mode_);
+        SDL_Texture *source = texture_.get();
+        // Sharp scaling off a whole factor: whole pixels into the stage first.
+        if (plan.stageW > 0) {
+            if (SDL_Texture *stage = Stage(plan.stageW, plan.stageH)) {
+                SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
+                SDL_SetRenderTarget(r, stage);
+                SDL_RenderCopy(r, texture_.get(), nullptr, nullptr);
+                SDL_SetRenderTarget(r, nullptr);
+                source = stage;
+            }
+        }
+        SDL_SetTextureScaleMode(source, plan.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
-        SDL_Rect dst{box.x, box.y, box.w, box.h};
-        SDL_RenderCopy(r, texture_.get(), nullptr, &dst);
+        SDL_Rect dst{plan.box.x, plan.box.y, plan.box.w, plan.box.h};
+        SDL_RenderCopy(r, source, nullptr, &dst);
         if (capture) {
             std::vector<uint32_t> pixels(size_t(outW) * outH);
             bool ok = outW > 0 && outH > 0 &&
@@ -335,11 +392,35 @@ class DisplayThread {
         SDL_RenderPresent(r);
     }
 
+    // The whole-pixel stage of sharp scaling, kept while its size holds;
+    // null (the frame then filters straight from the display) when the
+    // renderer cannot draw into textures.
+    SDL_Texture *Stage(int w, int h) {
+        if (!targets_) return nullptr;
+        if (!stage_ || stageW_ != w || stageH_ != h) {
+            stage_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h));
+            stageW_ = w;
+            stageH_ = h;
+        }
+        return stage_.get();
+    }
+
+    // The desktop shows the program's own title once it has one.
+    void UpdateTitle() {
+        const auto now = Clock::now();
+        if (now < nextTitleCheck_) return;
+        nextTitleCheck_ = now + std::chrono::milliseconds(200);
+        std::string title = ProgramTitle();
+        if (title.empty() || title == title_) return;
+        title_ = title;
+        SDL_SetWindowTitle(window_.get(), title_.c_str());
+    }
+
     PointerMap CurrentPointerMap() {
         PointerMap map;
         SDL_GetWindowSize(window_.get(), &map.windowW, &map.windowH);
         SDL_GetRendererOutputSize(renderer_.get(), &map.outputW, &map.outputH);
-        map.box = ComputeLetterbox(map.outputW, map.outputH, displayW_, displayH_, !options_.smooth);
+        map.box = PlanScaling(map.outputW, map.outputH, displayW_, displayH_, mode_).box;
         map.displayW = displayW_;
         map.displayH = displayH_;
         return map;
@@ -352,17 +433,30 @@ class DisplayThread {
     void ToggleFullscreen() {
         if (IsFullscreen()) {
             SDL_SetWindowFullscreen(window_.get(), 0);
+            SDL_SetWindowBordered(window_.get(), SDL_TRUE);
             SDL_SetWindowSize(window_.get(), displayW_ * scale_, displayH_ * scale_);
             SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         } else {
+            // Cover the screen ourselves first: a window manager then makes it
+            // full screen, and without one this is what full screen is.
+            SDL_SetWindowBordered(window_.get(), SDL_FALSE);
+            SDL_SetWindowPosition(window_.get(), screen_.x, screen_.y);
+            SDL_SetWindowSize(window_.get(), screen_.w, screen_.h);
             SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
+        fullscreenNow_ = IsFullscreen();
     }
 
     // Returns true when the window needs the frame drawn again.
     bool Handle(const SDL_Event &ev) {
         TranslatedEvent t = TranslateSdlEvent(ev, CurrentPointerMap());
-        for (const InputEvent &input : t.inputs) Deliver(input);
+        HostMenu &menu = TheHostMenu();
+        for (const InputEvent &input : t.inputs) {
+            // The host's own keys and, while the menu is open, all input stay
+            // with the host; the program gets the rest.
+            if (menu.HandleInput(input)) continue;
+            Deliver(input);
+        }
         if (t.toggleFullscreen) {
             ToggleFullscreen();
             return true;
@@ -433,6 +527,17 @@ class DisplayThread {
     }
 
     SdlOptions options_;
+    std::atomic<ScaleMode> mode_;
+    std::atomic<int> fullscreenWanted_{-1};  // -1: no request
+    std::atomic<bool> fullscreenNow_{false};
+    std::atomic<bool> wake_{false};
+    std::string warning_;
+    SDL_Rect screen_{0, 0, 0, 0};
+    bool targets_ = false;
+    TexturePtr stage_;
+    int stageW_ = 0, stageH_ = 0;
+    std::string title_;
+    Clock::time_point nextTitleCheck_{};
     std::thread thread_;
     std::atomic<bool> stop_{false};
     bool videoInit_ = false;
@@ -451,13 +556,34 @@ std::unique_ptr<DisplayThread> g_backend;
 
 }  // namespace
 
-bool StartSdlBackend(const SdlOptions &options, std::string *error) {
+bool StartSdlBackend(const SdlOptions &options, std::string *error, std::string *warning) {
     std::lock_guard lock(g_backendMutex);
     if (g_backend) return true;
     auto backend = std::make_unique<DisplayThread>(options);
     if (!backend->Start(error)) return false;
+    if (warning) *warning = backend->Warning();
     g_backend = std::move(backend);
     return true;
+}
+
+void SetSdlScaleMode(ScaleMode mode) {
+    std::lock_guard lock(g_backendMutex);
+    if (g_backend) g_backend->SetMode(mode);
+}
+
+ScaleMode SdlScaleMode() {
+    std::lock_guard lock(g_backendMutex);
+    return g_backend ? g_backend->Mode() : ScaleMode::Sharp;
+}
+
+void SetSdlFullscreen(bool fullscreen) {
+    std::lock_guard lock(g_backendMutex);
+    if (g_backend) g_backend->RequestFullscreen(fullscreen);
+}
+
+bool SdlFullscreen() {
+    std::lock_guard lock(g_backendMutex);
+    return g_backend && g_backend->Fullscreen();
 }
 
 void StopSdlBackend() {

@@ -201,12 +201,12 @@ TEST_F(SdlBackendTest, SixteenBitDisplayShowsTheQuantisedColours) {
     EXPECT_EQ(wrong, 0);
 }
 
-TEST_F(SdlBackendTest, FullscreenByDefaultWithBlackBarsAndAltEnterTogglesAWindow) {
+TEST_F(SdlBackendTest, FullscreenByDefaultAndIntegerScalingLeavesBlackBarsAndAltEnterTogglesAWindow) {
     if (!NeedWindowManager()) GTEST_SKIP() << "no window manager";
     // 320x240 on a 1024x768 screen: 3x sharp, centred at (32, 24).
     CreateDisplay(320, 240, 32);
     DrawPattern();
-    Start({});
+    Start({.mode = ScaleMode::Integer});
     Frame f;
     ASSERT_TRUE(CaptureSized(&f, kScreenW, kScreenH));
     EXPECT_TRUE(CurrentSdlPresentStats().fullscreen);
@@ -255,7 +255,7 @@ TEST_F(SdlBackendTest, SmoothScalingFillsTheHeight) {
     // 320x240 smooth on 1024x768: 4:3 fills the whole screen, no bars.
     CreateDisplay(320, 240, 32);
     FillDisplay(0, 0, 320, 240, 0x3366CC);
-    Start({.smooth = true});
+    Start({.mode = ScaleMode::Smooth});
     Frame f;
     ASSERT_TRUE(CaptureSized(&f, kScreenW, kScreenH));
     EXPECT_EQ(f.at(0, 0), 0x3366CCu);
