@@ -56,7 +56,9 @@ class Region {
         if (!rc.Empty())
             pixman_region32_union_rect(&r_, &r_, rc.left, rc.top, unsigned(rc.Width()), unsigned(rc.Height()));
     }
-    void Intersect(const Region &o) { pixman_region32_intersect(&r_, &r_, const_cast<pixman_region32_t *>(&o.r_)); }
+    void Intersect(const Region &o) {
+        pixman_region32_intersect(&r_, &r_, const_cast<pixman_region32_t *>(&o.r_));
+    }
     void Intersect(const IntRect &rc) { Intersect(Region(rc)); }
     void Subtract(const Region &o) { pixman_region32_subtract(&r_, &r_, const_cast<pixman_region32_t *>(&o.r_)); }
     void Subtract(const IntRect &rc) { Subtract(Region(rc)); }
