@@ -413,7 +413,7 @@ HostMenu::Layout HostMenu::LayoutFor(int width, int height) const {
     l.x = (width - l.w) / 2;
     l.y = (height - l.h) / 2;
     l.barX = l.w / 2 + 10;
-    l.barW = l.w - l.barX - 70;
+    l.barW = l.w - l.barX - 96;
     return l;
 }
 
