@@ -199,7 +199,6 @@ class DisplayThread {
         texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                          displayW_, displayH_));
         if (!texture_) return OpenFailure(SDL_GetError());
-        targets_ = SDL_RenderTargetSupported(renderer_.get());
 
         SDL_DisplayMode mode{};
         int index = SDL_GetWindowDisplayIndex(window_.get());
@@ -297,14 +296,19 @@ class DisplayThread {
                 waitMs = std::max<int>(1, int(left.count()));
                 continue;
             }
-            if (changed) {
+            const Clock::time_point workStart = Clock::now();
+            const ScalePlan plan = CurrentPlan();
+            // A stage of another size holds another enlargement: fill it anew.
+            const bool restage = plan.stageW != stagedW_ || plan.stageH != stagedH_;
+            if (changed || restage) {
                 shownMenu = menuGeneration;
-                shownGeneration = Upload();
+                shownGeneration = Upload(plan);
                 shownAny = true;
             }
             lastPresent = Clock::now();
-            Render(capture);
+            Render(plan, capture);
             redraw = false;
+            const double workMs = std::chrono::duration<double, std::milli>(Clock::now() - workStart).count();
             {
                 std::lock_guard lock(g_present.mutex);
                 g_present.stats.frames++;
@@ -312,64 +316,92 @@ class DisplayThread {
                 g_present.stats.lastPresent = Clock::now();
                 g_present.stats.fullscreen = fullscreenNow_ = IsFullscreen();
                 g_present.stats.mode = mode_;
+                g_present.stats.workMs = workMs;
                 SDL_GetRendererOutputSize(renderer_.get(), &g_present.stats.outputW, &g_present.stats.outputH);
             }
             g_present.changed.notify_all();
         }
     }
 
-    // Copies the framebuffer into the texture; returns the generation copied.
-    uint64_t Upload() {
+    // How this frame reaches the window: the output's size and the mode.
+    ScalePlan CurrentPlan() {
+        int outW = 0, outH = 0;
+        SDL_GetRendererOutputSize(renderer_.get(), &outW, &outH);
+        return PlanScaling(outW, outH, displayW_, displayH_, mode_);
+    }
+
+    // Copies the framebuffer, with the host menu over it, into the texture
+    // the frame is drawn from; returns the generation copied.
+    uint64_t Upload(const ScalePlan &plan) {
+        uint64_t generation = CopyFrame();
+        // The host menu over the picture, in display pixels like the picture.
+        TheHostMenu().Paint(frame_.data(), displayW_ * 4, displayW_, displayH_);
+        if (plan.stageW > 0 && Stage(plan.stageW, plan.stageH)) {
+            FillStage(plan.stageW / displayW_);
+            stagedW_ = plan.stageW;
+            stagedH_ = plan.stageH;
+            return generation;
+        }
+        stagedW_ = stagedH_ = 0;
         void *pixels = nullptr;
         int pitch = 0;
-        if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) != 0) return DisplayGeneration();
-        uint64_t generation;
-        {
-            WorldGuard guard(WorldLock());
-            // Read the generation first: a write that lands after the copy
-            // bumps it again and brings another frame.
-            generation = DisplayGeneration();
-            pixman_image_t *image = DisplayImage();
-            pixman_format_code_t format = DisplayFormat();
-            if (image && (format == PIXMAN_x8r8g8b8 || format == PIXMAN_a8r8g8b8)) {
-                const auto *src = reinterpret_cast<const uint8_t *>(pixman_image_get_data(image));
-                int stride = pixman_image_get_stride(image);
-                int rows = std::min(displayH_, pixman_image_get_height(image));
-                size_t bytes = size_t(std::min(displayW_, pixman_image_get_width(image))) * 4;
-                for (int y = 0; y < rows; ++y)
-                    std::memcpy(static_cast<uint8_t *>(pixels) + size_t(y) * pitch, src + size_t(y) * stride, bytes);
-            } else if (image) {
-                // Other depths: the display's own expansion to 8 bits a channel.
-                std::vector<uint32_t> rgb = CopyDisplayRgb();
-                if (rgb.size() >= size_t(displayW_) * displayH_) {
-                    for (int y = 0; y < displayH_; ++y)
-                        std::memcpy(static_cast<uint8_t *>(pixels) + size_t(y) * pitch,
-                                    rgb.data() + size_t(y) * displayW_, size_t(displayW_) * 4);
-                }
-            }
-        }
-        // The host menu over the picture, in display pixels like the picture.
-        TheHostMenu().Paint(static_cast<uint32_t *>(pixels), pitch, displayW_, displayH_);
+        if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) != 0) return generation;
+        for (int y = 0; y < displayH_; ++y)
+            std::memcpy(static_cast<uint8_t *>(pixels) + size_t(y) * pitch, frame_.data() + size_t(y) * displayW_,
+                        size_t(displayW_) * 4);
         SDL_UnlockTexture(texture_.get());
         return generation;
     }
 
-    void Render(bool capture) {
+    // The framebuffer as 0x00RRGGBB rows in frame_.
+    uint64_t CopyFrame() {
+        frame_.resize(size_t(displayW_) * displayH_);
+        WorldGuard guard(WorldLock());
+        // Read the generation first: a write that lands after the copy bumps
+        // it again and brings another frame.
+        const uint64_t generation = DisplayGeneration();
+        pixman_image_t *image = DisplayImage();
+        pixman_format_code_t format = DisplayFormat();
+        if (image && (format == PIXMAN_x8r8g8b8 || format == PIXMAN_a8r8g8b8)) {
+            const auto *src = reinterpret_cast<const uint8_t *>(pixman_image_get_data(image));
+            int stride = pixman_image_get_stride(image);
+            int rows = std::min(displayH_, pixman_image_get_height(image));
+            size_t bytes = size_t(std::min(displayW_, pixman_image_get_width(image))) * 4;
+            for (int y = 0; y < rows; ++y)
+                std::memcpy(frame_.data() + size_t(y) * displayW_, src + size_t(y) * stride, bytes);
+        } else if (image) {
+            // Other depths: the display's own expansion to 8 bits a channel.
+            std::vector<uint32_t> rgb = CopyDisplayRgb();
+            if (rgb.size() >= frame_.size())
+                std::copy(rgb.begin(), rgb.begin() + ptrdiff_t(frame_.size()), frame_.begin());
+        }
+        return generation;
+    }
+
+    // Sharp scaling's whole-pixel enlargement, made here rather than by the
+    // renderer: a pass into a target texture costs software GL more than the
+    // whole rest of the frame.
+    void FillStage(int n) {
+        void *pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(stage_.get(), nullptr, &pixels, &pitch) != 0) return;
+        std::vector<uint32_t> wide(size_t(displayW_) * n);
+        for (int y = 0; y < displayH_; ++y) {
+            const uint32_t *src = frame_.data() + size_t(y) * displayW_;
+            uint32_t *w = wide.data();
+            for (int x = 0; x < displayW_; ++x)
+                for (int k = 0; k < n; ++k) *w++ = src[x];
+            for (int k = 0; k < n; ++k)
+                std::memcpy(static_cast<uint8_t *>(pixels) + size_t(y * n + k) * pitch, wide.data(), wide.size() * 4);
+        }
+        SDL_UnlockTexture(stage_.get());
+    }
+
+    void Render(const ScalePlan &plan, bool capture) {
         SDL_Renderer *r = renderer_.get();
         int outW = 0, outH = 0;
         SDL_GetRendererOutputSize(r, &outW, &outH);
-        ScalePlan plan = PlanScaling(outW, outH, displayW_, displayH_, mode_);
-        SDL_Texture *source = texture_.get();
-        // Sharp scaling off a whole factor: whole pixels into the stage first.
-        if (plan.stageW > 0) {
-            if (SDL_Texture *stage = Stage(plan.stageW, plan.stageH)) {
-                SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
-                SDL_SetRenderTarget(r, stage);
-                SDL_RenderCopy(r, texture_.get(), nullptr, nullptr);
-                SDL_SetRenderTarget(r, nullptr);
-                source = stage;
-            }
-        }
+        SDL_Texture *source = stagedW_ > 0 ? stage_.get() : texture_.get();
         SDL_SetTextureScaleMode(source, plan.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
@@ -394,11 +426,10 @@ class DisplayThread {
 
     // The whole-pixel stage of sharp scaling, kept while its size holds;
     // null (the frame then filters straight from the display) when the
-    // renderer cannot draw into textures.
+    // renderer cannot make a texture that large.
     SDL_Texture *Stage(int w, int h) {
-        if (!targets_) return nullptr;
         if (!stage_ || stageW_ != w || stageH_ != h) {
-            stage_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h));
+            stage_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h));
             stageW_ = w;
             stageH_ = h;
         }
@@ -533,9 +564,10 @@ class DisplayThread {
     std::atomic<bool> wake_{false};
     std::string warning_;
     SDL_Rect screen_{0, 0, 0, 0};
-    bool targets_ = false;
+    std::vector<uint32_t> frame_;  // the framebuffer with the menu, as uploaded
     TexturePtr stage_;
-    int stageW_ = 0, stageH_ = 0;
+    int stageW_ = 0, stageH_ = 0;    // the stage texture's size
+    int stagedW_ = 0, stagedH_ = 0;  // the stage the last upload filled (0: none)
     std::string title_;
     Clock::time_point nextTitleCheck_{};
     std::thread thread_;
