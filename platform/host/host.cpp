@@ -10,7 +10,6 @@
 
 #include "host/host_menu.h"
 #include "host/host_options.h"
-#include "host/host_settings.h"
 #include "host/script.h"
 #include "host/script_runner.h"
 #include "internal/audio.h"
@@ -18,9 +17,7 @@
 #include "internal/clock.h"
 #include "internal/content_path.h"
 #include "internal/display.h"
-#include "internal/input.h"
 #include "internal/trace.h"
-#include "internal/volume_control.h"
 
 namespace plat {
 namespace {
@@ -111,19 +108,7 @@ int RunHost(int argc, char **argv, ProgramEntry entry) {
 
     // The host menu (F12) and its remembered volumes; the program's volume
     // control is the menu's volume page.
-    HostMenu::Hooks hooks;
-    hooks.setScaleMode = SetSdlScaleMode;
-    hooks.scaleMode = SdlScaleMode;
-    hooks.setFullscreen = SetSdlFullscreen;
-    hooks.fullscreen = SdlFullscreen;
-    hooks.saveScreenshot = SaveDisplayPng;
-    hooks.quit = [] { PostInput({.kind = InputKind::CloseRequest}); };
-    const std::string settingsPath = HostSettingsPath();
-    TheHostMenu().Configure(LoadHostSettings(settingsPath), settingsPath, !o.headless, std::move(hooks));
-    SetVolumeControl([] {
-        TheHostMenu().Open(HostMenu::Page::Volume);
-        return true;
-    });
+    ConnectHostMenu(!o.headless);
 
     AudioOptions audio;
     audio.output = o.headless ? AudioOutput::Headless : AudioOutput::Sdl;
@@ -147,8 +132,7 @@ int RunHost(int argc, char **argv, ProgramEntry entry) {
         runner->ProgramEnded(code);
         runner->Join();
     }
-    SetVolumeControl(nullptr);
-    TheHostMenu().Close();
+    DisconnectHostMenu();
     StopAudio();
     if (!o.headless) StopSdlBackend();
     CloseTrace();

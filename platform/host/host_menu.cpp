@@ -10,10 +10,13 @@
 #include <system_error>
 #include <vector>
 
+#include "internal/backend.h"
 #include "internal/clock.h"
 #include "internal/cp1251.h"
 #include "internal/mixer.h"
+#include "internal/display.h"
 #include "internal/trace.h"
+#include "internal/volume_control.h"
 
 namespace plat {
 namespace {
@@ -547,6 +550,29 @@ void HostMenu::Paint(uint32_t *pixels, int pitchBytes, int width, int height) {
     c.Font(15, false);
     c.Text(notice_, 10, 0, w - 20, h, kText);
     blit(c, 8, 8, w, h);
+}
+
+void ConnectHostMenu(bool picture) {
+    HostMenu::Hooks hooks;
+    if (picture) {
+        hooks.setScaleMode = SetSdlScaleMode;
+        hooks.scaleMode = SdlScaleMode;
+        hooks.setFullscreen = SetSdlFullscreen;
+        hooks.fullscreen = SdlFullscreen;
+    }
+    hooks.saveScreenshot = SaveDisplayPng;
+    hooks.quit = [] { PostInput({.kind = InputKind::CloseRequest}); };
+    const std::string path = HostSettingsPath();
+    TheHostMenu().Configure(LoadHostSettings(path), path, picture, std::move(hooks));
+    SetVolumeControl([] {
+        TheHostMenu().Open(HostMenu::Page::Volume);
+        return true;
+    });
+}
+
+void DisconnectHostMenu() {
+    SetVolumeControl(nullptr);
+    TheHostMenu().Close();
 }
 
 }  // namespace plat

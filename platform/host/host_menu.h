@@ -106,4 +106,12 @@ class HostMenu {
 // The one menu of the process.
 HostMenu &TheHostMenu();
 
+// Connects the menu as the host runs it: the settings from the user's
+// configuration folder, the presenter's scaling and full screen (when
+// `picture`: a window is shown), the display's screenshot, the program's close
+// path, and the program's volume control ("SndVol32.Exe") as its volume page.
+void ConnectHostMenu(bool picture);
+// Closes it and takes the volume control away again.
+void DisconnectHostMenu();
+
 }  // namespace plat
