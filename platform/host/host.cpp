@@ -16,6 +16,7 @@
 #include "internal/backend.h"
 #include "internal/clock.h"
 #include "internal/content_path.h"
+#include "internal/cp1251.h"
 #include "internal/display.h"
 #include "internal/trace.h"
 
@@ -36,6 +37,15 @@ void MakeAbsolute(std::string *path) {
     if (!ec) *path = abs.string();
 }
 
+// --show-message: the text in a message box of its own, on a window of its
+// own, in place of the program.
+std::string g_message;
+int ShowMessageEntry(HINSTANCE, HINSTANCE, LPSTR, int) {
+    const std::string text = Utf8ToCp1251(g_message);
+    MessageBoxA(nullptr, text.c_str(), Utf8ToCp1251("Ровенгал").c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return 2;
+}
+
 }  // namespace
 
 int RunHost(int argc, char **argv, ProgramEntry entry) {
@@ -49,6 +59,19 @@ int RunHost(int argc, char **argv, ProgramEntry entry) {
     if (o.help) {
         std::fputs(HostUsage(prog.c_str()).c_str(), stdout);
         return 0;
+    }
+
+    if (!o.message.empty()) {
+        // Said on standard error too, for a launcher started from a terminal
+        // or a machine without a display.
+        std::fprintf(stderr, "%s: %s\n", prog.c_str(), o.message.c_str());
+        g_message = o.message;
+        entry = ShowMessageEntry;
+        o.disc.clear();
+        o.script.clear();
+        o.width = 640;
+        o.height = 240;
+        if (!o.headless) o.window = true;
     }
 
     std::error_code ec;
@@ -97,6 +120,7 @@ int RunHost(int argc, char **argv, ProgramEntry entry) {
         sdl.mode = o.scaleMode;
         std::string reason, warning;
         if (!StartSdlBackend(sdl, &reason, &warning)) {
+            if (!o.message.empty()) return 2;  // said on standard error already
             if (reason.empty()) reason = "no display could be opened";
             if (reason.find("--headless") == std::string::npos) reason += " (run with --headless to go without one)";
             std::fprintf(stderr, "%s: %s\n", prog.c_str(), reason.c_str());
@@ -111,7 +135,7 @@ int RunHost(int argc, char **argv, ProgramEntry entry) {
     ConnectHostMenu(!o.headless);
 
     AudioOptions audio;
-    audio.output = o.headless ? AudioOutput::Headless : AudioOutput::Sdl;
+    audio.output = o.headless || !o.message.empty() ? AudioOutput::Headless : AudioOutput::Sdl;
     audio.soundFont = o.soundFont;
     if (!StartAudio(audio)) std::fprintf(stderr, "%s: no sound device could be opened; sound is off\n", prog.c_str());
 

@@ -13,8 +13,8 @@
 #include "internal/backend.h"
 #include "internal/clock.h"
 #include "internal/cp1251.h"
-#include "internal/mixer.h"
 #include "internal/display.h"
+#include "internal/mixer.h"
 #include "internal/trace.h"
 #include "internal/volume_control.h"
 

@@ -137,6 +137,9 @@ bool ParseHostOptions(int argc, const char *const *argv, HostOptions *out, std::
         } else if (name == "--script") {
             if (!value(&v)) return false;
             o.script = v;
+        } else if (name == "--show-message") {
+            if (!value(&v)) return false;
+            o.message = v;
         } else {
             *error = "unknown option \"" + std::string(arg) + "\"";
             return false;
@@ -166,6 +169,8 @@ std::string HostUsage(const char *program) {
            "  --soundfont FILE        General MIDI SoundFont for music\n"
            "  --trace FILE            log missing files, message boxes and MCI commands\n"
            "  --script FILE           drive the program from a script (see README)\n"
+           "  --show-message TEXT     show TEXT in a message box and end, without the\n"
+           "                          program (the launcher's way to tell why it stops)\n"
            "  --help                  show this text\n";
 }
 

@@ -24,6 +24,7 @@ struct HostOptions {
     std::string soundFont;
     std::string trace;
     std::string script;
+    std::string message;  // UTF-8: show it in a message box and end (the launcher's)
     bool help = false;
 };
 

@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "disc_copy.h"
 #include "glossary/glossary_window.h"
 #include "host/host_menu.h"
 #include "internal/clock.h"
 #include "internal/cp1251.h"
-#include "disc_copy.h"
 #include "navigation_app.h"
 #include "shell/screen_window.h"
 #include "shell/shell_globals.h"
