@@ -127,6 +127,10 @@ TEST_F(HostRun, BadInputStopsBeforeTheProgramStarts) {
     } cases[] = {
         {{"--headless", "--script", "script.txt"}, 2, "script.txt:3: click wants X Y"},
         {{"--headless", "--script", "none.txt"}, 2, "cannot read the script"},
+        // A folder reads as an empty script: the program would run undriven.
+        {{"--headless", "--script", "disc"}, 2, "is a folder, not a file"},
+        {{"--headless", "--disc", "disc", "--disc=disc"}, 2, "--disc is given more than once"},
+        {{"--headless", "--speed", "1e-300"}, 2, "--speed wants a number from 0.01 to 1000"},
         {{"--headless", "--disc", "no-such-disc"}, 2, "no-such-disc"},
         {{"--headless", "--bogus"}, 2, "unknown option \"--bogus\""},
         {{"--display", "800x600x12"}, 2, "--display"},
