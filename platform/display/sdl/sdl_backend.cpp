@@ -154,6 +154,10 @@ class DisplayThread {
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         // A full-screen guide should not be minimised when it loses focus.
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        // The desktop matches the window to the guide's menu entry and icon by
+        // its class, whatever the binary running the host is called.
+        SDL_SetHint(SDL_HINT_APP_NAME, "rovengal");
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", "rovengal", 0);
         std::string failure = InitVideo();
         if (!failure.empty()) return OpenFailure(failure);
         videoInit_ = true;
