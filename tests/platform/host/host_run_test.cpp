@@ -120,6 +120,7 @@ TEST_F(HostRun, ExitCodeOfTheProgramPassesThrough) {
 
 TEST_F(HostRun, BadInputStopsBeforeTheProgramStarts) {
     WriteScript("idle\n\nclick 10\n");
+    std::ofstream("broken.iso") << std::string(40000, 'x');
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -132,6 +133,9 @@ TEST_F(HostRun, BadInputStopsBeforeTheProgramStarts) {
         {{"--headless", "--disc", "disc", "--disc=disc"}, 2, "--disc is given more than once"},
         {{"--headless", "--speed", "1e-300"}, 2, "--speed wants a number from 0.01 to 1000"},
         {{"--headless", "--disc", "no-such-disc"}, 2, "no-such-disc"},
+        {{"--headless", "--disc", "broken.iso"},
+         2,
+         "cannot run from the disc \"broken.iso\": no ISO 9660 volume found"},
         {{"--headless", "--bogus"}, 2, "unknown option \"--bogus\""},
         {{"--display", "800x600x12"}, 2, "--display"},
         {{"--headless", "--trace", "no-such-dir/t.txt"}, 2, "trace"},
