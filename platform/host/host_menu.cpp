@@ -49,6 +49,11 @@ int64_t SteadyMs() {
         .count();
 }
 
+// The mixer's amplitude factors for the percentages of the settings.
+MixLevels LevelsOf(const HostSettings &s) {
+    return {.master = s.master / 100.0f, .music = s.music / 100.0f, .speech = s.speech / 100.0f, .muted = s.muted};
+}
+
 constexpr int kNoticeMs = 2500;
 constexpr COLORREF kPanel = RGB(32, 40, 56), kSelected = RGB(70, 96, 150), kText = RGB(235, 235, 235),
                    kDim = RGB(150, 160, 175), kBar = RGB(90, 100, 120), kFill = RGB(240, 190, 80);
@@ -130,12 +135,7 @@ void HostMenu::Configure(const HostSettings &settings, std::string settingsPath,
     settingsPath_ = std::move(settingsPath);
     picture_ = picture;
     hooks_ = std::move(hooks);
-    MixLevels levels;
-    levels.master = settings_.master / 100.0f;
-    levels.music = settings_.music / 100.0f;
-    levels.speech = settings_.speech / 100.0f;
-    levels.muted = settings_.muted;
-    SetMixLevels(levels);
+    SetMixLevels(LevelsOf(settings_));
     ++generation_;
 }
 
@@ -194,12 +194,7 @@ void HostMenu::CloseLocked() {
 }
 
 void HostMenu::ApplyLevelsLocked() {
-    MixLevels levels;
-    levels.master = settings_.master / 100.0f;
-    levels.music = settings_.music / 100.0f;
-    levels.speech = settings_.speech / 100.0f;
-    levels.muted = settings_.muted;
-    SetMixLevels(levels);
+    SetMixLevels(LevelsOf(settings_));
     if (!settingsPath_.empty() && !SaveHostSettings(settingsPath_, settings_))
         Trace("host", "cannot write the settings file " + settingsPath_);
     ++generation_;
