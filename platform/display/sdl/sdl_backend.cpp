@@ -1,9 +1,12 @@
 // The desktop presenter: one display thread owns SDL's video side (window,
 // renderer, events, cursors). It polls the display's generation, so any thread
 // that draws is shown without the window thread's help, and presents at most
-// once per monitor refresh. Each frame is uploaded to a texture of the
-// display's size (with the host menu drawn over it while that is open), then
-// scaled to the window as the scaling plan of the current mode says.
+// once per monitor refresh. Each frame is copied with the host menu drawn
+// over it (while that is open), uploaded, and scaled to the window as the
+// scaling plan of the current mode says (PlanScaling decides, CurrentPlan,
+// Upload and Render carry it out): to a texture of the display's size, or for
+// sharp scaling off a whole factor to a stage enlarged by whole pixels, which
+// the renderer then filters down.
 #include "display/sdl/sdl_backend.h"
 
 #include <SDL.h>
