@@ -79,7 +79,7 @@ expect("BM_SectionClickVsBackgroundDecode", error="the main screen never appeare
 expect("BM_MainScreenMusicCpuVsMidiVoice", ratio_name="excess_core_pct", ratio=1.7, met=False)
 # Goals whose benchmark did not run keep their row.
 for name in ("BM_MidiThroughMixerVsFluidSynth", "BM_CinepakMovieVsFfmpegDecode", "BM_TextPageLoad1And2MB",
-             "BM_DiscImageVsFolder"):
+             "BM_DiscImageVsFolder", "BM_CloseDuringAShowVsExit"):
     expect(name, error="not run", met=None)
 if any("unreadable" in r["name"] for r in rows.values()):
     failures.append("an empty results file made a row")
