@@ -12,6 +12,7 @@
 
 #include "internal/clock.h"
 #include "internal/content_path.h"
+#include "internal/cp1251.h"
 #include "internal/trace.h"
 #include "winmm/mci_command.h"
 #include "winmm/mci_devices.h"
@@ -218,7 +219,9 @@ void TraceCommand(const char *text, const Command &cmd, bool parsed, uint32_t er
             t.lastStatus.erase(key);
         }
     }
-    Trace("mci", line);
+    // The program's commands are code page 1251, like its file names; the
+    // trace is UTF-8 throughout.
+    Trace("mci", Cp1251ToUtf8(line));
 }
 
 // Pollers send the same few status queries over and over: each thread keeps

@@ -99,6 +99,7 @@ struct Slot {
 
 class Hub : public MixVoice {
   public:
+    bool IsMusic() const override { return true; }
     Hub() {
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
             fluid_set_log_function(level, level <= FLUID_ERR ? LogToTrace : nullptr, nullptr);
