@@ -38,6 +38,12 @@ TEST_F(PaintTest, PaintErasesWithTheClassBrushAndValidates) {
     EXPECT_EQ(plat::ReadDisplayPixel(10, 10), kRed);
     EXPECT_EQ(plat::ReadDisplayPixel(109, 109), kRed);
     EXPECT_NE(plat::ReadDisplayPixel(110, 110), kRed);
+    // Shown, it is erased at once; the paint comes from the queue.
+    EXPECT_EQ(MessagesOf(h, {WM_PAINT, WM_ERASEBKGND}), (std::vector<UINT>{WM_ERASEBKGND, WM_PAINT}));
+    // Invalidated with erase, BeginPaint erases.
+    Log().clear();
+    InvalidateRect(h, nullptr, TRUE);
+    Pump();
     EXPECT_EQ(MessagesOf(h, {WM_PAINT, WM_ERASEBKGND}), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
     // Without the erase flag no WM_ERASEBKGND.
     Log().clear();
