@@ -1,18 +1,130 @@
-// What the display shows after a window above a screen goes away is what a
-// full repaint of every window draws: the repaint oracle after each step.
-#include "navigation_app.h"
+// What the display shows once a window above a screen goes away is what a
+// full repaint of every window draws: the repaint oracle after each step of
+// the walks a new user takes (the films' places, the slide shows' first
+// frames, the fun menu, message boxes once answered).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "disc_copy.h"
+#include "fun_app.h"
 
 namespace {
 
-using nav::NavigationTest;
+using disc::probe::kConstructor;
+using disc::probe::kMainScreen;
+using disc::probe::kSectionScreen;
+using disc::probe::kSlidePoint;
+using disc::probe::kSlideShowBackground;
+using disc::probe::SlideColour;
+using nav::Box;
 
-TEST_F(NavigationTest, ReturnFromEverySectionLeavesNoFilmBox) {
+constexpr Box kShowExit{738, 531, 61, 44};
+
+// The six section buttons of the main screen with the first topic of each.
+struct SectionStart {
+    const char *name;
+    Box section, firstTopic;
+};
+constexpr SectionStart kSections[6] = {
+    {"Traditions", {0, 148, 310, 41}, {0, 396, 249, 25}}, {"Modern", {0, 190, 310, 41}, {614, 277, 115, 35}},
+    {"Equipment", {0, 274, 278, 42}, {0, 256, 201, 27}},  {"Technology", {0, 233, 305, 41}, {0, 219, 144, 24}},
+    {"Interiors", {0, 316, 276, 41}, {627, 232, 162, 37}}, {"Landscapes", {0, 357, 280, 42}, {0, 330, 208, 55}},
+};
+
+class ScreenIntegrityTest : public fun::FunTest {
+  protected:
+    void Check(const std::string &step) { EXPECT_TRUE(App().RepaintsAlike(step)); }
+    void ClickBox(const Box &b) { App().Click(b.CentreX(), b.CentreY()); }
+    bool ShowsSlide(int section, int topic, int picture) {
+        return nav::Near(App().Pixel(kSlidePoint.x, kSlidePoint.y), SlideColour(section, topic, picture),
+                         disc::probe::kJpegTolerance);
+    }
+};
+
+// Every section, the first frame of its first show, back to the section and
+// Return: the section's film leaves no box behind, neither over the slide
+// nor over the main screen's preview and buttons.
+TEST_F(ScreenIntegrityTest, EverySectionItsFirstShowAndReturn) {
+    nav::DriverOptions options = nav::DiscOptions();
+    options.speed = 10;  // the first frame stays long enough for the check
+    StartGuide(options);
+    Check("main screen");
+    for (int s = 0; s < 6; ++s) {
+        const std::string name = kSections[s].name;
+        SCOPED_TRACE(name);
+        OpenSection(kSections[s].section, kSectionScreen[s]);
+        Check(name + " section");
+        ClickBox(kSections[s].firstTopic);
+        ASSERT_TRUE(App().WaitUntil([&] { return ShowsSlide(s, 0, 1) && Shows(kSlideShowBackground[s]); }));
+        Check(name + " first show, first frame");
+        ClickBox(kShowExit);
+        ASSERT_TRUE(App().WaitUntil([&] { return Shows(kSectionScreen[s]); }));
+        Check(name + " section after its show");
+        Return();
+        Check("Return from " + name);
+    }
+}
+
+// The fun menu closed by a click beside it, and the constructor it starts,
+// from the main screen and from a section.
+TEST_F(ScreenIntegrityTest, TheFunMenuAndTheConstructorItStarts) {
     StartGuide();
-    ASSERT_TRUE(App().RepaintsAlike("main screen"));
-    OpenSection(nav::kTraditionsButton, disc::probe::kSectionScreen[0]);
-    ASSERT_TRUE(App().RepaintsAlike("Traditions opened"));
-    Return();
-    ASSERT_TRUE(App().RepaintsAlike("Return from Traditions"));
+    OpenMenu();
+    Check("fun menu on the main screen");
+    Click(POINT{100, 100});
+    ASSERT_TRUE(App().WaitUntil([&] { return MenuWindow() == nullptr; }));
+    Check("fun menu closed on the main screen");
+    OpenMenu();
+    Click(fun::kConstructorLine);
+    ASSERT_TRUE(WaitShows(kConstructor));
+    Check("constructor from the main screen");
+    Click(fun::kConstructorReturn);
+    ASSERT_TRUE(WaitShows(kMainScreen));
+    Check("main screen after the constructor");
+
+    OpenSection(nav::kTraditionsButton, kSectionScreen[0]);
+    OpenMenu();
+    Check("fun menu on a section");
+    Click(POINT{400, 300});
+    ASSERT_TRUE(App().WaitUntil([&] { return MenuWindow() == nullptr; }));
+    Check("fun menu closed on a section");
+    OpenMenu();
+    Click(fun::kConstructorLine);
+    ASSERT_TRUE(WaitShows(kConstructor));
+    Check("constructor from a section");
+    Click(fun::kConstructorReturn);
+    ASSERT_TRUE(WaitShows(kMainScreen));
+    Check("main screen after the constructor from a section");
+}
+
+// A message box over a screen, once answered: a scenario that cannot be
+// opened (over the section screen) and a missing text page (over the show).
+TEST_F(ScreenIntegrityTest, MessageBoxesOnceAnswered) {
+    e2e::DiscCopy disc({}, {"Traditions_Window"});
+    disc.Remove("Traditions_Window/Cottedges.Slide.Show.Txt");
+    disc.Remove("Traditions_Window/Shale.Txt");
+    nav::DriverOptions options = nav::DiscOptions();
+    options.disc = disc.Root();
+    options.speed = 10;
+    StartGuide(options);
+    OpenSection(nav::kTraditionsButton, kSectionScreen[0]);
+
+    ClickBox(kSections[0].firstTopic);
+    ASSERT_TRUE(App().WaitMessageBox());
+    Check("scenario error shown");
+    ASSERT_TRUE(App().AnswerMessageBox(IDOK));
+    ASSERT_TRUE(App().WaitIdle());
+    Check("scenario error answered");
+
+    ClickBox(Box{0, 424, 249, 25});  // Shale, the second topic
+    ASSERT_TRUE(App().WaitMessageBox());
+    EXPECT_EQ(App().MessageBoxes().back().caption, "Загрузка текстового файла");
+    Check("missing text page shown");
+    ASSERT_TRUE(App().AnswerMessageBox(IDOK));
+    ASSERT_TRUE(App().WaitUntil([&] { return !App().MessageBoxOpen() && Shows(kSlideShowBackground[0]); }));
+    Check("missing text page answered");
 }
 
 }  // namespace
