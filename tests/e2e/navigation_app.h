@@ -73,10 +73,13 @@ class NavigationTest : public ::testing::Test {
         ASSERT_TRUE(app_->WaitUntil([&] { return ShowsBackground(*app_, disc::probe::kMainScreen); }, 60000))
             << "the main screen never appeared";
         ASSERT_TRUE(app_->WaitIdle());
+        CheckRepaint("the main screen after the intros");
     }
     void TearDown() override { app_.reset(); }
 
     Driver &App() { return *app_; }
+    // The repaint oracle after a step: the display is what a full repaint draws.
+    void CheckRepaint(const std::string &step) { EXPECT_TRUE(app_->RepaintsAlike(step)); }
 
     static HWND ScreenWindowHandle() { return CurrentMainScreen ? CurrentMainScreen->window : nullptr; }
     static ScreenWindow *SectionRecord() {
@@ -88,11 +91,13 @@ class NavigationTest : public ::testing::Test {
         App().Click(button.CentreX(), button.CentreY());
         ASSERT_TRUE(App().WaitUntil([&] { return ShowsBackground(App(), background); }));
         ASSERT_TRUE(App().WaitIdle());
+        CheckRepaint("a section screen opened");
     }
     void Return() {
         App().Click(kExitButton.CentreX(), kExitButton.CentreY());
         ASSERT_TRUE(App().WaitUntil([&] { return ShowsBackground(App(), disc::probe::kMainScreen); }));
         ASSERT_TRUE(App().WaitIdle());
+        CheckRepaint("Return to the main screen");
     }
 
     int CountMci(std::string_view containing) const {
