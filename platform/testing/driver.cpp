@@ -264,7 +264,8 @@ bool Driver::OnWindowThread(const std::function<void()> &step, int timeoutMs) {
         pendingStep = &step;
         stepDone = false;
     }
-    const bool ran = SetTimer(nullptr, 0, 1, &RunPendingStep) != 0 && PollUntil([] { return stepDone.load(); }, timeoutMs);
+    const bool ran =
+        SetTimer(nullptr, 0, 1, &RunPendingStep) != 0 && PollUntil([] { return stepDone.load(); }, timeoutMs);
     std::lock_guard lock(stepMutex);
     pendingStep = nullptr;
     return ran;
@@ -328,8 +329,8 @@ RepaintCheck Driver::CheckRepaint(int timeoutMs) {
     SavePng(shownPath, DisplayWidth(), DisplayHeight(), lastShown_.data());
     SavePng(repaintedPath, DisplayWidth(), DisplayHeight(), lastRepainted_.data());
     return ::testing::AssertionFailure() << step << ": the display differs from its full repaint at "
-                                         << check.Describe() << " (saved as " << shownPath << " and "
-                                         << repaintedPath << ")";
+                                         << check.Describe() << " (saved as " << shownPath << " and " << repaintedPath
+                                         << ")";
 }
 
 std::string Driver::Snapshot(const std::string &fileName) const {

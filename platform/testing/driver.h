@@ -37,8 +37,8 @@ struct DisplayRect {
 
 // What the repaint oracle found (Driver::CheckRepaint).
 struct RepaintCheck {
-    bool quiet = false;     // a quiet point came within the time
-    bool settled = false;   // every window's paint validated it
+    bool quiet = false;                    // a quiet point came within the time
+    bool settled = false;                  // every window's paint validated it
     std::vector<DisplayRect> differences;  // where the display differed from its full repaint
     std::vector<DisplayRect> films;        // left out: films playing
     std::string Describe() const;          // "(l, t)-(r, b) w x h; ..."
