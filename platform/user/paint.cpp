@@ -1,45 +1,74 @@
 // Paint and invalidation: update regions, BeginPaint / EndPaint, redrawing
 // and scrolling a window's pixels.
 //
-// The rules, each with the platform documentation's own words it follows:
+// The rules, a table of three columns per row: the case, the platform
+// documentation's own words, and what this layer does.
 //
-// | Case | Documented | What we do |
-// |---|---|---|
-// | InvalidateRect / InvalidateRgn, bErase TRUE | "the background is erased when the BeginPaint function is called";
-// "If the bErase parameter is TRUE for any part of the update region, the background is erased in the entire region" |
-// the area joins the update region and the window is marked for erasing; BeginPaint sends WM_ERASEBKGND for its whole
-// update region | | the same, bErase FALSE | "the background remains unchanged" | only the update region grows; an
-// erase already pending stays pending | | InvalidateRect(NULL) | "invalidates and redraws all windows ... and sends the
-// WM_ERASEBKGND and WM_NCPAINT messages before the function returns" | every top-level window, erased at once when
-// bErase is TRUE | | which windows an invalidation reaches | "child windows of WS_CLIPCHILDREN windows are not
-// affected. However, those windows that are not WS_CLIPCHILDREN windows are recursively validated or invalidated until
-// a WS_CLIPCHILDREN window is encountered"; RDW_ALLCHILDREN "includes child windows" | the same | | WS_CLIPCHILDREN |
-// "Excludes the area occupied by child windows when drawing occurs within the parent window"; without it "the parent
-// window draws over the child window if it carries out any drawing in the same location" | a parent's DC (BeginPaint or
-// GetDC) is cut by its children only with the style, so a parent without it erases over its children, which then paint
-// after it | | WS_CLIPSIBLINGS | "clips all other overlapping child windows out of the region of the child window to be
-// updated"; without it "it is possible ... to draw within the client area of a neighboring child window" | a child is
-// cut by the siblings above it only with the style | | RDW_ERASENOW | "Causes the affected windows ... to receive
-// WM_NCPAINT and WM_ERASEBKGND messages, if necessary, before the function returns. WM_PAINT messages are received at
-// the ordinary time." | erase now, paint from the queue | | RDW_UPDATENOW | "Causes the affected windows ... to receive
-// WM_NCPAINT, WM_ERASEBKGND, and WM_PAINT messages, if necessary, before the function returns." | erase now, then
-// UpdateWindow | | UpdateWindow | "sending a WM_PAINT message to the window if the window's update region is not empty
-// ... directly to the window procedure ..., bypassing the application queue" | the window and its children with an
-// update region, parents first | | WM_PAINT from the queue | "GetMessage returns the WM_PAINT message when there are no
-// other messages in the application's message queue" | after posted messages, input and quit; parents before children |
-// | a WM_PAINT the program posts | a posted message like any other; its BeginPaint "sends a WM_ERASEBKGND message" if
-// "the update region is marked for erasing" | delivered in post order; BeginPaint takes whatever update region and
-// pending erase the window has at that moment | | WM_ERASEBKGND returns 0 | "the window will remain marked for erasing.
-// (Typically, this indicates that the fErase member of the PAINTSTRUCT structure will be TRUE.)" | the same | | hiding,
-// showing, moving, sizing, destroying | WM_SYNCPAINT: "When a window has been hidden, shown, moved, or sized ...
-// DefWindowProc ... send[s] a WM_ERASEBKGND message if the window background must be erased" | what becomes visible is
-// invalidated with erase in every window that shows it now (the uncovered part of a parent included), and erased at
-// once, parents before children; the WM_PAINTs come from the queue. The erase is done by the window thread: called
-// elsewhere, before that thread takes its next message. So no paint can land before the erase of what lies beneath | |
-// MoveWindow, bRepaint TRUE | "no repainting of any kind occurs" with FALSE, which "applies to ... any part of the
-// parent window uncovered as a result of moving a child window"; with TRUE "the MoveWindow function calls the
-// UpdateWindow function" | as the row above, then UpdateWindow on the window thread; with FALSE nothing is invalidated
-// | | SetWindowPos, SWP_NOREDRAW | "no repainting of any kind occurs" | nothing is invalidated |
+// 1. InvalidateRect / InvalidateRgn, bErase TRUE
+//    Doc:  "the background is erased when the BeginPaint function is called"; "If the bErase parameter is TRUE
+//          for any part of the update region, the background is erased in the entire region".
+//    Here: the area joins the update region and the window is marked for erasing; BeginPaint sends
+//          WM_ERASEBKGND for the whole update region.
+// 2. The same, bErase FALSE
+//    Doc:  "the background remains unchanged".
+//    Here: only the update region grows; an erase already pending stays pending.
+// 3. InvalidateRect(NULL)
+//    Doc:  "invalidates and redraws all windows ... and sends the WM_ERASEBKGND and WM_NCPAINT messages before
+//          the function returns".
+//    Here: every top-level window; erased at once when bErase is TRUE.
+// 4. Which windows an invalidation reaches
+//    Doc:  "child windows of WS_CLIPCHILDREN windows are not affected. However, those windows that are not
+//          WS_CLIPCHILDREN windows are recursively validated or invalidated until a WS_CLIPCHILDREN window is
+//          encountered"; RDW_ALLCHILDREN "includes child windows".
+//    Here: the same.
+// 5. WS_CLIPCHILDREN
+//    Doc:  "Excludes the area occupied by child windows when drawing occurs within the parent window"; without
+//          it "the parent window draws over the child window if it carries out any drawing in the same location".
+//    Here: a parent's DC (BeginPaint or GetDC) is cut by its children only with the style: a parent without it
+//          erases and paints over its children, which paint after it.
+// 6. WS_CLIPSIBLINGS
+//    Doc:  "clips all other overlapping child windows out of the region of the child window to be updated";
+//          without it "it is possible ... to draw within the client area of a neighboring child window".
+//    Here: a child is cut by the siblings above it only with the style.
+// 7. RedrawWindow, RDW_ERASENOW
+//    Doc:  "Causes the affected windows ... to receive WM_NCPAINT and WM_ERASEBKGND messages, if necessary,
+//          before the function returns. WM_PAINT messages are received at the ordinary time."
+//    Here: erased now, painted from the queue.
+// 8. RedrawWindow, RDW_UPDATENOW
+//    Doc:  "Causes the affected windows ... to receive WM_NCPAINT, WM_ERASEBKGND, and WM_PAINT messages, if
+//          necessary, before the function returns."
+//    Here: erased now, then UpdateWindow.
+// 9. UpdateWindow
+//    Doc:  "sending a WM_PAINT message to the window if the window's update region is not empty ... directly to
+//          the window procedure ..., bypassing the application queue".
+//    Here: the window and its children that have an update region, parents first.
+// 10. WM_PAINT from the queue
+//    Doc:  "GetMessage returns the WM_PAINT message when there are no other messages in the application's
+//          message queue".
+//    Here: after posted messages, input and quit; parents before children.
+// 11. A WM_PAINT the program posts
+//    Doc:  a posted message like any other; its BeginPaint sends WM_ERASEBKGND "if the update region is marked
+//          for erasing".
+//    Here: delivered in post order; BeginPaint takes whatever update region and pending erase the window has.
+// 12. WM_ERASEBKGND answered with 0
+//    Doc:  "the window will remain marked for erasing. (Typically, this indicates that the fErase member of the
+//          PAINTSTRUCT structure will be TRUE.)"
+//    Here: the same.
+// 13. Hiding, showing, moving, sizing, destroying (ShowWindow, MoveWindow, SetWindowPos, DestroyWindow)
+//    Doc:  WM_SYNCPAINT: "When a window has been hidden, shown, moved, or sized ... The DefWindowProc function
+//          will ... send a WM_ERASEBKGND message if the window background must be erased."
+//    Here: what becomes visible is invalidated with erase in every window that shows it now (the uncovered part
+//          of a parent included) and erased at once, parents before children; the WM_PAINTs come from the
+//          queue. The window thread does the erase: called on another thread, before it takes its next message.
+//          So no paint, at once or posted, lands before the erase of what lies beneath it.
+// 14. MoveWindow, bRepaint
+//    Doc:  with FALSE "no repainting of any kind occurs", which "applies to ... any part of the parent window
+//          uncovered as a result of moving a child window"; with TRUE "the MoveWindow function calls the
+//          UpdateWindow function".
+//    Here: TRUE as row 13, then UpdateWindow when called on the window thread; FALSE invalidates nothing.
+// 15. SetWindowPos, SWP_NOREDRAW
+//    Doc:  "no repainting of any kind occurs".
+//    Here: nothing is invalidated.
 #include <vector>
 
 #include "internal/gdi_objects.h"
