@@ -273,7 +273,7 @@ bool Driver::OnWindowThread(const std::function<void()> &step, int timeoutMs) {
 
 uint32_t Driver::Pixel(int x, int y) const { return ReadDisplayPixel(x, y); }
 
-RepaintCheck Driver::CheckRepaint(int timeoutMs) {
+RepaintCheck Driver::CheckRepaint(int timeoutMs, const std::function<bool()> &underWay) {
     RepaintCheck result;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     const int width = DisplayWidth(), height = DisplayHeight();
@@ -291,7 +291,9 @@ RepaintCheck Driver::CheckRepaint(int timeoutMs) {
                 SetClockSpeed(kStoppedClock);
                 result.films = PlayingFilms();
                 shown = CopyDisplayRgb();
-                quiet = SameOutside(early, shown, width, result.films);
+                MSG waiting;
+                quiet = SameOutside(early, shown, width, result.films) && !(underWay && underWay()) &&
+                        !(PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE) && waiting.message != WM_TIMER);
                 if (quiet) {
                     result.settled = RepaintEverything();
                     repainted = CopyDisplayRgb();
@@ -313,12 +315,19 @@ RepaintCheck Driver::CheckRepaint(int timeoutMs) {
     return result;
 }
 
-::testing::AssertionResult Driver::RepaintsAlike(std::string_view step, int timeoutMs) {
-    const RepaintCheck check = CheckRepaint(timeoutMs);
+::testing::AssertionResult Driver::RepaintsAlike(std::string_view step, const std::function<bool()> &underWay,
+                                                 int timeoutMs) {
+    const RepaintCheck check = CheckRepaint(timeoutMs, underWay);
     if (!check.quiet) return ::testing::AssertionFailure() << step << ": no quiet point to check the display at";
     if (!check.settled) return ::testing::AssertionFailure() << step << ": a full repaint never validated";
     if (check.differences.empty()) return ::testing::AssertionSuccess();
-    std::string base = std::string(step);
+    return ::testing::AssertionFailure() << step << ": the display differs from its full repaint at "
+                                         << check.Describe() << " (" << SaveRepaintDifference(step) << ")";
+}
+
+std::string Driver::SaveRepaintDifference(std::string_view name) const {
+    if (lastShown_.empty()) return "nothing saved";
+    std::string base = std::string(name);
     for (char &c : base)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
     namespace fs = std::filesystem;
@@ -326,11 +335,9 @@ RepaintCheck Driver::CheckRepaint(int timeoutMs) {
     fs::create_directories(outputDir_, ec);
     const std::string shownPath = (fs::path(outputDir_) / (base + "-shown.png")).string();
     const std::string repaintedPath = (fs::path(outputDir_) / (base + "-repainted.png")).string();
-    SavePng(shownPath, DisplayWidth(), DisplayHeight(), lastShown_.data());
-    SavePng(repaintedPath, DisplayWidth(), DisplayHeight(), lastRepainted_.data());
-    return ::testing::AssertionFailure() << step << ": the display differs from its full repaint at "
-                                         << check.Describe() << " (saved as " << shownPath << " and " << repaintedPath
-                                         << ")";
+    const bool saved = SavePng(shownPath, DisplayWidth(), DisplayHeight(), lastShown_.data()) &&
+                       SavePng(repaintedPath, DisplayWidth(), DisplayHeight(), lastRepainted_.data());
+    return saved ? "saved as " + shownPath + " and " + repaintedPath : "not saved";
 }
 
 std::string Driver::Snapshot(const std::string &fileName) const {

@@ -110,10 +110,19 @@ class Driver {
     // once, then the WM_PAINTs in their order), takes the display again and
     // compares the two, leaving out the rectangles of films that play. The
     // clock then runs on.
-    RepaintCheck CheckRepaint(int timeoutMs = kDefaultTimeoutMs);
+    // `underWay`, when given, runs on the window thread with the clock
+    // stopped: true when the program is in the middle of something the
+    // display does not show yet (a transition), so that this is no quiet
+    // point. A message waiting to be taken (a paint among them) makes none
+    // either.
+    RepaintCheck CheckRepaint(int timeoutMs = kDefaultTimeoutMs, const std::function<bool()> &underWay = {});
     // CheckRepaint for a test: a failure names the step and the rectangles
     // that differ, and the two displays are saved as PNG files.
-    ::testing::AssertionResult RepaintsAlike(std::string_view step, int timeoutMs = kDefaultTimeoutMs);
+    ::testing::AssertionResult RepaintsAlike(std::string_view step, const std::function<bool()> &underWay = {},
+                                             int timeoutMs = kDefaultTimeoutMs);
+    // Writes the two displays of the last check that found differences as
+    // "<name>-shown.png" and "<name>-repainted.png"; what it wrote.
+    std::string SaveRepaintDifference(std::string_view name) const;
     // Writes the display as PNG into the output folder; the full path, or
     // empty on failure.
     std::string Snapshot(const std::string &fileName) const;

@@ -18,6 +18,7 @@
 #include "probe_points.h"
 #include "shell/image_button.h"
 #include "shell/screen_window.h"
+#include "slideshow/slide_show.h"
 #include "testing/driver.h"
 
 namespace nav {
@@ -79,7 +80,9 @@ class NavigationTest : public ::testing::Test {
 
     Driver &App() { return *app_; }
     // The repaint oracle after a step: the display is what a full repaint draws.
-    void CheckRepaint(const std::string &step) { EXPECT_TRUE(app_->RepaintsAlike(step)); }
+    void CheckRepaint(const std::string &step) { EXPECT_TRUE(app_->RepaintsAlike(step, &SlideChangeUnderWay)); }
+    // A slide show is changing its slide: its window lags its back buffer.
+    static bool SlideChangeUnderWay() { return ActiveSlideShow && ActiveSlideShow->player.changing.load(); }
 
     static HWND ScreenWindowHandle() { return CurrentMainScreen ? CurrentMainScreen->window : nullptr; }
     static ScreenWindow *SectionRecord() {

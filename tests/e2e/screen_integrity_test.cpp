@@ -35,7 +35,6 @@ constexpr SectionStart kSections[6] = {
 
 class ScreenIntegrityTest : public fun::FunTest {
   protected:
-    void Check(const std::string &step) { EXPECT_TRUE(App().RepaintsAlike(step)); }
     void ClickBox(const Box &b) { App().Click(b.CentreX(), b.CentreY()); }
     bool ShowsSlide(int section, int topic, int picture) {
         return nav::Near(App().Pixel(kSlidePoint.x, kSlidePoint.y), SlideColour(section, topic, picture),
@@ -50,20 +49,20 @@ TEST_F(ScreenIntegrityTest, EverySectionItsFirstShowAndReturn) {
     nav::DriverOptions options = nav::DiscOptions();
     options.speed = 10;  // the first frame stays long enough for the check
     StartGuide(options);
-    Check("main screen");
+    CheckRepaint("main screen");
     for (int s = 0; s < 6; ++s) {
         const std::string name = kSections[s].name;
         SCOPED_TRACE(name);
         OpenSection(kSections[s].section, kSectionScreen[s]);
-        Check(name + " section");
+        CheckRepaint(name + " section");
         ClickBox(kSections[s].firstTopic);
         ASSERT_TRUE(App().WaitUntil([&] { return ShowsSlide(s, 0, 1) && Shows(kSlideShowBackground[s]); }));
-        Check(name + " first show, first frame");
+        CheckRepaint(name + " first show, first frame");
         ClickBox(kShowExit);
         ASSERT_TRUE(App().WaitUntil([&] { return Shows(kSectionScreen[s]); }));
-        Check(name + " section after its show");
+        CheckRepaint(name + " section after its show");
         Return();
-        Check("Return from " + name);
+        CheckRepaint("Return from " + name);
     }
 }
 
@@ -72,31 +71,31 @@ TEST_F(ScreenIntegrityTest, EverySectionItsFirstShowAndReturn) {
 TEST_F(ScreenIntegrityTest, TheFunMenuAndTheConstructorItStarts) {
     StartGuide();
     OpenMenu();
-    Check("fun menu on the main screen");
+    CheckRepaint("fun menu on the main screen");
     Click(POINT{100, 100});
     ASSERT_TRUE(App().WaitUntil([&] { return MenuWindow() == nullptr; }));
-    Check("fun menu closed on the main screen");
+    CheckRepaint("fun menu closed on the main screen");
     OpenMenu();
     Click(fun::kConstructorLine);
     ASSERT_TRUE(WaitShows(kConstructor));
-    Check("constructor from the main screen");
+    CheckRepaint("constructor from the main screen");
     Click(fun::kConstructorReturn);
     ASSERT_TRUE(WaitShows(kMainScreen));
-    Check("main screen after the constructor");
+    CheckRepaint("main screen after the constructor");
 
     OpenSection(nav::kTraditionsButton, kSectionScreen[0]);
     OpenMenu();
-    Check("fun menu on a section");
+    CheckRepaint("fun menu on a section");
     Click(POINT{400, 300});
     ASSERT_TRUE(App().WaitUntil([&] { return MenuWindow() == nullptr; }));
-    Check("fun menu closed on a section");
+    CheckRepaint("fun menu closed on a section");
     OpenMenu();
     Click(fun::kConstructorLine);
     ASSERT_TRUE(WaitShows(kConstructor));
-    Check("constructor from a section");
+    CheckRepaint("constructor from a section");
     Click(fun::kConstructorReturn);
     ASSERT_TRUE(WaitShows(kMainScreen));
-    Check("main screen after the constructor from a section");
+    CheckRepaint("main screen after the constructor from a section");
 }
 
 // A message box over a screen, once answered: a scenario that cannot be
@@ -113,18 +112,18 @@ TEST_F(ScreenIntegrityTest, MessageBoxesOnceAnswered) {
 
     ClickBox(kSections[0].firstTopic);
     ASSERT_TRUE(App().WaitMessageBox());
-    Check("scenario error shown");
+    CheckRepaint("scenario error shown");
     ASSERT_TRUE(App().AnswerMessageBox(IDOK));
     ASSERT_TRUE(App().WaitIdle());
-    Check("scenario error answered");
+    CheckRepaint("scenario error answered");
 
     ClickBox(Box{0, 424, 249, 25});  // Shale, the second topic
     ASSERT_TRUE(App().WaitMessageBox());
     EXPECT_EQ(App().MessageBoxes().back().caption, "Загрузка текстового файла");
-    Check("missing text page shown");
+    CheckRepaint("missing text page shown");
     ASSERT_TRUE(App().AnswerMessageBox(IDOK));
     ASSERT_TRUE(App().WaitUntil([&] { return !App().MessageBoxOpen() && Shows(kSlideShowBackground[0]); }));
-    Check("missing text page answered");
+    CheckRepaint("missing text page answered");
 }
 
 }  // namespace
