@@ -152,6 +152,9 @@ void PaintSelection(HWND window) {
     SelectObject(dc, old);
     DeleteObject(titleFont);
     DrawBitmap(dc, 306, thumbTop, 23, 29, thumbPicture);
+    // What the pointer or the keyboard lit stays lit.
+    for (int i = 0; i < kSelectionItems; ++i)
+        if (itemLit[i]) DrawBitmapRect(dc, selectionItems[i]);
     EndPaint(window, &ps);
 }
 
@@ -194,6 +197,8 @@ void PressAt(HWND window, int x, int y) {
         }
         if (hiddenRows != 0) {
             ScrollSelectionList(i, y);
+            // The lit row moved with the list: it goes dark where it now is.
+            InvalidateRow(hoveredRow);
             hoveredRow = -1;
         }
         break;

@@ -14,8 +14,8 @@
 #include "internal/audio.h"
 #include "internal/clock.h"
 #include "internal/display.h"
+#include "internal/live_areas.h"
 #include "internal/mixer.h"
-#include "internal/movies.h"
 #include "internal/trace.h"
 
 namespace plat::testing {
@@ -123,12 +123,14 @@ std::vector<DisplayRect> DifferingAreas(const std::vector<uint32_t> &a, const st
     return out;
 }
 
-std::vector<DisplayRect> PlayingFilms() {
+// What changes on its own: films that play and the blinking caret.
+std::vector<DisplayRect> LiveAreas() {
     std::vector<DisplayRect> out;
     for (HWND w : PlayingMovieWindows()) {
         RECT r{};
         if (IsWindowVisible(w) && GetWindowRect(w, &r)) out.push_back({r.left, r.top, r.right, r.bottom});
     }
+    if (RECT caret{}; CaretDisplayRect(&caret)) out.push_back({caret.left, caret.top, caret.right, caret.bottom});
     return out;
 }
 
@@ -289,10 +291,10 @@ RepaintCheck Driver::CheckRepaint(int timeoutMs, const std::function<bool()> &un
             [&] {
                 const double speed = ClockSpeed();
                 SetClockSpeed(kStoppedClock);
-                result.films = PlayingFilms();
+                result.leftOut = LiveAreas();
                 shown = CopyDisplayRgb();
                 MSG waiting;
-                quiet = SameOutside(early, shown, width, result.films) && !(underWay && underWay()) &&
+                quiet = SameOutside(early, shown, width, result.leftOut) && !(underWay && underWay()) &&
                         !(PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE) && waiting.message != WM_TIMER);
                 if (quiet) {
                     result.settled = RepaintEverything();
@@ -305,7 +307,7 @@ RepaintCheck Driver::CheckRepaint(int timeoutMs, const std::function<bool()> &un
         if (!ran) return result;
         if (!quiet) continue;  // something was still drawing: a transition, a slide being built
         result.quiet = true;
-        result.differences = DifferingAreas(shown, repainted, width, height, result.films);
+        result.differences = DifferingAreas(shown, repainted, width, height, result.leftOut);
         if (!result.differences.empty()) {
             lastShown_ = std::move(shown);
             lastRepainted_ = std::move(repainted);

@@ -40,7 +40,7 @@ struct RepaintCheck {
     bool quiet = false;                    // a quiet point came within the time
     bool settled = false;                  // every window's paint validated it
     std::vector<DisplayRect> differences;  // where the display differed from its full repaint
-    std::vector<DisplayRect> films;        // left out: films playing
+    std::vector<DisplayRect> leftOut;      // films playing and the caret, which change on their own
     std::string Describe() const;          // "(l, t)-(r, b) w x h; ..."
 };
 
@@ -108,8 +108,8 @@ class Driver {
     // clock, takes the display, invalidates every window from the desktop
     // down with erase and repaints them as a full expose does (erase at
     // once, then the WM_PAINTs in their order), takes the display again and
-    // compares the two, leaving out the rectangles of films that play. The
-    // clock then runs on.
+    // compares the two, leaving out the rectangles of films that play and
+    // of the blinking caret. The clock then runs on.
     // `underWay`, when given, runs on the window thread with the clock
     // stopped: true when the program is in the middle of something the
     // display does not show yet (a transition), so that this is no quiet

@@ -12,7 +12,7 @@
 
 #include "internal/clock.h"
 #include "internal/content_path.h"
-#include "internal/movies.h"
+#include "internal/live_areas.h"
 #include "internal/trace.h"
 #include "winmm/mci_command.h"
 #include "winmm/mci_devices.h"

@@ -226,7 +226,9 @@ void Apply(Driver &app, const Action &a) {
                       std::to_string(i);
             break;
         }
-        if (i % kRepaintEvery == 0) {
+        // Not while a message box is open: the program is in the middle of the
+        // action it reports on, and draws what it did once the box is answered.
+        if (i % kRepaintEvery == 0 && !app->MessageBoxOpen()) {
             const plat::testing::RepaintCheck check = app->CheckRepaint(kRepaintMs, &SlideChangeUnderWay);
             if (check.quiet && !check.settled) {
                 failure = "repaint: a full repaint never validated after action #" + std::to_string(i);
