@@ -216,6 +216,9 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
             return false;
         }
         Settle();
+        // Every step ends on a display that a full repaint draws the same.
+        EXPECT_TRUE(
+            App().RepaintsAlike(step, [] { return ActiveSlideShow && ActiveSlideShow->player.changing.load(); }));
         return true;
     }
     bool ReachClass(const char *step, POINT p, const char *className, bool present) {
