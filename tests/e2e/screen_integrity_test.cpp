@@ -70,32 +70,26 @@ TEST_F(ScreenIntegrityTest, EverySectionItsFirstShowAndReturn) {
 // from the main screen and from a section.
 TEST_F(ScreenIntegrityTest, TheFunMenuAndTheConstructorItStarts) {
     StartGuide();
-    OpenMenu();
-    CheckRepaint("fun menu on the main screen");
-    Click(POINT{100, 100});
-    ASSERT_TRUE(App().WaitUntil([&] { return MenuWindow() == nullptr; }));
-    CheckRepaint("fun menu closed on the main screen");
-    OpenMenu();
-    Click(fun::kConstructorLine);
-    ASSERT_TRUE(WaitShows(kConstructor));
-    CheckRepaint("constructor from the main screen");
-    Click(fun::kConstructorReturn);
-    ASSERT_TRUE(WaitShows(kMainScreen));
-    CheckRepaint("main screen after the constructor");
-
-    OpenSection(nav::kTraditionsButton, kSectionScreen[0]);
-    OpenMenu();
-    CheckRepaint("fun menu on a section");
-    Click(POINT{400, 300});
-    ASSERT_TRUE(App().WaitUntil([&] { return MenuWindow() == nullptr; }));
-    CheckRepaint("fun menu closed on a section");
-    OpenMenu();
-    Click(fun::kConstructorLine);
-    ASSERT_TRUE(WaitShows(kConstructor));
-    CheckRepaint("constructor from a section");
-    Click(fun::kConstructorReturn);
-    ASSERT_TRUE(WaitShows(kMainScreen));
-    CheckRepaint("main screen after the constructor from a section");
+    struct Start {
+        std::string where;
+        POINT beside;  // a click there closes the menu and does nothing else
+    };
+    for (const Start &start : {Start{"the main screen", {100, 100}}, Start{"a section", {400, 300}}}) {
+        SCOPED_TRACE(start.where);
+        if (start.where == "a section") OpenSection(nav::kTraditionsButton, kSectionScreen[0]);
+        OpenMenu();
+        CheckRepaint("fun menu on " + start.where);
+        Click(start.beside);
+        ASSERT_TRUE(App().WaitUntil([&] { return MenuWindow() == nullptr; }));
+        CheckRepaint("fun menu closed on " + start.where);
+        OpenMenu();
+        Click(fun::kConstructorLine);
+        ASSERT_TRUE(WaitShows(kConstructor));
+        CheckRepaint("constructor from " + start.where);
+        Click(fun::kConstructorReturn);
+        ASSERT_TRUE(WaitShows(kMainScreen));
+        CheckRepaint("main screen after the constructor from " + start.where);
+    }
 }
 
 // A message box over a screen, once answered: a scenario that cannot be
