@@ -69,7 +69,9 @@ RECT RowRect(LONG row) {
 
 void InvalidateRow(LONG row) {
     if (!selectionList || row < 0 || row >= itemCount) return;
-    RECT r = rowRects ? rowRects[row] : RowRect(row);
+    // Where the row is now: the list may have scrolled since a pointer move
+    // noted its place.
+    RECT r = RowRect(row);
     InvalidateRect(selectionList, &r, TRUE);
 }
 

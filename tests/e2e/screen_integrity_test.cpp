@@ -121,3 +121,54 @@ TEST_F(ScreenIntegrityTest, MessageBoxesOnceAnswered) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the pointer lights stays as a repaint draws it: a hovered button over
+// the neighbour it overlaps by a pixel (the section's topics, the show's
+// Stop over Play), the glossary's chosen letter, the catalogue's and the
+// constructor's lit buttons, and the page the about window turned to.
+TEST_F(ScreenIntegrityTest, WhatThePointerLitAndTurnedPagesSurviveARepaint) {
+    nav::DriverOptions options = nav::DiscOptions();
+    options.speed = 10;
+    StartGuide(options);
+    const auto hover = [&](POINT p, const std::string &step) {
+        App().Move(p.x, p.y);
+        ASSERT_TRUE(App().WaitIdle());
+        CheckRepaint(step);
+    };
+    OpenSection(kSections[5].section, kSectionScreen[5]);
+    hover({100, 350}, "a topic lit over the one below it");
+    ClickBox(kSections[5].firstTopic);
+    ASSERT_TRUE(App().WaitUntil([&] { return ShowsSlide(5, 0, 1) && Shows(kSlideShowBackground[5]); }));
+    hover({450, 550}, "the show's Stop lit beside Play");
+    ClickBox(kShowExit);
+    ASSERT_TRUE(App().WaitUntil([&] { return Shows(kSectionScreen[5]); }));
+    Return();
+
+    App().Click(334, 590);  // the glossary
+    ASSERT_TRUE(App().WaitUntil([&] { return Shows(disc::probe::kGlossary); }));
+    hover({400, 300}, "the glossary's chosen letter");
+    App().Click(748, 580);
+    ASSERT_TRUE(App().WaitUntil([&] { return Shows(kMainScreen); }));
+
+    App().Click(240, 590);  // the catalogue
+    ASSERT_TRUE(App().WaitUntil([&] { return Shows(disc::probe::kCatalogue); }));
+    hover({543, 589}, "the catalogue's lit button");
+    App().Click(770, 585);
+    ASSERT_TRUE(App().WaitUntil([&] { return Shows(kMainScreen); }));
+
+    OpenMenu();
+    Click(fun::kConstructorLine);
+    ASSERT_TRUE(WaitShows(kConstructor));
+    hover({240, 115}, "the constructor's lit tab");
+    Click(fun::kConstructorReturn);
+    ASSERT_TRUE(WaitShows(kMainScreen));
+
+    App().Click(fun::kAboutButton.CentreX(), fun::kAboutButton.CentreY());
+    ASSERT_TRUE(App().WaitIdle());
+    Sleep(12000);  // platform time: the about window turns to its second page
+    CheckRepaint("the about window's second page");
+}
+
+}  // namespace
