@@ -40,6 +40,7 @@ HICON PuzzleMarker = nullptr;
 HCURSOR PuzzleWaitCursor = nullptr;
 HPEN WhitePen = nullptr, BlackPen = nullptr, SolvedPen = nullptr;
 bool solvedFrameShown = false;  // the frame of a solved board is on the window
+int litItem = -1;               // the control the pointer lit, or -1
 
 HBITMAP ChosenPicture() { return PuzzlePictures[selectedPicture - kPuzzleFirstThumbnail]; }
 
@@ -99,6 +100,7 @@ void PaintPuzzle(HWND window) {
     DeleteDC(picture);
     DrawCellBorders(dc);
     if (solvedFrameShown) DrawSolvedFrame(dc);
+    if (litItem >= 0) DrawBitmapRect(dc, puzzleItems[litItem]);  // it stays lit
     EndPaint(window, &ps);
     StartPuzzleTimer(window);
     PuzzleMusic(true, selectedPicture);
@@ -158,10 +160,12 @@ void OnPuzzlePress(HWND window, LPARAM lParam) {
 
 void OnPuzzlePointer(HWND window, LPARAM lParam) {
     const int x = LOWORD(lParam), y = HIWORD(lParam);
+    litItem = -1;
     for (int i = kPuzzleItemExit; i < kPuzzleItemCount; ++i) {
         const BitmapRect &item = puzzleItems[i];
         if (Contains(item, x, y)) {
             if (item.bitmap) {
+                litItem = i;
                 HDC dc = GetDC(window);
                 DrawBitmapRect(dc, item);
                 ReleaseDC(window, dc);
@@ -303,6 +307,7 @@ void RunPuzzleShuffle(HWND window, int moves) {
 
 void CreatePuzzleWindow(HWND parent) {
     solvedFrameShown = false;
+    litItem = -1;
     PuzzleBackground = LoadScreenPicture("Puzzle_Source\\bg.jpg");
     PuzzleMarker = static_cast<HICON>(
         LoadImageA(nullptr, "Puzzle_Source\\puzzle.ico", IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));

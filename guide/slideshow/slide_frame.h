@@ -54,8 +54,8 @@ struct SlidePlayer {
     std::atomic<BYTE> busy{0};
     HBITMAP pictureArea = nullptr;
     std::atomic<BYTE> shown{0};
-    // A slide change is under way: the back buffer may already hold what the
-    // window shows only once the change is done.
+    // A slide change (or the play indicator) is being drawn: the back buffer
+    // may already hold what the window shows only once it is done.
     std::atomic<BYTE> changing{0};
     COLORREF textColor = RGB(255, 255, 255);
     char pictureName[kPlayerTextSize] = {};

@@ -299,6 +299,8 @@ RepaintCheck Driver::CheckRepaint(int timeoutMs, const std::function<bool()> &un
                 if (quiet) {
                     result.settled = RepaintEverything();
                     repainted = CopyDisplayRgb();
+                    // Something that began meanwhile on another thread spoils the comparison.
+                    quiet = !(underWay && underWay());
                 }
                 SetClockSpeed(speed);
             },
