@@ -639,7 +639,9 @@ TEST_P(BrokenTopicTest, TheShowRunsWithItsOwnMusicAndNoFilm) {
     for (int i = filmStopped + 1; i < int(lines.size()); ++i) {
         const std::string &line = lines[size_t(i)];
         EXPECT_EQ(line.find("Back_Movie"), std::string::npos) << "the film again: " << line;
-        if (ownMusic) EXPECT_EQ(line.find("Ralv27m1"), std::string::npos) << "the main tune again: " << line;
+        if (ownMusic) {
+            EXPECT_EQ(line.find("Ralv27m1"), std::string::npos) << "the main tune again: " << line;
+        }
         if (line.rfind("open Music\\Traditions.mid alias Music -> ", 0) == 0) {
             EXPECT_EQ(line, "open Music\\Traditions.mid alias Music -> 0");
             ownMusic = true;
