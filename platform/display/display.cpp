@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 #include "internal/world_lock.h"
 
@@ -32,6 +33,21 @@ Display &TheDisplay() {
 }
 
 std::atomic<uint64_t> g_generation{1};
+std::atomic<void (*)()> g_wake{nullptr};
+
+// The part of the framebuffer written since the presenter last took it. A
+// record of many rectangles becomes their bounding box: past a few, one
+// upload of the box costs less than many small ones.
+constexpr int kMaxDamageRects = 16;
+struct Damage {
+    std::mutex mutex;
+    Region region;
+    bool everything = true;
+};
+Damage &TheDamage() {
+    static Damage *d = new Damage;
+    return *d;
+}
 
 pixman_format_code_t FormatForBits(int bits) {
     switch (bits) {
@@ -97,7 +113,51 @@ pixman_image_t *DisplayImage() {
 
 uint64_t DisplayGeneration() { return g_generation.load(std::memory_order_acquire); }
 
-void MarkDisplayChanged() { g_generation.fetch_add(1, std::memory_order_acq_rel); }
+void MarkDisplayChanged() {
+    {
+        Damage &d = TheDamage();
+        std::lock_guard lock(d.mutex);
+        d.everything = true;
+    }
+    g_generation.fetch_add(1, std::memory_order_acq_rel);
+    WakePresenter();
+}
+
+void MarkDisplayChanged(const IntRect &area) {
+    if (area.Empty()) return;
+    {
+        Damage &d = TheDamage();
+        std::lock_guard lock(d.mutex);
+        if (!d.everything) {
+            d.region.Union(area);
+            if (d.region.Rects().size() > size_t(kMaxDamageRects)) d.region = Region(d.region.Bounds());
+        }
+    }
+    g_generation.fetch_add(1, std::memory_order_acq_rel);
+    WakePresenter();
+}
+
+std::vector<IntRect> TakeDisplayDamage() {
+    const IntRect all{0, 0, DisplayWidth(), DisplayHeight()};
+    Damage &d = TheDamage();
+    std::lock_guard lock(d.mutex);
+    std::vector<IntRect> out;
+    if (d.everything) {
+        out.push_back(all);
+    } else {
+        d.region.Intersect(all);
+        out = d.region.Rects();
+    }
+    d.everything = false;
+    d.region.Clear();
+    return out;
+}
+
+void SetPresenterWake(void (*wake)()) { g_wake.store(wake, std::memory_order_release); }
+
+void WakePresenter() {
+    if (auto wake = g_wake.load(std::memory_order_acquire)) wake();
+}
 
 uint32_t ReadDisplayPixel(int x, int y) {
     WorldGuard lock(WorldLock());

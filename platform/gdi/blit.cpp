@@ -110,7 +110,7 @@ bool Blit(Dc &dc, int x, int y, int w, int h, const Source *src, DWORD rop) {
             // Same surface (a window DC onto itself): copy the source out first.
             std::vector<uint32_t> px = SourcePixels(*src, w, h, flipX, flipY, smooth);
             WritePixels(t.image, dr, px.data(), t.clip);
-            Touch(t);
+            Touch(t, dr);
         } else if (scaled) {
             SetSampling(src->image, *src, w, h, flipX, flipY, smooth);
             CompositeClipped(t, PIXMAN_OP_SRC, src->image, nullptr, 0, 0, 0, 0, dx, dy, w, h);
@@ -144,7 +144,7 @@ bool Blit(Dc &dc, int x, int y, int w, int h, const Source *src, DWORD rop) {
     if (destMono)
         for (uint32_t &v : d) v = (v & 0xFFFFFF) == 0xFFFFFF ? 0xFFFFFFFFu : 0xFF000000u;
     WritePixels(t.image, dr, d.data(), work);
-    Touch(t);
+    Touch(t, dr);
     return true;
 }
 

@@ -103,8 +103,14 @@ Pen *CurrentPen(Dc &dc) {
 COLORREF BrushColor(Dc &dc, const Brush &b) { return (b.dcBrush ? dc.st.dcBrushColor : b.color) & 0xFFFFFF; }
 COLORREF PenColor(Dc &dc, const Pen &p) { return (p.dcPen ? dc.st.dcPenColor : p.color) & 0xFFFFFF; }
 
-void Touch(const Target &t) {
-    if (t.display) MarkDisplayChanged();
+void Touch(const Target &t) { Touch(t, t.clip.Bounds()); }
+
+void Touch(const Target &t, const IntRect &drawn) {
+    if (t.display) {
+        const IntRect c = t.clip.Bounds();
+        MarkDisplayChanged(IntRect{std::max(c.left, drawn.left), std::max(c.top, drawn.top),
+                                   std::min(c.right, drawn.right), std::min(c.bottom, drawn.bottom)});
+    }
     if (t.bitmap && t.bitmap->mono && !t.bitmap->stock) {
         // A monochrome bitmap holds only black and white: colours drawn into
         // it become the nearer of the two.

@@ -241,7 +241,7 @@ bool FastCopy(pixman_image_t *src, int sx, int sy, Target &t, const Region &work
                 ConvertRow24(s, d, n, redFirst, df);
         }
     }
-    Touch(t);
+    Touch(t, bounds);
     return true;
 }
 

@@ -199,7 +199,10 @@ Brush *CurrentBrush(Dc &dc);  // null for NULL_BRUSH
 Pen *CurrentPen(Dc &dc);      // null for NULL_PEN
 COLORREF BrushColor(Dc &dc, const Brush &b);
 COLORREF PenColor(Dc &dc, const Pen &p);
-void Touch(const Target &t);  // marks the display changed when it drew there
+// After drawing into a target: marks the display changed where it drew there
+// (within `drawn`, or anywhere in the clip).
+void Touch(const Target &t);
+void Touch(const Target &t, const IntRect &drawn);
 
 // --- pixels
 inline pixman_color_t ToPixmanColor(COLORREF c, uint16_t alpha = 0xFFFF) {

@@ -220,7 +220,7 @@ void PaintIcon(Dc &dc, Target &t, const DecodedImage &img, int x, int y, UINT fl
         d[i] = r | 0xFF000000u;
     }
     WritePixels(t.image, rc, d.data(), work);
-    Touch(t);
+    Touch(t, rc);
     (void)dc;
 }
 

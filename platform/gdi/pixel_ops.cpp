@@ -10,7 +10,7 @@ void CompositeClipped(Target &t, pixman_op_t op, pixman_image_t *src, pixman_ima
     pixman_image_set_clip_region32(t.image, t.clip.Raw());
     pixman_image_composite32(op, src, mask, t.image, srcX, srcY, maskX, maskY, dstX, dstY, w, h);
     pixman_image_set_clip_region32(t.image, nullptr);
-    Touch(t);
+    Touch(t, IntRect{dstX, dstY, dstX + w, dstY + h});
 }
 
 std::vector<uint32_t> ReadPixels(pixman_image_t *img, const IntRect &rc) {
@@ -100,7 +100,7 @@ void FillRegion(Target &t, const Region &rgn, COLORREF color, int rop2) {
             WritePixels(t.image, rc, px.data(), t.clip);
         }
     }
-    Touch(t);
+    Touch(t, r.Bounds());
 }
 
 void FillRect(Target &t, const IntRect &rc, COLORREF color, int rop2) {

@@ -64,7 +64,8 @@ int DrawRun(Dc &dc, Target &t, RealFont &f, int x, int y, const Run &r) {
         int sy = baseline - f.strikePos;
         FillRect(t, IntRect{x, sy, x + width, sy + f.strikeThickness}, tc);
     }
-    Touch(t);
+    // The glyphs and lines marked where they went on the display.
+    Touch(t, IntRect{});
     return width;
 }
 

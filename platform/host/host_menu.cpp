@@ -136,7 +136,7 @@ void HostMenu::Configure(const HostSettings &settings, std::string settingsPath,
     picture_ = picture;
     hooks_ = std::move(hooks);
     SetMixLevels(LevelsOf(settings_));
-    ++generation_;
+    ChangedLocked();
 }
 
 bool HostMenu::IsOpen() const {
@@ -182,7 +182,7 @@ void HostMenu::OpenLocked(Page page) {
     open_ = true;
     page_ = page;
     selected_ = 0;
-    ++generation_;
+    ChangedLocked();
 }
 
 void HostMenu::CloseLocked() {
@@ -190,14 +190,14 @@ void HostMenu::CloseLocked() {
     open_ = false;
     SetClockHeld(false);
     Trace("host", "menu closed");
-    ++generation_;
+    ChangedLocked();
 }
 
 void HostMenu::ApplyLevelsLocked() {
     SetMixLevels(LevelsOf(settings_));
     if (!settingsPath_.empty() && !SaveHostSettings(settingsPath_, settings_))
         Trace("host", "cannot write the settings file " + settingsPath_);
-    ++generation_;
+    ChangedLocked();
 }
 
 void HostMenu::Adjust(int *percent, int delta) {
@@ -215,7 +215,7 @@ void HostMenu::NoticeLocked(std::string text) {
     notice_ = std::move(text);
     noticeUntilMs_ = SteadyMs() + kNoticeMs;
     noticeShown_ = true;
-    ++generation_;
+    ChangedLocked();
 }
 
 void HostMenu::ScreenshotLocked() {
@@ -299,7 +299,7 @@ void HostMenu::Activate(Row row, int direction, int clickX) {
             selected_ = 0;
             break;
     }
-    ++generation_;
+    ChangedLocked();
 }
 
 bool HostMenu::HandleInput(const InputEvent &ev) {
@@ -334,20 +334,20 @@ bool HostMenu::HandleInput(const InputEvent &ev) {
             switch (ev.vk) {
                 case VK_UP:
                     selected_ = (selected_ + count - 1) % count;
-                    ++generation_;
+                    ChangedLocked();
                     break;
                 case VK_DOWN:
                 case VK_TAB:
                     selected_ = (selected_ + 1) % count;
-                    ++generation_;
+                    ChangedLocked();
                     break;
                 case VK_HOME:
                     selected_ = 0;
-                    ++generation_;
+                    ChangedLocked();
                     break;
                 case VK_END:
                     selected_ = count - 1;
-                    ++generation_;
+                    ChangedLocked();
                     break;
                 case VK_LEFT:
                 case VK_RIGHT: {
@@ -366,7 +366,7 @@ bool HostMenu::HandleInput(const InputEvent &ev) {
                     if (page_ == Page::Volume) {
                         page_ = Page::Main;
                         selected_ = 0;
-                        ++generation_;
+                        ChangedLocked();
                     } else {
                         CloseLocked();
                     }
@@ -381,7 +381,7 @@ bool HostMenu::HandleInput(const InputEvent &ev) {
             int row = RowAt(l, ev.x, ev.y);
             if (row >= 0 && row != selected_) {
                 selected_ = row;
-                ++generation_;
+                ChangedLocked();
             }
             if (ev.kind == InputKind::ButtonDown && ev.button == 0) {
                 if (row >= 0) {
@@ -430,6 +430,22 @@ uint64_t HostMenu::Generation() {
         ++generation_;
     }
     return generation_;
+}
+
+int HostMenu::NoticeLeftMs() {
+    std::lock_guard lock(mutex_);
+    if (!noticeShown_) return -1;
+    return int(std::max<int64_t>(0, noticeUntilMs_ - SteadyMs()));
+}
+
+bool HostMenu::Showing() const {
+    std::lock_guard lock(mutex_);
+    return open_ || noticeShown_;
+}
+
+void HostMenu::ChangedLocked() {
+    ++generation_;
+    WakePresenter();
 }
 
 void HostMenu::Paint(uint32_t *pixels, int pitchBytes, int width, int height) {

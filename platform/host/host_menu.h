@@ -71,11 +71,17 @@ class HostMenu {
     // Draws the menu (or a passing notice) over a display-sized frame of
     // 0x00RRGGBB pixels.
     void Paint(uint32_t *pixels, int pitchBytes, int width, int height);
-    // Changes when what Paint draws changes.
+    // Changes when what Paint draws changes; each change wakes the presenter.
     uint64_t Generation();
+    // Milliseconds until a passing notice goes (Generation then changes),
+    // -1 when none is shown.
+    int NoticeLeftMs();
+    // Whether Paint draws anything: the menu is open or a notice shows.
+    bool Showing() const;
 
   private:
     struct Layout;
+    void ChangedLocked();
     void OpenLocked(Page page);
     void CloseLocked();
     void Activate(Row row, int direction, int clickX);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "internal/region.h"
+
 namespace plat {
 
 // Called once by the host before the program starts (default 800 x 600 x 32).
@@ -23,7 +25,20 @@ pixman_image_t *DisplayImage();
 
 // Bumped after every write into the framebuffer; presenters redraw on change.
 uint64_t DisplayGeneration();
+// A write into the framebuffer: anywhere in it, or within `area`.
 void MarkDisplayChanged();
+void MarkDisplayChanged(const IntRect &area);
+// What was written since the last call, as a few rectangles that cover it
+// (the whole display after a write of unknown extent); empty when nothing
+// was. Each call starts a new record.
+std::vector<IntRect> TakeDisplayDamage();
+
+// The presenter's wake-up: called after every change a presenter shows (the
+// framebuffer, the cursor, the window tree and titles, the host menu), so a
+// presenter may sleep until then. `wake` must be safe to call from any
+// thread; null removes it.
+void SetPresenterWake(void (*wake)());
+void WakePresenter();
 
 // The colour a pixel of the display shows, as 0x00RRGGBB (after quantisation,
 // expanded to 8 bits per channel). Out of range reads give 0.

@@ -2,6 +2,7 @@
 // backend needs to draw it.
 #include <mutex>
 
+#include "internal/display.h"
 #include "internal/gdi_objects.h"
 #include "internal/input.h"
 #include "user/user_state.h"
@@ -72,6 +73,7 @@ HCURSOR WINAPI SetCursor(HCURSOR hCursor) {
     if (old != hCursor) {
         s.current = hCursor;
         ++s.generation;
+        WakePresenter();
     }
     return old;
 }
@@ -87,7 +89,10 @@ int WINAPI ShowCursor(BOOL bShow) {
     std::lock_guard lk(s.mutex);
     const bool wasShown = s.showCount >= 0;
     s.showCount += bShow ? 1 : -1;
-    if (wasShown != (s.showCount >= 0)) ++s.generation;
+    if (wasShown != (s.showCount >= 0)) {
+        ++s.generation;
+        WakePresenter();
+    }
     return s.showCount;
 }
 

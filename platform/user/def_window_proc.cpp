@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "internal/display.h"
 #include "internal/world_lock.h"
 #include "user/user_state.h"
 
@@ -88,6 +89,7 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
             Window *w = Find(hWnd);
             if (!w) return FALSE;
             w->text = lParam ? reinterpret_cast<const char *>(lParam) : "";
+            WakePresenter();  // the title the desktop shows may be this one
             return TRUE;
         }
         case WM_GETTEXT: {

@@ -56,7 +56,10 @@ Window *Find(HWND hwnd) {
 
 HWND DesktopHandle() { return ToHwnd(kDesktop); }
 
-void BumpGeneration() { ++State().generation; }
+void BumpGeneration() {
+    ++State().generation;
+    WakePresenter();  // a window shown or hidden may change the program's title
+}
 
 POINT DisplayOrigin(const Window &w) {
     POINT p{w.rect.left, w.rect.top};

@@ -1,12 +1,15 @@
 // The desktop presenter: one display thread owns SDL's video side (window,
-// renderer, events, cursors). It polls the display's generation, so any thread
-// that draws is shown without the window thread's help, and presents at most
-// once per monitor refresh. Each frame is copied with the host menu drawn
-// over it (while that is open), uploaded, and scaled to the window as the
-// scaling plan of the current mode says (PlanScaling decides, CurrentPlan,
-// Upload and Render carry it out): to a texture of the display's size, or for
-// sharp scaling off a whole factor to a stage enlarged by whole pixels, which
-// the renderer then filters down.
+// renderer, events, cursors). It sleeps in SDL's event wait until something
+// it shows changes: every write into the framebuffer, a cursor, a window's
+// title or the host menu wakes it with an event of its own, so any thread
+// that draws is shown without the window thread's help, and nothing wakes
+// while nothing changes. It presents at most once per monitor refresh. Only
+// what was written since the last frame is copied and uploaded (the host menu
+// drawn over it takes the whole frame while it shows), and the frame is
+// scaled to the window as the scaling plan of the current mode says
+// (PlanScaling decides, CurrentPlan, Upload and Render carry it out): from a
+// texture of the display's size, or for sharp scaling off a whole factor from
+// a stage enlarged by whole pixels, which the renderer then filters down.
 #include "display/sdl/sdl_backend.h"
 
 #include <SDL.h>
@@ -89,6 +92,21 @@ struct PresentState {
 };
 PresentState g_present;
 
+// The display thread's wake-up event: one in SDL's queue at most.
+std::atomic<Uint32> g_wakeEvent{0};
+std::atomic<bool> g_wakePending{false};
+
+void PushWake() {
+    const Uint32 type = g_wakeEvent.load(std::memory_order_acquire);
+    if (type == 0 || g_wakePending.exchange(true)) return;
+    SDL_Event ev{};
+    ev.type = type;
+    if (SDL_PushEvent(&ev) != 1) g_wakePending = false;
+}
+
+// A rectangle of the display, as SDL takes it.
+SDL_Rect ToSdl(const IntRect &r) { return SDL_Rect{r.left, r.top, r.Width(), r.Height()}; }
+
 class DisplayThread {
   public:
     explicit DisplayThread(const SdlOptions &options) : options_(options), mode_(options.mode) {}
@@ -97,11 +115,13 @@ class DisplayThread {
     void SetMode(ScaleMode mode) {
         mode_ = mode;
         wake_ = true;
+        PushWake();
     }
     ScaleMode Mode() const { return mode_; }
     void RequestFullscreen(bool on) {
         fullscreenWanted_ = on ? 1 : 0;
         wake_ = true;
+        PushWake();
     }
     bool Fullscreen() const { return fullscreenNow_; }
     const std::string &Warning() const { return warning_; }
@@ -121,6 +141,7 @@ class DisplayThread {
 
     void Stop() {
         stop_ = true;
+        PushWake();
         if (thread_.joinable()) thread_.join();
     }
 
@@ -214,6 +235,12 @@ class DisplayThread {
         else
             refreshMs_ = 1000.0 / 60;
 
+        const Uint32 wake = SDL_RegisterEvents(1);
+        if (wake == Uint32(-1)) return OpenFailure("no user event is left for the display thread");
+        g_wakePending = false;
+        g_wakeEvent = wake;
+        SetPresenterWake(&PushWake);
+
         SDL_StartTextInput();
         return {};
     }
@@ -240,6 +267,8 @@ class DisplayThread {
     }
 
     void Close() {
+        SetPresenterWake(nullptr);
+        g_wakeEvent = 0;
         cursors_.clear();
         customCursor_.reset();
         stage_.reset();
@@ -261,17 +290,26 @@ class DisplayThread {
         bool shownAny = false;
         uint64_t cursorGeneration = ~uint64_t(0);
         Clock::time_point lastPresent = Clock::now() - interval;
-        int waitMs = 1;
+        // Milliseconds the next wait may last; -1: until an event comes.
+        int waitMs = 0;
 
         while (!stop_) {
             SDL_Event ev;
-            if (SDL_WaitEventTimeout(&ev, waitMs)) {
+            const bool got = waitMs < 0 ? SDL_WaitEvent(&ev) != 0 : SDL_WaitEventTimeout(&ev, waitMs) != 0;
+            if (got) {
                 do {
-                    if (Handle(ev)) redraw = true;
+                    if (ev.type == g_wakeEvent.load(std::memory_order_relaxed))
+                        g_wakePending = false;  // before the state is read: a later change wakes again
+                    else if (Handle(ev))
+                        redraw = true;
                 } while (SDL_PollEvent(&ev));
             }
-            waitMs = 1;
+            waitMs = -1;
             if (stop_) break;
+            {
+                std::lock_guard lock(g_present.mutex);
+                g_present.stats.wakeups++;
+            }
 
             if (CursorGeneration() != cursorGeneration) {
                 cursorGeneration = CursorGeneration();
@@ -284,8 +322,11 @@ class DisplayThread {
             }
             if (wake_.exchange(false)) redraw = true;
 
-            uint64_t generation = DisplayGeneration();
-            const uint64_t menuGeneration = TheHostMenu().Generation();
+            HostMenu &menu = TheHostMenu();
+            const uint64_t generation = DisplayGeneration();
+            const uint64_t menuGeneration = menu.Generation();
+            // A passing notice goes at its time, with no event to say so.
+            if (int left = menu.NoticeLeftMs(); left >= 0) waitMs = left + 1;
             bool changed = !shownAny || generation != shownGeneration || menuGeneration != shownMenu;
             bool capture;
             {
@@ -300,16 +341,21 @@ class DisplayThread {
             Clock::time_point now = Clock::now();
             if (now < lastPresent + interval) {
                 auto left = std::chrono::duration_cast<std::chrono::milliseconds>(lastPresent + interval - now);
-                waitMs = std::max<int>(1, int(left.count()));
+                const int frameMs = std::max<int>(1, int(left.count()));
+                waitMs = waitMs < 0 ? frameMs : std::min(waitMs, frameMs);
                 continue;
             }
             const Clock::time_point workStart = Clock::now();
             const ScalePlan plan = CurrentPlan();
             // A stage of another size holds another enlargement: fill it anew.
             const bool restage = plan.stageW != stagedW_ || plan.stageH != stagedH_;
+            size_t uploaded = 0;
             if (changed || restage) {
+                // The menu over the picture takes the whole frame while it
+                // shows, and once more when it went.
+                const bool whole = !shownAny || restage || menuGeneration != shownMenu || menu.Showing();
                 shownMenu = menuGeneration;
-                shownGeneration = Upload(plan);
+                shownGeneration = Upload(plan, whole, &uploaded);
                 shownAny = true;
             }
             lastPresent = Clock::now();
@@ -324,6 +370,7 @@ class DisplayThread {
                 g_present.stats.fullscreen = fullscreenNow_ = IsFullscreen();
                 g_present.stats.mode = mode_;
                 g_present.stats.workMs = workMs;
+                g_present.stats.uploadedPixels = uploaded;
                 SDL_GetRendererOutputSize(renderer_.get(), &g_present.stats.outputW, &g_present.stats.outputH);
             }
             g_present.changed.notify_all();
@@ -337,69 +384,93 @@ class DisplayThread {
         return PlanScaling(outW, outH, displayW_, displayH_, mode_);
     }
 
-    // Copies the framebuffer, with the host menu over it, into the texture
-    // the frame is drawn from; returns the generation copied.
-    uint64_t Upload(const ScalePlan &plan) {
-        uint64_t generation = CopyFrame();
+    // Copies what changed in the framebuffer (all of it when `whole`), with
+    // the host menu over it, into the texture the frame is drawn from;
+    // returns the generation copied and adds the display pixels uploaded to
+    // *uploaded.
+    uint64_t Upload(const ScalePlan &plan, bool whole, size_t *uploaded) {
+        std::vector<IntRect> rects;
+        uint64_t generation = CopyFrame(whole, &rects);
         // The host menu over the picture, in display pixels like the picture.
-        TheHostMenu().Paint(frame_.data(), displayW_ * 4, displayW_, displayH_);
+        if (whole) TheHostMenu().Paint(frame_.data(), displayW_ * 4, displayW_, displayH_);
+        for (const IntRect &r : rects) *uploaded += size_t(r.Width()) * size_t(r.Height());
         if (plan.stageW > 0 && Stage(plan.stageW, plan.stageH)) {
-            FillStage(plan.stageW / displayW_);
+            const int n = plan.stageW / displayW_;
+            for (const IntRect &r : rects) FillStage(n, r);
             stagedW_ = plan.stageW;
             stagedH_ = plan.stageH;
             return generation;
         }
         stagedW_ = stagedH_ = 0;
-        void *pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) != 0) return generation;
-        for (int y = 0; y < displayH_; ++y)
-            std::memcpy(static_cast<uint8_t *>(pixels) + size_t(y) * pitch, frame_.data() + size_t(y) * displayW_,
-                        size_t(displayW_) * 4);
-        SDL_UnlockTexture(texture_.get());
-        return generation;
-    }
-
-    // The framebuffer as 0x00RRGGBB rows in frame_.
-    uint64_t CopyFrame() {
-        frame_.resize(size_t(displayW_) * displayH_);
-        WorldGuard guard(WorldLock());
-        // Read the generation first: a write that lands after the copy bumps
-        // it again and brings another frame.
-        const uint64_t generation = DisplayGeneration();
-        pixman_image_t *image = DisplayImage();
-        pixman_format_code_t format = DisplayFormat();
-        if (image && (format == PIXMAN_x8r8g8b8 || format == PIXMAN_a8r8g8b8)) {
-            const auto *src = reinterpret_cast<const uint8_t *>(pixman_image_get_data(image));
-            int stride = pixman_image_get_stride(image);
-            int rows = std::min(displayH_, pixman_image_get_height(image));
-            size_t bytes = size_t(std::min(displayW_, pixman_image_get_width(image))) * 4;
-            for (int y = 0; y < rows; ++y)
-                std::memcpy(frame_.data() + size_t(y) * displayW_, src + size_t(y) * stride, bytes);
-        } else if (image) {
-            // Other depths: the display's own expansion to 8 bits a channel.
-            std::vector<uint32_t> rgb = CopyDisplayRgb();
-            if (rgb.size() >= frame_.size())
-                std::copy(rgb.begin(), rgb.begin() + ptrdiff_t(frame_.size()), frame_.begin());
+        for (const IntRect &r : rects) {
+            const SDL_Rect area = ToSdl(r);
+            SDL_UpdateTexture(texture_.get(), &area, frame_.data() + size_t(r.top) * displayW_ + size_t(r.left),
+                              displayW_ * 4);
         }
         return generation;
     }
 
-    // Sharp scaling's whole-pixel enlargement, made here rather than by the
-    // renderer: a pass into a target texture costs software GL more than the
-    // whole rest of the frame.
-    void FillStage(int n) {
+    // What changed in the framebuffer (all of it when `whole`) as 0x00RRGGBB
+    // rows in frame_; the rectangles copied go to *rects.
+    uint64_t CopyFrame(bool whole, std::vector<IntRect> *rects) {
+        frame_.resize(size_t(displayW_) * displayH_);
+        WorldGuard guard(WorldLock());
+        // Read the generation and take the record of what changed first: a
+        // write that lands after the copy bumps it again and brings another
+        // frame.
+        const uint64_t generation = DisplayGeneration();
+        *rects = TakeDisplayDamage();
+        const IntRect all{0, 0, displayW_, displayH_};
+        if (whole) *rects = {all};
+        pixman_image_t *image = DisplayImage();
+        if (!image) return generation;
+        std::vector<IntRect> kept;
+        for (IntRect r : *rects) {
+            r = IntRect{std::max(r.left, 0), std::max(r.top, 0),
+                        std::min(r.right, std::min(displayW_, pixman_image_get_width(image))),
+                        std::min(r.bottom, std::min(displayH_, pixman_image_get_height(image)))};
+            if (r.Empty()) continue;
+            kept.push_back(r);
+        }
+        *rects = std::move(kept);
+        if (!frameImage_ || pixman_image_get_data(frameImage_.get()) != frame_.data())
+            frameImage_.reset(
+                pixman_image_create_bits(PIXMAN_x8r8g8b8, displayW_, displayH_, frame_.data(), displayW_ * 4));
+        const pixman_format_code_t format = DisplayFormat();
+        if (format == PIXMAN_x8r8g8b8 || format == PIXMAN_a8r8g8b8) {
+            const auto *src = reinterpret_cast<const uint8_t *>(pixman_image_get_data(image));
+            const int stride = pixman_image_get_stride(image);
+            for (const IntRect &r : *rects)
+                for (int y = r.top; y < r.bottom; ++y)
+                    std::memcpy(frame_.data() + size_t(y) * displayW_ + size_t(r.left),
+                                src + size_t(y) * stride + size_t(r.left) * 4, size_t(r.Width()) * 4);
+        } else {
+            // Other depths: pixman's expansion to 8 bits a channel, as the
+            // display's own reads make it.
+            for (const IntRect &r : *rects)
+                pixman_image_composite32(PIXMAN_OP_SRC, image, nullptr, frameImage_.get(), r.left, r.top, 0, 0, r.left,
+                                         r.top, r.Width(), r.Height());
+        }
+        return generation;
+    }
+
+    // Sharp scaling's whole-pixel enlargement of one rectangle of the frame,
+    // made here rather than by the renderer: a pass into a target texture
+    // costs software GL more than the whole rest of the frame.
+    void FillStage(int n, const IntRect &r) {
+        const SDL_Rect area{r.left * n, r.top * n, r.Width() * n, r.Height() * n};
         void *pixels = nullptr;
         int pitch = 0;
-        if (SDL_LockTexture(stage_.get(), nullptr, &pixels, &pitch) != 0) return;
-        std::vector<uint32_t> wide(size_t(displayW_) * n);
-        for (int y = 0; y < displayH_; ++y) {
-            const uint32_t *src = frame_.data() + size_t(y) * displayW_;
-            uint32_t *w = wide.data();
-            for (int x = 0; x < displayW_; ++x)
+        if (SDL_LockTexture(stage_.get(), &area, &pixels, &pitch) != 0) return;
+        wide_.resize(size_t(r.Width()) * n);
+        for (int y = r.top; y < r.bottom; ++y) {
+            const uint32_t *src = frame_.data() + size_t(y) * displayW_ + size_t(r.left);
+            uint32_t *w = wide_.data();
+            for (int x = 0; x < r.Width(); ++x)
                 for (int k = 0; k < n; ++k) *w++ = src[x];
             for (int k = 0; k < n; ++k)
-                std::memcpy(static_cast<uint8_t *>(pixels) + size_t(y * n + k) * pitch, wide.data(), wide.size() * 4);
+                std::memcpy(static_cast<uint8_t *>(pixels) + size_t((y - r.top) * n + k) * pitch, wide_.data(),
+                            wide_.size() * 4);
         }
         SDL_UnlockTexture(stage_.get());
     }
@@ -443,11 +514,9 @@ class DisplayThread {
         return stage_.get();
     }
 
-    // The desktop shows the program's own title once it has one.
+    // The desktop shows the program's own title once it has one; a change
+    // of the window tree or of a window's text wakes the thread.
     void UpdateTitle() {
-        const auto now = Clock::now();
-        if (now < nextTitleCheck_) return;
-        nextTitleCheck_ = now + std::chrono::milliseconds(200);
         std::string title = ProgramTitle();
         if (title.empty() || title == title_) return;
         title_ = title;
@@ -572,11 +641,15 @@ class DisplayThread {
     std::string warning_;
     SDL_Rect screen_{0, 0, 0, 0};
     std::vector<uint32_t> frame_;  // the framebuffer with the menu, as uploaded
+    struct PixmanImageDeleter {
+        void operator()(pixman_image_t *i) const { pixman_image_unref(i); }
+    };
+    std::unique_ptr<pixman_image_t, PixmanImageDeleter> frameImage_;  // over frame_
+    std::vector<uint32_t> wide_;                                      // one enlarged row of the stage
     TexturePtr stage_;
     int stageW_ = 0, stageH_ = 0;    // the stage texture's size
     int stagedW_ = 0, stagedH_ = 0;  // the stage the last upload filled (0: none)
     std::string title_;
-    Clock::time_point nextTitleCheck_{};
     std::thread thread_;
     std::atomic<bool> stop_{false};
     bool videoInit_ = false;
@@ -656,6 +729,7 @@ bool CaptureSdlFrame(std::vector<uint32_t> *rgb, int *width, int *height, int ti
     if (!g_present.running) return false;
     g_present.captureWanted = true;
     g_present.captureDone = false;
+    PushWake();
     bool done = g_present.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                            [] { return g_present.captureDone || !g_present.running; });
     g_present.captureWanted = false;

@@ -26,6 +26,8 @@ struct SdlPresentStats {
     double workMs = 0;                        // the last frame's upload, scaling and present, in real ms
     CursorShape cursor = CursorShape::Arrow;  // the cursor the window shows
     int outputW = 0, outputH = 0;             // the window's drawable size
+    size_t uploadedPixels = 0;                // display pixels the last frame uploaded
+    uint64_t wakeups = 0;                     // times the display thread woke
 };
 SdlPresentStats CurrentSdlPresentStats();
 

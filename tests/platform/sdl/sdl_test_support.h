@@ -25,7 +25,7 @@ inline void FillDisplay(int x, int y, int w, int h, uint32_t rgb) {
         pixman_box32_t box{x, y, x + w, y + h};
         pixman_image_fill_boxes(PIXMAN_OP_SRC, DisplayImage(), &c, 1, &box);
     }
-    MarkDisplayChanged();
+    MarkDisplayChanged(IntRect{x, y, x + w, y + h});
 }
 
 struct Frame {
