@@ -1,0 +1,117 @@
+// The guide idle on its main screen, in a window under a private X server
+// against headless, in one run: the program's CPU share (its music included,
+// the same in both) while nothing on the screen changes. A presenter that
+// wakes only when something changes costs nothing more than no presenter.
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../tests/platform/sdl/xvfb_server.h"
+#include "guide_bench.h"
+
+namespace {
+
+using bench::Clock;
+
+// The CPU seconds a running child has used (user and system).
+double ChildCpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return -1;
+    // The fields after the command name, which may hold spaces.
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Runs the guide to its main screen (its music opened), lets it settle and
+// returns its share of a core over `window`; -1 when it never got there.
+double IdleShare(const std::string &disc, bool windowed, std::chrono::seconds window) {
+    const std::string trace = disc + "/../idle-trace.txt";
+    std::remove(trace.c_str());
+    std::vector<std::string> args = {GUIDE_EXE, "--disc", disc, "--trace", trace};
+    if (windowed) {
+        args.push_back("--window");
+        args.push_back("--scale=1");
+    } else {
+        args.push_back("--headless");
+    }
+    std::vector<char *> argv;
+    for (std::string &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (FILE *null = std::freopen("/dev/null", "w", stderr)) (void)null;
+        if (FILE *null = std::freopen("/dev/null", "w", stdout)) (void)null;
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    auto atMainScreen = [&] {
+        std::ifstream in(trace);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str().find("Ralv27m1.mid alias Music") != std::string::npos;
+    };
+    double share = -1;
+    if (bench::SpinUntil(atMainScreen, std::chrono::seconds(90))) {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const double cpu0 = ChildCpuSeconds(pid);
+        const auto t0 = Clock::now();
+        std::this_thread::sleep_for(window);
+        const double cpu1 = ChildCpuSeconds(pid);
+        const double real = std::chrono::duration<double>(Clock::now() - t0).count();
+        if (cpu0 >= 0 && cpu1 >= 0) share = (cpu1 - cpu0) / real;
+    }
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return share;
+}
+
+void BM_IdleMainScreenWindowVsHeadless(benchmark::State &state) {
+    const std::string disc = bench::BenchDisc();
+    if (disc.empty()) {
+        state.SkipWithError("the sample disc could not be generated");
+        return;
+    }
+    plat::testing_sdl::XvfbServer xvfb;
+    if (!plat::testing_sdl::OnPath("Xvfb") || !xvfb.Start(1024, 768)) {
+        state.SkipWithError("no Xvfb");
+        return;
+    }
+    std::vector<double> windowed, headless;
+    for (auto _ : state) {
+        const double w = IdleShare(disc, true, std::chrono::seconds(4));
+        const double h = IdleShare(disc, false, std::chrono::seconds(4));
+        if (w < 0 || h < 0) {
+            state.SkipWithError("the guide did not reach its main screen");
+            return;
+        }
+        windowed.push_back(w);
+        headless.push_back(h);
+    }
+    std::sort(windowed.begin(), windowed.end());
+    std::sort(headless.begin(), headless.end());
+    const double w = windowed[windowed.size() / 2], h = headless[headless.size() / 2];
+    state.counters["window_core_pct"] = 100 * w;
+    state.counters["headless_core_pct"] = 100 * h;
+    state.counters["window_vs_headless"] = h > 0 ? w / h : 0;
+}
+BENCHMARK(BM_IdleMainScreenWindowVsHeadless)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
