@@ -25,7 +25,10 @@ void DrawPictureAt(HDC dc, const RECT &rect, HBITMAP picture) {
     DrawBitmap(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, picture);
 }
 
-void Toggle(std::atomic<BYTE> &flag) { flag = flag ? 0 : 1; }
+void Toggle(std::atomic<BYTE> &flag) {
+    flag = flag ? 0 : 1;
+    NotifyChange();
+}
 
 void CloseOptions(HWND window) {
     DestroyWindow(window);

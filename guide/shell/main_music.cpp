@@ -4,12 +4,13 @@
 
 #include "shell/media.h"
 #include "shell/screen_window.h"
+#include "shell/shell_globals.h"
 
 DWORD WINAPI MusicThreadMain(LPVOID mainScreen) {
     auto *screen = static_cast<MainScreenWindow *>(mainScreen);
     while (!screen->musicQuit) {
         if (!screen->musicWanted) {
-            Sleep(10);
+            WaitForChange([screen] { return screen->musicWanted || screen->musicQuit; });
             continue;
         }
         // Claim the device before looking at the request once more: a stop
@@ -48,6 +49,7 @@ void EndMusicThread(MainScreenWindow *screen) {
     if (!screen || !screen->musicThread) return;
     screen->musicWanted = 0;
     screen->musicQuit = 1;
+    NotifyChange();
     WaitForSingleObject(screen->musicThread, INFINITE);
     CloseHandle(screen->musicThread);
     screen->musicThread = nullptr;
@@ -57,10 +59,13 @@ void LetMusicThreadEnd() {
     if (!CurrentMainScreen) return;
     CurrentMainScreen->musicWanted = 0;
     CurrentMainScreen->musicQuit = 1;
+    NotifyChange();
 }
 
 void StartMainMusic() {
-    if (CurrentMainScreen) CurrentMainScreen->musicWanted = 1;
+    if (!CurrentMainScreen) return;
+    CurrentMainScreen->musicWanted = 1;
+    NotifyChange();
 }
 
 void StopMainMusic() {

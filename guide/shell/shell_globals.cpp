@@ -1,5 +1,15 @@
 #include "shell/shell_globals.h"
 
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+std::mutex ChangeLock;
+std::condition_variable Changed;
+
+}  // namespace
+
 HINSTANCE AppInstance = nullptr;
 // The system cursors need no module handle, so they can be loaded before
 // WinMain runs.
@@ -14,4 +24,15 @@ void SetCursorCached(HCURSOR cursor, BYTE force) {
     if (cursor == LastSetCursor && !force) return;
     SetCursor(cursor);
     LastSetCursor = cursor;
+}
+
+void NotifyChange() {
+    // Taking the lock orders the store before a waiter's look at it.
+    std::lock_guard<std::mutex> lock(ChangeLock);
+    Changed.notify_all();
+}
+
+void WaitForChange(const std::function<bool()> &ready) {
+    std::unique_lock<std::mutex> lock(ChangeLock);
+    Changed.wait(lock, ready);
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 
 extern HINSTANCE AppInstance;
 // Loaded before WinMain runs.
@@ -24,3 +25,11 @@ inline void ShowWaitCursor() { SetCursorCached(WaitCursor, 1); }
 // the playback threads read them.
 extern std::atomic<BYTE> MusicEnabled;
 extern std::atomic<BYTE> SpeechEnabled;
+
+// The guide's waiting threads (a paused show, switched-off music, the main
+// screen's tune not wanted) sleep until what they wait for holds instead of
+// looking every 10 ms: whoever stores a request, a switch or a wish they
+// read calls NotifyChange after it, and WaitForChange returns once `ready`
+// is true (it is evaluated after every change and at once).
+void NotifyChange();
+void WaitForChange(const std::function<bool()> &ready);

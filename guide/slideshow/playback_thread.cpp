@@ -77,7 +77,10 @@ DWORD WINAPI PlaybackThread(LPVOID argument) {
                 ErasePlayIndicator(player);
                 player->changing.store(0);
             }
-            Sleep(10);
+            // Paused: nothing to do until a request comes.
+            WaitForChange([player] {
+                return player->stopRequest.load() || player->stopSpeechRequest.load() || player->playing.load();
+            });
             continue;
         }
         player->busy.store(1);
@@ -120,20 +123,19 @@ DWORD WINAPI PlaybackThread(LPVOID argument) {
 
 DWORD WINAPI MusicThread(LPVOID argument) {
     auto *player = static_cast<SlidePlayer *>(argument);
-    while (!player->musicFile[0]) {
-        if (player->stopRequest.load()) {
-            player->musicThread.store(nullptr);
-            SignalPlayer(player);
-            return 0;
-        }
-        Sleep(10);
+    // A show without music has its thread wait for the show's end.
+    WaitForChange([player] { return player->musicFile[0] || player->stopRequest.load(); });
+    if (!player->musicFile[0]) {
+        player->musicThread.store(nullptr);
+        SignalPlayer(player);
+        return 0;
     }
     Sleep(10);
     char open[1024];
     std::snprintf(open, sizeof open, "open %s alias Music", player->musicFile);
     while (!player->stopRequest.load()) {
         if (!MusicEnabled.load()) {
-            Sleep(10);
+            WaitForChange([player] { return MusicEnabled.load() || player->stopRequest.load(); });
             continue;
         }
         mciSendStringA(open, nullptr, 0, nullptr);

@@ -8,6 +8,7 @@
 #include "hypertext/hyper_text_view.h"
 #include "shell/cp1251_literal.h"
 #include "shell/dib_image.h"
+#include "shell/shell_globals.h"
 #include "slideshow/change_slide.h"
 #include "slideshow/playback_thread.h"
 
@@ -99,6 +100,7 @@ void StartPlayer(SlidePlayer *player, HWND window, LONG x, LONG y, LONG width, L
 void Play(SlidePlayer *player) {
     player->playing.store(1);
     player->indicatorArmed.store(1);
+    NotifyChange();
 }
 
 void Pause(SlidePlayer *player) {
@@ -237,6 +239,7 @@ void DrawTitle(SlidePlayer *player) {
 
 void StopThreads(SlidePlayer *player) {
     player->stopRequest.store(1);
+    NotifyChange();
     WaitPlayer(player, [player] { return !player->playbackThread.load() && !player->musicThread.load(); });
     auto &started = StartedThreads();
     auto it = started.find(player);
@@ -255,6 +258,7 @@ void EndPlayback(SlidePlayer *player) {
     // The stop request comes first, so that a frame cut short by the pause
     // opens no speech and the music thread opens nothing more.
     player->stopRequest.store(1);
+    NotifyChange();
     Pause(player);
     StopThreads(player);
 }

@@ -9,6 +9,7 @@
 #include "shell/cp1251_literal.h"
 #include "shell/media.h"
 #include "shell/screen_window.h"
+#include "shell/shell_globals.h"
 #include "slideshow/change_slide.h"
 #include "slideshow/scenario_parser.h"
 #include "slideshow/slide_player.h"
@@ -173,6 +174,7 @@ LRESULT SlideShow::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             ResumeAfterLink = player.playing.load();
             Pause(&player);
             player.stopSpeechRequest.store(1);
+            NotifyChange();
             return 0;
         case WM_USER + 1:
             if (ResumeAfterLink) Play(&player);
