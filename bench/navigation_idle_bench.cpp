@@ -1,7 +1,9 @@
-// The guide idle on its main screen, in a window under a private X server
-// against headless, in one run: the program's CPU share (its music included,
-// the same in both) while nothing on the screen changes. A presenter that
-// wakes only when something changes costs nothing more than no presenter.
+// The guide idle: on its main screen, in a window under a private X server
+// against headless, in one run (the program's CPU share, its music included,
+// the same in both, while nothing on the screen changes: a presenter that
+// wakes only when something changes costs nothing more than no presenter);
+// and headless on a screen with no media at all (a paused show, its music and
+// speech switched off), where nothing is left to do.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,6 +19,7 @@
 
 #include "../tests/platform/sdl/xvfb_server.h"
 #include "guide_bench.h"
+#include "testing/driver.h"
 
 namespace {
 
@@ -113,5 +116,47 @@ void BM_IdleMainScreenWindowVsHeadless(benchmark::State &state) {
     state.counters["window_vs_headless"] = h > 0 ? w / h : 0;
 }
 BENCHMARK(BM_IdleMainScreenWindowVsHeadless)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The paused show's screen, the process's share of a core: the guide's
+// threads, the layer's and the headless sound output's.
+void BM_IdlePausedShowShareOfACore(benchmark::State &state) {
+    const std::string disc = bench::BenchDisc();
+    if (disc.empty()) {
+        state.SkipWithError("the sample disc could not be generated");
+        return;
+    }
+    plat::testing::DriverOptions options;
+    options.disc = disc;
+    options.speed = 20;  // through the intros quickly
+    plat::testing::Driver app(&WinMain, options);
+    auto shows = [&](int x, int y, uint32_t colour) { return bench::Near(app.Pixel(x, y), colour, 24); };
+    auto step = [&](int x, int y) {
+        app.Click(x, y);
+        return app.WaitIdle();
+    };
+    // The main screen, the traditional styles' section, its first topic's
+    // show; the show stopped, the options' music and speech rows clicked off.
+    if (!app.WaitUntil([&] { return shows(792, 8, 0xD22878); }, 60000) || !app.WaitIdle() || !step(155, 168) ||
+        !app.WaitUntil([&] { return shows(792, 8, 0xB45A1E); }) || !step(124, 408) ||
+        !app.WaitTrace("mci", "play speech", 20000) || !step(450, 552) || !step(752, 590) || !step(526, 515) ||
+        !step(526, 540)) {
+        state.SkipWithError("the paused show with its music and speech off was not reached");
+        return;
+    }
+    app.Key("Esc");
+    app.WaitIdle();
+    app.SetSpeed(1);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    double share = 0;
+    for (auto _ : state) {
+        const double cpu0 = bench::ProcessCpuSeconds();
+        const auto t0 = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const double real = std::chrono::duration<double>(Clock::now() - t0).count();
+        share += (bench::ProcessCpuSeconds() - cpu0) / real;
+    }
+    state.counters["share_of_core"] = share / double(state.iterations());
+}
+BENCHMARK(BM_IdlePausedShowShareOfACore)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
