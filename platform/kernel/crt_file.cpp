@@ -16,6 +16,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "internal/content_file.h"
 #include "internal/content_path.h"
 
 namespace plat {
@@ -32,16 +33,16 @@ struct TextStream {
     size_t pos = 0;
 };
 
-std::string TranslateText(const std::string &raw) {
-    std::string out;
-    out.reserve(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i) {
-        const char c = raw[i];
+// In place: the text never grows.
+void TranslateText(std::string &text) {
+    size_t out = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (c == kCtrlZ) break;
-        if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
-        out += c;
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        text[out++] = c;
     }
-    return out;
+    text.resize(out);
 }
 
 ssize_t TextRead(void *cookie, char *buf, size_t size) {
@@ -70,25 +71,22 @@ int TextClose(void *cookie) {
     return 0;
 }
 
-bool ReadWholeFile(const std::string &path, std::string *out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char buf[65536];
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        out->append(buf, size_t(n));
+void SetErrno(ContentFailure failure) {
+    switch (failure) {
+        case ContentFailure::Missing:
+            errno = ENOENT;
+            break;
+        case ContentFailure::Folder:
+        case ContentFailure::Special:
+            errno = EACCES;
+            break;
+        case ContentFailure::TooLarge:
+            errno = EFBIG;
+            break;
+        default:
+            errno = EIO;
+            break;
     }
-    ::close(fd);
-    return ok;
-}
-
-bool IsDirectory(const std::string &path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 FILE *OpenStream(const char *filename, const char *mode) {
@@ -100,21 +98,25 @@ FILE *OpenStream(const char *filename, const char *mode) {
         errno = EACCES;
         return nullptr;
     }
-    std::optional<std::string> path = ResolveContentPath(filename);
-    if (!path) {
-        errno = ENOENT;
-        return nullptr;
+    if (strchr(mode, 'b')) {
+        ContentFile file = OpenContentFile(filename, kNoFileLimit);
+        if (!file) {
+            SetErrno(file.Failure());
+            return nullptr;
+        }
+        FILE *f = fdopen(file.Fd(), "rb");
+        if (f) file.Release();  // owned by the FILE now
+        return f;
     }
-    if (IsDirectory(*path)) {
-        errno = EACCES;
-        return nullptr;
-    }
-    if (strchr(mode, 'b')) return fopen(path->c_str(), "rb");
 
+    // Text streams are read whole, so their size is bounded.
     auto stream = std::make_unique<TextStream>();
-    std::string raw;
-    if (!ReadWholeFile(*path, &raw)) return nullptr;
-    stream->data = TranslateText(raw);
+    if (const ContentFailure failure = ReadContentFile(filename, kTextFileLimit, &stream->data);
+        failure != ContentFailure::None) {
+        SetErrno(failure);
+        return nullptr;
+    }
+    TranslateText(stream->data);
     cookie_io_functions_t io{};
     io.read = TextRead;
     io.seek = TextSeek;
@@ -187,17 +189,12 @@ int OpenDescriptor(const char *filename, int oflag) {
         errno = EACCES;
         return -1;
     }
-    std::optional<std::string> path = ResolveContentPath(filename);
-    if (!path) {
-        errno = ENOENT;
+    ContentFile file = OpenContentFile(filename, kNoFileLimit);
+    if (!file) {
+        SetErrno(file.Failure());
         return -1;
     }
-    if (IsDirectory(*path)) {
-        errno = EACCES;
-        return -1;
-    }
-    const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
+    const int fd = file.Release();
     DescriptorTable &t = Descriptors();
     std::lock_guard lock(t.mutex);
     // The runtime's default mode is text.

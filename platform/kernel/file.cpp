@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "internal/content_file.h"
 #include "internal/content_path.h"
 #include "kernel/kernel_object.h"
 
@@ -63,22 +64,24 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSEC
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
-    std::optional<std::string> path = ResolveContentPath(lpFileName);
-    if (!path) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
+    // Only regular files inside the disc open; the caller's reads bound the rest.
+    ContentFile content = OpenContentFile(lpFileName, kNoFileLimit);
+    if (!content) {
+        switch (content.Failure()) {
+            case ContentFailure::Missing:
+                SetLastError(ERROR_FILE_NOT_FOUND);
+                break;
+            case ContentFailure::Folder:  // folders are not files
+            case ContentFailure::Special:
+                SetLastError(ERROR_ACCESS_DENIED);
+                break;
+            default:
+                SetLastError(ERROR_INVALID_PARAMETER);
+                break;
+        }
         return INVALID_HANDLE_VALUE;
     }
-    const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        SetLastError(ErrorFromErrno(errno));
-        return INVALID_HANDLE_VALUE;
-    }
-    auto file = std::make_shared<FileObject>(fd);
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        SetLastError(ERROR_ACCESS_DENIED);  // folders are not files
-        return INVALID_HANDLE_VALUE;
-    }
+    auto file = std::make_shared<FileObject>(content.Release());
     SetLastError(ERROR_SUCCESS);
     return InsertKernelObject(std::move(file));
 }

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "disc_copy.h"
 #include "glossary/glossary_window.h"
 #include "internal/cp1251.h"
-#include "disc_copy.h"
 #include "navigation_app.h"
 #include "shell/screen_window.h"
 #include "shell/shell_globals.h"
@@ -53,11 +53,10 @@ struct ShowState {
     bool busy = false;
 };
 
-// The sample disc with the Traditions folder rebuilt, so that single files in
-// it can be left out or replaced (text in UTF-8, written in code page 1251).
+// A copy of the sample disc whose Traditions files can be left out or replaced
+// (text in UTF-8, written in code page 1251).
 class DiscCopy : public e2e::DiscCopy {
   public:
-    DiscCopy() : e2e::DiscCopy({}, {"Traditions_Window"}) {}
     void Remove(const std::string &name) const { e2e::DiscCopy::Remove("Traditions_Window/" + name); }
     void Write(const std::string &name, const std::string &utf8) const {
         e2e::DiscCopy::Write("Traditions_Window/" + name, Cp(utf8.c_str()));
