@@ -3,12 +3,10 @@
 // every file and page its frames and layout name, and the links of its text.
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <regex>
 
 #include "disc_check.h"
-#include "internal/content_path.h"
+#include "internal/content_file.h"
 #include "screens/section_screen.h"
 #include "slideshow/scenario_parser.h"
 
@@ -109,10 +107,9 @@ struct Player : SlidePlayer {
 };
 
 void CheckScenario(Report &report, FileChecker &files, const LinkTargets &targets, const std::string &scenario) {
-    std::optional<std::string> host = plat::FindContentPath(scenario.c_str());
-    if (!host) return;  // reported with the section's names
-    std::ifstream in(*host, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    // A scenario that cannot be read is reported with the section's names.
+    if (plat::ReadContentFile(scenario.c_str(), kMaxScenarioFileSize, &text) != plat::ContentFailure::None) return;
     // The parser stops at a zero byte, as it does on the whole file.
     text.resize(std::strlen(text.c_str()));
 

@@ -2,13 +2,11 @@
 // columns the loaders read blindly, so a missing or extra column shifts every
 // record after it and an over-long field is cut.
 #include <cctype>
-#include <fstream>
-#include <iterator>
 
 #include "catalogue/catalogue_data.h"
 #include "disc_check.h"
 #include "glossary/glossary_data.h"
-#include "internal/content_path.h"
+#include "internal/content_file.h"
 
 namespace check {
 
@@ -55,9 +53,10 @@ bool IsNumber(const std::string &s) {
     return i > digits && i == s.size();
 }
 
-void CheckTable(Report &report, const Table &table, const std::string &hostPath) {
-    std::ifstream in(hostPath, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+void CheckTable(Report &report, const Table &table) {
+    std::string text;
+    // A file the program cannot read is reported by the file check.
+    if (plat::ReadContentFile(table.file, plat::kTextFileLimit, &text) != plat::ContentFailure::None) return;
     long line = 0;
     size_t start = 0;
     while (start < text.size()) {
@@ -101,8 +100,7 @@ void CheckTable(Report &report, const Table &table, const std::string &hostPath)
 
 LinkTargets CheckTables(Report &report, FileChecker &files) {
     for (const Table &table : kTables) {
-        if (!files.Check(table.file, FileKind::Text)) continue;
-        if (std::optional<std::string> host = plat::FindContentPath(table.file)) CheckTable(report, table, *host);
+        if (files.Check(table.file, FileKind::Text)) CheckTable(report, table);
     }
     // Link targets as the program holds them: cut and trimmed by its own loaders.
     LinkTargets targets;
