@@ -479,7 +479,9 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
     bool WalkPuzzle() {
         Click(kFunButton);
         if (!ReachClass("the fun menu", kMenuProbe, "Fun_Menu", true)) return false;
-        Click(kPuzzleLine);
+        // The game first waits for the main-screen music to stop (a wait of
+        // its own, polled): the puzzle's own steps below are bounded instead.
+        App().Click(kPuzzleLine.x, kPuzzleLine.y);
         if (!Reach("the puzzle", [](const State &s) { return s.puzzle; })) return false;
         for (int m = 0; m < 5; ++m) Click(POINT{91, 23 + 111 * m + 55});  // each picture with its tune
         Click(kPuzzleNextToHole);
@@ -494,7 +496,8 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
     bool WalkConstructor() {
         Click(kFunButton);
         if (!ReachClass("the fun menu", kMenuProbe, "Fun_Menu", true)) return false;
-        Click(kConstructorLine);
+        // As for the puzzle, the music stops first.
+        App().Click(kConstructorLine.x, kConstructorLine.y);
         if (!Reach("the constructor", [](const State &s) { return s.proc == Proc::Other; })) return false;
         for (POINT room : {kBedroom, kKitchen}) {
             for (POINT category : kConstructorCategories) {
