@@ -637,6 +637,13 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
 
     // Whole-file reads are bounded: the peak memory of the whole walk.
     static void CheckPeakMemory() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        return;  // the sanitizers' shadow memory and quarantine count in the peak
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+        return;
+#endif
+#endif
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         EXPECT_LT(usage.ru_maxrss, 400 * 1024) << "peak memory " << usage.ru_maxrss / 1024 << " MB";

@@ -50,6 +50,8 @@ quit
 SCRIPT
 
 status=0
+# LeakSanitizer cannot run under ptrace: a sanitizer build checks leaks elsewhere.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 (cd "$scratch" && strace -f -qq -e trace=open,openat,openat2,creat -o opens.txt \
   "$program" --headless --speed 20 --disc disc --script walk.txt --trace trace.txt) || status=$?
 if [ "$status" -ne 0 ]; then
