@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "gdi/gdi_private.h"
-#include "internal/content_file.h"
+#include "internal/content_files.h"
+#include "internal/content_path.h"
 #include "internal/gdi_objects.h"
 #include "internal/image_decode.h"
 #include "internal/world_lock.h"
@@ -162,8 +164,9 @@ HBITMAP BitmapFromImage(const DecodedImage &img, bool dibSection) {
 }
 
 HANDLE LoadFromFile(LPCSTR name, UINT type, int cx, int cy, UINT fuLoad) {
+    std::optional<std::string> path = ResolveContentPath(name);
     std::vector<uint8_t> data;
-    if (ReadContentFile(name, type == IMAGE_BITMAP ? kPictureFileLimit : kIconFileLimit, &data) != ContentFailure::None)
+    if (!path || !ReadContentFileOf(name, *path, &data, type == IMAGE_BITMAP ? kPictureFileLimit : kIconFileLimit))
         return nullptr;
     if (type == IMAGE_BITMAP) {
         std::optional<DecodedImage> img = DecodeBmp(data.data(), data.size());

@@ -7,13 +7,15 @@
 
 #include <vector>
 
-#include "internal/content_file.h"
+#include "internal/content_files.h"
+#include "internal/content_path.h"
 #include "jpeg/jpeg_decoder.h"
 
 extern "C" HBITMAP WINAPI Load_JPEG_Picture(LPCSTR fileName, int *size, void **bits) {
     if (!fileName) return nullptr;
+    const std::optional<std::string> path = plat::ResolveContentPath(fileName);
     std::vector<uint8_t> data;
-    if (plat::ReadContentFile(fileName, plat::kPictureFileLimit, &data) != plat::ContentFailure::None) return nullptr;
+    if (!path || !plat::ReadContentFileOf(fileName, *path, &data, plat::kPictureFileLimit)) return nullptr;
     const std::optional<plat::JpegSize> dim = plat::ReadJpegSize(data.data(), data.size());
     if (!dim) return nullptr;
 

@@ -1,25 +1,17 @@
 #include "internal/content_path.h"
 
-#include <dirent.h>
-#include <limits.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "internal/content_files.h"
 #include "internal/cp1251.h"
 #include "internal/trace.h"
 
 namespace plat {
 namespace {
-
-bool Exists(const std::string &path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
 
 std::string Folded(std::string_view s) {
     std::string out(s);
@@ -42,63 +34,29 @@ bool IsValidUtf8(std::string_view s) {
 
 std::string Join(const std::string &dir, const std::string &name) { return dir.empty() ? name : dir + "/" + name; }
 
-// The entry of `dir` (relative; empty is the current directory) that the
+// The entry of `dir` (relative to the disc root; empty is the root) that the
 // program's component `want` (code page 1251) names. Files copied to this host
 // may carry their names in either code page 1251 or UTF-8.
-std::optional<std::string> MatchComponent(const std::string &dir, const std::string &want) {
-    if (Exists(Join(dir, want))) return want;
+std::optional<std::string> MatchComponent(ContentBacking &disc, const std::string &dir, const std::string &want) {
+    if (disc.Stat(Join(dir, want))) return want;
     const bool high = HasHighBytes(want);
     if (high) {
         std::string utf8 = Cp1251ToUtf8(want);
-        if (Exists(Join(dir, utf8))) return utf8;
+        if (disc.Stat(Join(dir, utf8))) return utf8;
     }
 
-    std::unique_ptr<DIR, int (*)(DIR *)> d(::opendir(dir.empty() ? "." : dir.c_str()), ::closedir);
-    if (!d) return std::nullopt;
+    std::vector<std::string> names;
+    if (!disc.List(dir, &names)) return std::nullopt;
     const std::string key = Folded(want);
     std::optional<std::string> best;
-    while (const dirent *e = ::readdir(d.get())) {
-        const std::string_view name = e->d_name;
-        if (name == "." || name == "..") continue;
+    for (const std::string &name : names) {
         bool match = name.size() == key.size() && Folded(name) == key;
         if (!match && high && HasHighBytes(name) && IsValidUtf8(name)) match = Folded(Utf8ToCp1251(name)) == key;
         // Directory order is arbitrary: of several candidates take the first by
         // byte order, so the same tree always resolves the same way.
-        if (match && (!best || name < *best)) best = std::string(name);
+        if (match && (!best || name < *best)) best = name;
     }
     return best;
-}
-
-// The disc root as the kernel names it: links resolve against this.
-std::optional<std::string> DiscRoot() {
-    char buffer[PATH_MAX];
-    if (!::getcwd(buffer, sizeof buffer)) return std::nullopt;
-    return std::string(buffer);
-}
-
-bool Inside(const std::string &root, const std::string &real) {
-    if (root == "/") return true;
-    return real == root ||
-           (real.size() > root.size() && real.compare(0, root.size(), root) == 0 && real[root.size()] == '/');
-}
-
-// Whether the entry at path, which stands in a folder inside the disc, keeps
-// the walk inside: every entry does but a link whose target is outside.
-ContentStatus Contained(const std::string &root, const std::string &path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return ContentStatus::Missing;
-    if (!S_ISLNK(st.st_mode)) return ContentStatus::Found;
-    std::unique_ptr<char, void (*)(void *)> real(::realpath(path.c_str(), nullptr), std::free);
-    if (!real) return ContentStatus::Missing;  // dangling, or a loop
-    return Inside(root, real.get()) ? ContentStatus::Found : ContentStatus::Outside;
-}
-
-ContentLookup Classify(std::string path) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return {};
-    if (S_ISDIR(st.st_mode)) return ContentLookup{ContentStatus::Found, std::move(path), true};
-    if (S_ISREG(st.st_mode)) return ContentLookup{ContentStatus::Found, std::move(path), false};
-    return ContentLookup{ContentStatus::Special, std::move(path), false};
 }
 
 std::atomic<bool> hostPathsAllowed{true};
@@ -107,17 +65,28 @@ std::atomic<bool> hostPathsAllowed{true};
 
 void SetHostPathsAllowed(bool allowed) { hostPathsAllowed = allowed; }
 
+namespace {
+
+// A found path: a folder or a regular file is content, anything else special.
+ContentLookup Classify(ContentBacking &disc, std::string path) {
+    const std::optional<ContentEntry> entry = disc.Stat(path == "." ? "" : path);
+    if (!entry) return {};
+    if (entry->special) return ContentLookup{ContentStatus::Special, std::move(path), false};
+    return ContentLookup{ContentStatus::Found, std::move(path), entry->directory};
+}
+
+}  // namespace
+
 ContentLookup LookupContentPath(const char *name) {
     if (!name || !*name) return {};
     const std::string_view asked = name;
     // Host paths given by tools and tests.
     if (asked.front() == '/') {
         if (!hostPathsAllowed) return {};
-        return Classify(std::string(asked));
+        return Classify(*FolderBacking(), std::string(asked));
     }
-    const std::optional<std::string> root = DiscRoot();
-    if (!root) return {};
 
+    const std::shared_ptr<ContentBacking> disc = CurrentContentBacking();
     std::vector<std::string> parts;
     size_t start = 0;
     while (start <= asked.size()) {
@@ -134,18 +103,17 @@ ContentLookup LookupContentPath(const char *name) {
         }
         std::string dir;
         for (const std::string &p : parts) dir = Join(dir, p);
-        std::optional<std::string> found = MatchComponent(dir, std::string(comp));
+        std::optional<std::string> found = MatchComponent(*disc, dir, std::string(comp));
         if (!found) return {};
         // Checked before anything below it is looked at or listed.
-        if (const ContentStatus status = Contained(*root, Join(dir, *found)); status != ContentStatus::Found)
-            return ContentLookup{status, {}, false};
+        if (disc->LeadsOutside(Join(dir, *found))) return ContentLookup{ContentStatus::Outside, {}, false};
         parts.push_back(std::move(*found));
     }
 
     std::string path;
     for (const std::string &p : parts) path = Join(path, p);
     if (path.empty()) return ContentLookup{ContentStatus::Found, ".", true};
-    return Classify(std::move(path));
+    return Classify(*disc, std::move(path));
 }
 
 std::optional<std::string> FindContentPath(const char *name) {

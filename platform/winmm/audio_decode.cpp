@@ -13,6 +13,7 @@ extern "C" {
 
 #include "internal/mixer.h"
 #include "internal/trace.h"
+#include "winmm/content_media.h"
 
 namespace plat {
 namespace {
@@ -28,7 +29,7 @@ void LogToTrace(void *avcl, int level, const char *fmt, va_list args) {
 }
 
 struct FormatCloser {
-    void operator()(AVFormatContext *f) const { avformat_close_input(&f); }
+    void operator()(AVFormatContext *f) const { CloseContentInput(f); }
 };
 struct CodecCloser {
     void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
@@ -91,7 +92,7 @@ template <typename OnFrame>
 bool DecodeSoundFrames(const std::string &path, const char *container, AudioConverter *conv, OnFrame onFrame) {
     RouteFfmpegLog();
     AVFormatContext *raw = nullptr;
-    if (avformat_open_input(&raw, path.c_str(), av_find_input_format(container), nullptr) < 0) return false;
+    if (OpenContentInput(&raw, path, av_find_input_format(container)) < 0) return false;
     std::unique_ptr<AVFormatContext, FormatCloser> fmt(raw);
     if (avformat_find_stream_info(fmt.get(), nullptr) < 0) return false;
     const int stream = av_find_best_stream(fmt.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);

@@ -1,16 +1,18 @@
 // The sequencer device: a MIDI file played on the shared synthesizer.
 #include <mmsystem.h>
 
-#include <fstream>
 #include <iterator>
+#include <memory>
+#include <vector>
 
+#include "internal/content_files.h"
 #include "winmm/mci_devices.h"
 #include "winmm/synth_hub.h"
 
 namespace plat::mci {
 namespace {
 
-constexpr std::streamoff kMaxMidiBytes = 16 << 20;
+constexpr uint64_t kMaxMidiBytes = 16 << 20;
 
 class SequencerDevice : public Device {
   public:
@@ -53,14 +55,12 @@ class SequencerDevice : public Device {
 }  // namespace
 
 uint32_t OpenSequencerDevice(const OpenArgs &args, std::unique_ptr<Device> *out) {
-    std::ifstream in(args.path, std::ios::binary);
-    if (!in) return MCIERR_FILE_NOT_FOUND;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size <= 0 || size > kMaxMidiBytes) return MCIERR_INVALID_FILE;
-    in.seekg(0);
+    const std::unique_ptr<ContentFile> file = OpenContentFile(args.path);
+    if (!file) return MCIERR_FILE_NOT_FOUND;
+    const uint64_t size = file->Size();
+    if (size == 0 || size > kMaxMidiBytes) return MCIERR_INVALID_FILE;
     std::vector<uint8_t> data(static_cast<size_t>(size));
-    if (!in.read(reinterpret_cast<char *>(data.data()), size)) return MCIERR_INVALID_FILE;
+    if (file->ReadAt(0, data.data(), data.size()) != int64_t(size)) return MCIERR_INVALID_FILE;
     auto song = ParseMidiFile(data.data(), data.size());
     if (!song) return MCIERR_INVALID_FILE;
     const int64_t length = int64_t(song->lengthUs);

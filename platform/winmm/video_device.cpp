@@ -31,6 +31,7 @@ extern "C" {
 #include "internal/display.h"
 #include "internal/gdi_objects.h"
 #include "winmm/audio_decode.h"
+#include "winmm/content_media.h"
 #include "winmm/mci_devices.h"
 #include "winmm/stream_voice.h"
 
@@ -38,7 +39,7 @@ namespace plat::mci {
 namespace {
 
 struct FormatCloser {
-    void operator()(AVFormatContext *f) const { avformat_close_input(&f); }
+    void operator()(AVFormatContext *f) const { CloseContentInput(f); }
 };
 struct CodecCloser {
     void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
@@ -587,7 +588,7 @@ uint32_t OpenVideoDevice(const OpenArgs &args, std::unique_ptr<Device> *out) {
     if (Exiting()) return MCIERR_DEVICE_NOT_READY;
     RouteFfmpegLog();
     AVFormatContext *raw = nullptr;
-    if (avformat_open_input(&raw, args.path.c_str(), av_find_input_format("avi"), nullptr) < 0)
+    if (OpenContentInput(&raw, args.path, av_find_input_format("avi")) < 0)
         return MCIERR_INVALID_FILE;
     Format fmt(raw);
     if (avformat_find_stream_info(fmt.get(), nullptr) < 0) return MCIERR_INVALID_FILE;

@@ -19,6 +19,7 @@
 namespace damaged {
 
 enum class Damage {
+    None,  // the file as it is
     Missing,
     Truncated,
     CorruptedBody,
@@ -37,6 +38,8 @@ enum class Content { Pictures, Buttons, Movies, Music, Speech, Scenarios, TextPa
 
 inline const char *Name(Damage d) {
     switch (d) {
+        case Damage::None:
+            return "None";
         case Damage::Missing:
             return "Missing";
         case Damage::Truncated:
@@ -147,7 +150,7 @@ inline uint32_t Seed(const std::string &relative) {
     return h;
 }
 
-// The damaged bytes of a file (for the damage done to bytes).
+// The damaged bytes of a file (for the damage done to bytes; None leaves them as they are).
 inline std::string Damaged(Damage damage, std::string bytes, const std::string &relative) {
     const size_t n = bytes.size();
     switch (damage) {

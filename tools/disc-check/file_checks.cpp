@@ -7,12 +7,13 @@
 #include <thread>
 
 #include "disc_check.h"
-#include "internal/content_file.h"
+#include "internal/content_files.h"
 #include "internal/content_path.h"
 #include "internal/image_decode.h"
 #include "jpeg/jpeg_decoder.h"
 #include "slideshow/scenario_parser.h"
 #include "winmm/audio_decode.h"
+#include "winmm/content_media.h"
 #include "winmm/midi_file.h"
 
 extern "C" {
@@ -62,15 +63,20 @@ std::string Join(const std::vector<std::string> &parts) {
     return out;
 }
 
-bool ReadAt(int fd, uint64_t at, void *buffer, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, static_cast<char *>(buffer) + done, size - done, off_t(at + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
+bool ReadAt(plat::ContentFile &file, uint64_t at, void *buffer, size_t size) {
+    return file.ReadAt(at, buffer, size) == int64_t(size);
+}
+
+// What keeps the program from opening a found file of that limit; empty when
+// nothing does.
+std::string OpenProblem(const std::string &path, uint64_t limit) {
+    const std::optional<plat::ContentEntry> entry = plat::StatContentFile(path);
+    if (!entry) return "cannot be read";
+    if (entry->directory) return "a folder, not a file";
+    if (entry->special) return "not a regular file";
+    if (entry->size > limit) return plat::LargerThan(limit);
+    if (!plat::OpenContentFile(path)) return "cannot be read";
+    return {};
 }
 
 std::string Lower(std::string s) {
@@ -99,7 +105,7 @@ std::string JpegProblem(const std::vector<uint8_t> &d) {
 // reads it: a file that only some other demuxer takes would not play.
 std::string MovieProblem(const std::string &path) {
     AVFormatContext *format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), av_find_input_format("avi"), nullptr) != 0)
+    if (plat::OpenContentInput(&format, path, av_find_input_format("avi")) != 0)
         return "movie container cannot be read";
     std::string problem;
     AVCodecContext *codec = nullptr;
@@ -131,7 +137,7 @@ std::string MovieProblem(const std::string &path) {
     av_frame_free(&frame);
     av_packet_free(&packet);
     avcodec_free_context(&codec);
-    avformat_close_input(&format);
+    plat::CloseContentInput(format);
     return problem;
 }
 
@@ -141,17 +147,17 @@ uint32_t Le32(const uint8_t *p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_
 // decoder. Only the chunk headers are read: sounds play as they are read, so
 // a WAV file may be of any size.
 std::string WaveProblem(const std::string &path) {
-    plat::ContentFile file = plat::OpenResolvedFile(path, plat::kNoFileLimit, path.c_str());
-    if (!file) return plat::DescribeFailure(file.Failure(), plat::kNoFileLimit);
-    const uint64_t size = file.Size();
+    const std::unique_ptr<plat::ContentFile> file = plat::OpenContentFile(path);
+    if (!file) return "cannot be read";
+    const uint64_t size = file->Size();
     uint8_t head[12];
-    if (size < 12 || !ReadAt(file.Fd(), 0, head, sizeof head) || std::memcmp(head, "RIFF", 4) != 0 ||
+    if (size < 12 || !ReadAt(*file, 0, head, sizeof head) || std::memcmp(head, "RIFF", 4) != 0 ||
         std::memcmp(head + 8, "WAVE", 4) != 0)
         return "not a RIFF WAVE file";
     bool format = false, data = false;
     for (uint64_t at = 12; at + 8 <= size;) {
         uint8_t chunk[8];
-        if (!ReadAt(file.Fd(), at, chunk, sizeof chunk)) return "cannot be read";
+        if (!ReadAt(*file, at, chunk, sizeof chunk)) return "cannot be read";
         const uint32_t length = Le32(chunk + 4);
         if (length > size - at - 8) return "WAV chunk runs past the end of the file";
         if (!std::memcmp(chunk, "fmt ", 4)) {
@@ -188,7 +194,7 @@ uint64_t SizeLimit(FileKind kind) {
         case FileKind::Wave:
             break;
     }
-    return plat::kNoFileLimit;
+    return UINT64_MAX;
 }
 
 std::string DecodeProblem(const std::string &hostPath, FileKind kind) {
@@ -197,9 +203,8 @@ std::string DecodeProblem(const std::string &hostPath, FileKind kind) {
     if (kind == FileKind::Wave) return WaveProblem(hostPath);
     std::vector<uint8_t> d;
     const uint64_t limit = SizeLimit(kind);
-    if (const plat::ContentFailure failure = plat::ReadResolvedFile(hostPath, limit, hostPath.c_str(), &d);
-        failure != plat::ContentFailure::None)
-        return plat::DescribeFailure(failure, limit);
+    if (std::string problem = OpenProblem(hostPath, limit); !problem.empty()) return problem;
+    if (!plat::ReadContentFile(hostPath, &d, limit)) return "cannot be read";
     switch (kind) {
         case FileKind::Picture:
             if (EndsWith(hostPath, ".bmp"))
@@ -227,18 +232,18 @@ bool FileChecker::Check(const std::string &name, FileKind kind, const std::strin
         if (found.status == plat::ContentStatus::Found) {
             ++report_.filesChecked;
             std::vector<std::string> asked = Components(name), fileAt = Components(found.path);
-            if (asked != fileAt)
+            // Letter case matters only to a folder copied elsewhere: a disc
+            // image is always read through this resolver.
+            if (asked != fileAt && plat::CurrentContentBacking() == plat::FolderBacking())
                 report_.Add(name, 0, "found only as " + Join(fileAt) + " (other letter case)", Severity::Warning);
             state = Known::Usable;
             if (kind != FileKind::Any) {
                 // Opened as the program opens it: a folder, FIFO or oversized file stops here.
                 const uint64_t limit = SizeLimit(kind);
-                const plat::ContentFile file = found.folder ? plat::ContentFile(plat::ContentFailure::Folder)
-                                                            : plat::OpenResolvedFile(found.path, limit, name.c_str());
-                if (!file) {
+                const std::string problem = OpenProblem(found.path, limit);
+                if (!problem.empty()) {
                     state = Known::Damaged;
-                    report_.Add(name, 0,
-                                plat::DescribeFailure(file.Failure(), limit) + "; the program reads it as damaged");
+                    report_.Add(name, 0, problem + "; the program reads it as damaged");
                 } else if (kind != FileKind::Text && kind != FileKind::Scenario) {
                     pending_.push_back(Pending{name, found.path, kind, {}});
                 }

@@ -6,7 +6,8 @@
 #include <regex>
 
 #include "disc_check.h"
-#include "internal/content_file.h"
+#include "internal/content_files.h"
+#include "internal/content_path.h"
 #include "screens/section_screen.h"
 #include "slideshow/scenario_parser.h"
 
@@ -109,7 +110,8 @@ struct Player : SlidePlayer {
 void CheckScenario(Report &report, FileChecker &files, const LinkTargets &targets, const std::string &scenario) {
     std::string text;
     // A scenario that cannot be read is reported with the section's names.
-    if (plat::ReadContentFile(scenario.c_str(), kMaxScenarioFileSize, &text) != plat::ContentFailure::None) return;
+    const std::optional<std::string> host = plat::FindContentPath(scenario.c_str());
+    if (!host || !plat::ReadContentFile(*host, &text, kMaxScenarioFileSize)) return;
     // The parser stops at a zero byte, as it does on the whole file.
     text.resize(std::strlen(text.c_str()));
 

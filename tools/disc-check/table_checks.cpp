@@ -6,7 +6,8 @@
 #include "catalogue/catalogue_data.h"
 #include "disc_check.h"
 #include "glossary/glossary_data.h"
-#include "internal/content_file.h"
+#include "internal/content_files.h"
+#include "internal/content_path.h"
 
 namespace check {
 
@@ -56,7 +57,8 @@ bool IsNumber(const std::string &s) {
 void CheckTable(Report &report, const Table &table) {
     std::string text;
     // A file the program cannot read is reported by the file check.
-    if (plat::ReadContentFile(table.file, plat::kTextFileLimit, &text) != plat::ContentFailure::None) return;
+    const std::optional<std::string> host = plat::FindContentPath(table.file);
+    if (!host || !plat::ReadContentFile(*host, &text, plat::kTextFileLimit)) return;
     long line = 0;
     size_t start = 0;
     while (start < text.size()) {

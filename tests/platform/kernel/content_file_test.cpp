@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/content_file.h"
+#include "internal/content_files.h"
 #include "internal/content_path.h"
 #include "internal/trace.h"
 #include "temp_disc.h"
