@@ -323,6 +323,33 @@ TEST_F(VideoDevice, SoundTrackPlaysIntoTheMixer) {
     EXPECT_TRUE(WaitFor([] { return plat::VoiceLevel("Torvi", 50) == 0.0f; }));
 }
 
+// A movie with a four-gigabyte tail of junk after its frames opens at once,
+// plays to its end and closes at once, also while the junk is being read.
+TEST_F(VideoDevice, JunkTailNeitherHoldsThePlayNorTheClose) {
+    plat::SetClockSpeed(20);
+    const std::string file = Movie("tail.avi");
+    Extend(file, uint64_t(4) << 30);
+    ASSERT_EQ(Mci(OpenCommand(file, "m")), 0u);
+    EXPECT_EQ(Status("m", "length"), "1000");
+    std::atomic<bool> done{false};
+    std::thread waiter([&] {
+        EXPECT_EQ(Mci("play m wait"), 0u);
+        done = true;
+    });
+    EXPECT_TRUE(WaitFor([&] { return done.load(); }, 30000)) << "the play did not end";
+    waiter.join();
+    EXPECT_EQ(Status("m"), "stopped");
+    ASSERT_EQ(Mci("play m from 900"), 0u);
+    plat::ClockSleepMs(150);
+    std::atomic<bool> closed{false};
+    std::thread closer([&] {
+        EXPECT_EQ(Mci("close m"), 0u);
+        closed = true;
+    });
+    EXPECT_TRUE(WaitFor([&] { return closed.load(); }, 30000)) << "the close did not end";
+    closer.join();
+}
+
 TEST_F(VideoDevice, BadFilesFailCleanly) {
     const std::string good = Movie("good.avi");
     std::ifstream in(good, std::ios::binary);
