@@ -61,7 +61,7 @@ void BM_MainScreenMusicCpuVsMidiVoice(benchmark::State &state) {
             options.disc = disc;
             options.speed = 20;  // through the intros quickly
             plat::testing::Driver app(&WinMain, options);
-            if (!app.WaitTrace("mci", "open Music\\Ralv27m1.mid alias Music -> 0", 60000)) {
+            if (!app.WaitTrace("mci", "open \"Music\\Ralv27m1.mid\" alias Music -> 0", 60000)) {
                 state.SkipWithError("the main screen's music never started");
                 return;
             }
@@ -80,7 +80,7 @@ void BM_MainScreenMusicCpuVsMidiVoice(benchmark::State &state) {
         plat::AudioOptions audio;
         audio.output = plat::AudioOutput::Headless;
         plat::StartAudio(audio);
-        if (mciSendStringA("open Music\\Ralv27m1.mid alias Baseline", nullptr, 0, nullptr) != 0 ||
+        if (mciSendStringA("open \"Music\\Ralv27m1.mid\" alias Baseline", nullptr, 0, nullptr) != 0 ||
             mciSendStringA("play Baseline", nullptr, 0, nullptr) != 0) {
             state.SkipWithError("the tune does not play without the program");
             return;

@@ -6,8 +6,8 @@
 #include "glossary/glossary_window.h"
 #include "info/about_window.h"
 #include "screens/fun_menu.h"
-#include "shell/screen_window.h"
 #include "shell/media.h"
+#include "shell/screen_window.h"
 #include "shell/shell_globals.h"
 #include "slideshow/slide_show.h"
 

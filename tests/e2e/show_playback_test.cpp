@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "disc_copy.h"
 #include "glossary/glossary_window.h"
 #include "internal/cp1251.h"
-#include "disc_copy.h"
 #include "navigation_app.h"
 #include "shell/screen_window.h"
 #include "shell/shell_globals.h"
@@ -127,7 +127,7 @@ class ShowTest : public nav::NavigationTest {
 };
 
 std::string Speech(const char *topic, int n) {
-    return "open Traditions_Window\\" + std::string(topic) + "\\Speech" + std::to_string(n) + ".wav alias speech";
+    return "open \"Traditions_Window\\" + std::string(topic) + "\\Speech" + std::to_string(n) + ".wav\" alias speech";
 }
 
 TEST_F(ShowTest, TopicButtonStartsItsShowWhichRunsToItsLastFrame) {
@@ -141,9 +141,10 @@ TEST_F(ShowTest, TopicButtonStartsItsShowWhichRunsToItsLastFrame) {
     const int mainMusic = Find(c, "close Music");
     ASSERT_GE(film, 0);
     ASSERT_GT(mainMusic, film);
-    ASSERT_TRUE(App().WaitUntil([&] { return Find(ShowCommands(), "open Music\\Traditions.mid alias Music") >= 0; }));
+    ASSERT_TRUE(
+        App().WaitUntil([&] { return Find(ShowCommands(), "open \"Music\\Traditions.mid\" alias Music") >= 0; }));
     c = ShowCommands();
-    const int showMusic = Find(c, "open Music\\Traditions.mid alias Music");
+    const int showMusic = Find(c, "open \"Music\\Traditions.mid\" alias Music");
     EXPECT_GT(showMusic, mainMusic);
     EXPECT_GT(Find(c, "play Music", showMusic), showMusic);
 
@@ -348,8 +349,8 @@ TEST_F(ShowTest, ExitDuringATransitionGivesTheSectionItsScreenAndFilmBack) {
     EXPECT_GE(Find(c, "close Music", beforeExit), 0);
     // The section's paint restarts its film and the main music.
     ASSERT_TRUE(App().WaitUntil([&] { return Find(ShowCommands(), "play Back_Movie repeat", beforeExit) >= 0; }));
-    EXPECT_TRUE(
-        App().WaitUntil([&] { return Find(ShowCommands(), "open Music\\Ralv27m1.mid alias Music", beforeExit) >= 0; }));
+    EXPECT_TRUE(App().WaitUntil(
+        [&] { return Find(ShowCommands(), "open \"Music\\Ralv27m1.mid\" alias Music", beforeExit) >= 0; }));
     // The section's topics work again.
     StartShow(kShale, 1);
 }
@@ -496,9 +497,9 @@ TEST_F(ShowTest, OptionsWindowSwitchesTheShowsMusicAndSpeech) {
     App().Click(kMusicRow.x, kMusicRow.y);
     ASSERT_TRUE(App().WaitUntil([&] { return Count("close Music") > closes; }));
     EXPECT_EQ(MusicEnabled.load(), 0);
-    const int opens = Count("open Music\\Traditions.mid alias Music");
+    const int opens = Count("open \"Music\\Traditions.mid\" alias Music");
     App().Click(kMusicRow.x, kMusicRow.y);
-    ASSERT_TRUE(App().WaitUntil([&] { return Count("open Music\\Traditions.mid alias Music") > opens; }));
+    ASSERT_TRUE(App().WaitUntil([&] { return Count("open \"Music\\Traditions.mid\" alias Music") > opens; }));
 
     // Speech off is enforced with stop commands; on again plays it on.
     App().Move(kSpeechRow.x, kSpeechRow.y);

@@ -12,9 +12,9 @@
 
 #include "catalogue/catalogue_window.h"
 #include "catalogue/selection_window.h"
+#include "disc_copy.h"
 #include "glossary/glossary_window.h"
 #include "internal/cp1251.h"
-#include "disc_copy.h"
 #include "navigation_app.h"
 #include "shell/pictures.h"
 

@@ -180,8 +180,8 @@ check_sample_disc() {
     (cd "$work" && timeout 120 "${argv[@]}" --headless --speed 20 --script script.txt --trace trace.txt) \
         >"$work/out.log" 2>&1 || rc=$?
     [ "$rc" = 0 ] || { cat "$work/out.log" >&2; fail "the installed guide exited with $rc"; }
-    grep -q '^mci: open Main_Window\\Start.Avi' "$work/trace.txt" || fail "the installed guide played no intro of the disc"
-    grep -q '^mci: open Music\\.*alias Music -> 0' "$work/trace.txt" || fail "the installed guide reached no main screen"
+    grep -q '^mci: open "Main_Window\\Start.Avi"' "$work/trace.txt" || fail "the installed guide played no intro of the disc"
+    grep -q '^mci: open "Music\\.*" alias Music -> 0' "$work/trace.txt" || fail "the installed guide reached no main screen"
     if grep '^missing:' "$work/trace.txt" >&2; then fail "the installed guide missed files of the sample disc"; fi
     # The display shows a picture, not a blank screen.
     python3 -c 'import sys, zlib
