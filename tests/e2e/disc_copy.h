@@ -40,6 +40,17 @@ class DiscCopy {
     DiscCopy(const DiscCopy &) = delete;
     DiscCopy &operator=(const DiscCopy &) = delete;
 
+    // Makes a linked folder of the copy (a path relative to its root) a folder
+    // of links to its entries, so that its files can be replaced in turn.
+    void Rebuild(const std::string &relative) const {
+        namespace fs = std::filesystem;
+        const fs::path at = root_ / relative;
+        const fs::path source = fs::read_symlink(at);
+        fs::remove(at);
+        fs::create_directory(at);
+        for (const auto &entry : fs::directory_iterator(source))
+            fs::create_symlink(entry.path(), at / entry.path().filename());
+    }
     // Paths relative to the copy's root.
     void Remove(const std::string &relative) const { std::filesystem::remove(root_ / relative); }
     // Writes the bytes in place of what stands there: a link is replaced, never written through.
