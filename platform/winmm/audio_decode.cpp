@@ -122,12 +122,15 @@ bool SoundFileDecodes(const std::string &path, const char *container) {
             av_frame_unref(frame.get());
         }
     };
-    while (input.ReadPacket(pkt.get()) >= 0) {
+    // Up to the first sound: a header that claims gigabytes is not read to its end.
+    while (!sound && input.ReadPacket(pkt.get()) >= 0) {
         if (pkt->stream_index == stream && avcodec_send_packet(ctx.get(), pkt.get()) >= 0) drain();
         av_packet_unref(pkt.get());
     }
-    avcodec_send_packet(ctx.get(), nullptr);
-    drain();
+    if (!sound) {
+        avcodec_send_packet(ctx.get(), nullptr);
+        drain();
+    }
     return sound;
 }
 

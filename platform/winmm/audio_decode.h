@@ -15,8 +15,8 @@ namespace plat {
 // FFmpeg's own messages go to the trace (channel "ffmpeg"), errors only.
 void RouteFfmpegLog();
 
-// Whether a sound file of the given container ("wav") gives sound: every
-// packet is decoded, nothing is kept.
+// Whether a sound file of the given container ("wav") gives sound: packets
+// are decoded up to the first sound, nothing is kept.
 bool SoundFileDecodes(const std::string &path, const char *container);
 
 // Converts decoded frames of one stream to the mixer's format.
