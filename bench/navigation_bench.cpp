@@ -40,9 +40,9 @@ double CoreShareOver(std::chrono::steady_clock::duration window) {
 
 // The sample disc of this build, generated on first use.
 std::string BenchDisc() {
-    const std::string disc = std::string(NAVIGATION_BENCH_DIR) + "/disc";
+    const std::string disc = std::string(NAVIGATION_BENCH_DIR) + "/disc-probes";
     if (!std::filesystem::exists(disc + "/Music/Ralv27m1.mid")) {
-        const std::string command = std::string("\"") + SAMPLE_DISC_EXE + "\" \"" + disc + "\" >/dev/null";
+        const std::string command = std::string("\"") + SAMPLE_DISC_EXE + "\" --probes \"" + disc + "\" >/dev/null";
         if (std::system(command.c_str()) != 0) return {};
     }
     return disc;

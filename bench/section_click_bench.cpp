@@ -76,9 +76,9 @@ bool SpinUntil(F condition, std::chrono::milliseconds timeout = std::chrono::mil
 }
 
 std::string BenchDisc() {
-    const std::string disc = std::string(NAVIGATION_BENCH_DIR) + "/disc";
+    const std::string disc = std::string(NAVIGATION_BENCH_DIR) + "/disc-probes";
     if (!std::filesystem::exists(disc + "/Main_Window/MainScreen.jpg")) {
-        const std::string command = std::string("\"") + SAMPLE_DISC_EXE + "\" \"" + disc + "\" >/dev/null";
+        const std::string command = std::string("\"") + SAMPLE_DISC_EXE + "\" --probes \"" + disc + "\" >/dev/null";
         if (std::system(command.c_str()) != 0) return {};
     }
     return disc;

@@ -34,6 +34,26 @@ HBITMAP thumbPicture = nullptr;
 // Items whose lit picture may be on the screen.
 bool itemLit[kSelectionItems]{};
 
+// Each variant's list is where it was left: firstRow and thumbTop belong to
+// positionMode's list (1 products, 0 services, -1 neither yet), the other
+// variant's position waits here. Carried over, the products' position opened
+// the shorter services list scrolled past its first entries.
+struct ListPosition {
+    LONG first = 0, thumb = kThumbTopMin;
+};
+ListPosition savedPosition[2];
+LONG positionMode = -1;
+
+void TakeVariantPosition() {
+    const LONG mode = productMode == 1 ? 1 : 0;
+    if (mode != positionMode && positionMode >= 0) {
+        savedPosition[positionMode] = {firstRow, thumbTop};
+        firstRow = savedPosition[mode].first;
+        thumbTop = savedPosition[mode].thumb;
+    }
+    positionMode = mode;
+}
+
 bool Contains(const BitmapRect &item, int x, int y) {
     return x >= item.left && x < item.right && y >= item.top && y < item.bottom;
 }
@@ -355,6 +375,7 @@ void LoadSelectionItems() {
 int OpenSelectionWindow(POINT topLeft) {
     if (selectionWindow || !catalogueWindow) return 0;
     for (bool &lit : itemLit) lit = false;
+    TakeVariantPosition();
     LoadSelectionItems();
     background = LoadScreenPicture("Database_Source\\db list.jpg");
     listBrush = CreateSolidBrush(RGB(239, 231, 173));

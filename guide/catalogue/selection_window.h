@@ -16,7 +16,8 @@ enum : int {
 };
 
 // Selection state; only the window thread touches it. firstRow and thumbTop
-// survive from one opening to the next.
+// survive from one opening of a variant (products or services) to the next
+// opening of the same variant; each variant keeps a position of its own.
 extern LONG itemCount;
 extern LONG hiddenRows;
 extern LONG firstRow;

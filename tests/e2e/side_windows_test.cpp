@@ -13,6 +13,7 @@
 #include "catalogue/catalogue_window.h"
 #include "catalogue/selection_window.h"
 #include "disc_copy.h"
+#include "glossary/glossary_data.h"
 #include "glossary/glossary_window.h"
 #include "internal/cp1251.h"
 #include "navigation_app.h"
@@ -30,7 +31,7 @@ constexpr Box kCatalogueButton{201, 580, 78, 20};
 constexpr Box kVocabularyButton{287, 580, 94, 20};
 // Catalogue items (window = display coordinates: the window is at the origin).
 constexpr POINT kCatalogueOk{770, 585}, kNextFirm{720, 495}, kPreviousFirm{678, 495};
-constexpr POINT kByProducts{430, 589}, kShowAll{650, 589};
+constexpr POINT kByProducts{430, 589}, kByServices{543, 589}, kShowAll{650, 589};
 // The selection window stands at (460, 28).
 constexpr int kSelLeft = 460, kSelTop = 28;
 constexpr POINT kSelOk{kSelLeft + 280, kSelTop + 497}, kMarkAll{kSelLeft + 80, kSelTop + 470},
@@ -158,6 +159,36 @@ class SideWindowsTest : public NavigationTest {
         return n;
     }
     int DarkIn(int left, int top, int right, int bottom) { return CountPixels(left, top, right, bottom, IsDark); }
+    // The glossary as the program loaded it: each letter's first entry and count.
+    struct LetterRun {
+        int first, count;
+    };
+    std::vector<LetterRun> Letters() {
+        std::vector<LetterRun> runs;
+        EXPECT_TRUE(OnWindowThread(App(), [&] {
+            int first = 0;
+            for (int n = 0; n < letterSlotCount; ++n) {
+                runs.push_back({first, int(letterSlots[n].count)});
+                first += int(letterSlots[n].count);
+            }
+        }));
+        return runs;
+    }
+    // The centre of letter n of the index, and a point inside its picture's edge.
+    POINT LetterAt(int n) {
+        return Read<POINT>([n] {
+            return POINT{(glossaryItems[n].left + glossaryItems[n].right) / 2,
+                         (glossaryItems[n].top + glossaryItems[n].bottom) / 2};
+        });
+    }
+    POINT LetterCorner(int n) {
+        return Read<POINT>([n] { return POINT{glossaryItems[n].left + 2, glossaryItems[n].top + 2}; });
+    }
+    // Entry panel k of a page: four on the left, four on the right.
+    static RECT Panel(int k) {
+        const int x = k < 4 ? 71 : 462, y = 72 + 115 * (k % 4);
+        return RECT{x, y, x + 250, y + 105};
+    }
     // The longest row of highlight-coloured pixels: an underline runs the term's width.
     int LongestHighlightRun(int left, int top, int right, int bottom) {
         int longest = 0;
@@ -328,6 +359,31 @@ class ThirtyProductsTest : public SideWindowsTest {
     DiscCopy disc_{{"product.txt", "firma.txt"}};
 };
 
+// A list scrolled down does not make the other variant's list open scrolled:
+// each keeps its own place, the services open at their first entry and the
+// products where they were left.
+TEST_F(ThirtyProductsTest, EachVariantOpensWhereItsOwnListWasLeft) {
+    OpenCatalogueWindow();
+    OpenProducts();
+    App().SetSpeed(1);
+    for (int i = 0; i < 12; ++i) ClickAt(kDownArrow);
+    ASSERT_EQ(First(), 12);
+    const LONG thumb = Thumb();
+    ClickAt(kSelOk);
+    ClickAt(kByServices);
+    ASSERT_TRUE(App().WaitUntil([&] { return SelectionShown(); }));
+    ASSERT_TRUE(App().WaitIdle());
+    EXPECT_EQ(Read<int>([] { return int(productMode); }), 0);
+    EXPECT_EQ(First(), 0);
+    EXPECT_EQ(Thumb(), 46);
+    EXPECT_TRUE(ThumbAt(46));
+    ClickAt(kSelOk);
+    OpenProducts();
+    EXPECT_EQ(First(), 12);
+    EXPECT_EQ(Thumb(), thumb);
+    ClickAt(kSelOk);
+}
+
 TEST_F(ThirtyProductsTest, ScrollArithmeticOfThirtyRows) {
     OpenCatalogueWindow();
     EXPECT_EQ(RedInName(), 0);  // ТОРВИ-СТРОЙ is black
@@ -384,32 +440,50 @@ TEST_F(ThirtyProductsTest, HeldArrowRepeatsUntilReleased) {
 TEST_F(SideWindowsTest, GlossaryPagesWithinALetterAndDarkLettersStayDark) {
     StartOn();
     OpenGlossaryWindow();
-    // е has no entries: hovering and clicking it do nothing.
-    App().Move(160, 38);
+    const std::vector<LetterRun> letters = Letters();
+    ASSERT_EQ(letters.size(), 28u);
+    // A letter without entries: hovering and clicking it do nothing.
+    int empty = 0, longest = 0;
+    while (empty < 28 && letters[size_t(empty)].count != 0) ++empty;
+    ASSERT_LT(empty, 28) << "the disc keeps a letter without entries";
+    for (int n = 0; n < 28; ++n)
+        if (letters[size_t(n)].count > letters[size_t(longest)].count) longest = n;
+    const LetterRun run = letters[size_t(longest)];
+    ASSERT_GT(run.count, 16) << "a letter of three pages or more";
+    App().Move(LetterAt(empty).x, LetterAt(empty).y);
     ASSERT_TRUE(App().WaitIdle());
-    EXPECT_FALSE(Exact(App().Pixel(152, 29), kLitLetter));
-    ClickAt(POINT{160, 38});
+    EXPECT_FALSE(Exact(App().Pixel(LetterCorner(empty).x, LetterCorner(empty).y), kLitLetter));
+    ClickAt(LetterAt(empty));
     EXPECT_EQ(Read<int>([] { return currentLetter; }), 0);
-    // к: seventeen entries, 11 to 27.
-    ClickAt(POINT{270, 38});
-    EXPECT_EQ(Read<int>([] { return currentLetter; }), 9);
-    EXPECT_EQ(Read<int>([] { return pageStart; }), 11);
+    // The longest letter pages through its entries eight at a time.
+    ClickAt(LetterAt(longest));
+    EXPECT_EQ(Read<int>([] { return currentLetter; }), longest);
+    EXPECT_EQ(Read<int>([] { return pageStart; }), run.first);
     App().Move(600, 300);
     ASSERT_TRUE(App().WaitIdle());
-    EXPECT_TRUE(Exact(App().Pixel(261, 29), kLitLetter));  // the chosen letter stays lit
+    EXPECT_TRUE(Exact(App().Pixel(LetterCorner(longest).x, LetterCorner(longest).y), kLitLetter))
+        << "the chosen letter stays lit";
     ClickAt(kGlossaryNext);
-    EXPECT_EQ(Read<int>([] { return pageStart; }), 19);
+    EXPECT_EQ(Read<int>([] { return pageStart; }), run.first + 8);
+    const int lastPage = run.first + (run.count - 1) / 8 * 8;
+    for (int page = run.first + 16; page <= lastPage; page += 8) {
+        Press("Right");
+        EXPECT_EQ(Read<int>([] { return pageStart; }), page);
+    }
     Press("Right");
-    EXPECT_EQ(Read<int>([] { return pageStart; }), 27);
-    Press("Right");
-    EXPECT_EQ(Read<int>([] { return pageStart; }), 27);
-    // Only entry 27 is on the last page: the other seven panels are blank.
-    EXPECT_GT(DarkIn(71, 72, 321, 177), 0);
-    EXPECT_EQ(DarkIn(71, 187, 321, 522), 0);
-    EXPECT_EQ(DarkIn(462, 72, 712, 522), 0);
-    Press("Left");
-    Press("Left");
-    EXPECT_EQ(Read<int>([] { return pageStart; }), 11);
+    EXPECT_EQ(Read<int>([] { return pageStart; }), lastPage);
+    // The last page shows the letter's remaining entries; the other panels are blank.
+    const int shown = run.first + run.count - lastPage;
+    for (int panel = 0; panel < 8; ++panel) {
+        SCOPED_TRACE(panel);
+        const RECT r = Panel(panel);
+        if (panel < shown)
+            EXPECT_GT(DarkIn(r.left, r.top, r.right, r.bottom), 0);
+        else
+            EXPECT_EQ(DarkIn(r.left, r.top, r.right, r.bottom), 0);
+    }
+    for (int page = lastPage; page > run.first; page -= 8) Press("Left");
+    EXPECT_EQ(Read<int>([] { return pageStart; }), run.first);
 }
 
 // The glossary or the catalogue opened the way a text page's link opens it.
@@ -432,14 +506,26 @@ TEST_F(SideWindowsTest, LinkedTermOpensAtItsPageHighlightedUntilTheFirstClick) {
     SetTimer(nullptr, 0, 10, &OpenGlossaryAtKrovlya);
     ASSERT_TRUE(App().WaitUntil([&] { return Shows(kGlossary); }));
     ASSERT_TRUE(App().WaitIdle());
-    // Кровля is the tenth entry of к: second page, panel 1.
-    EXPECT_EQ(Read<int>([] { return pageStart; }), 19);
-    EXPECT_GT(CountPixels(71, 187, 321, 292, IsHighlight), 20);
-    EXPECT_GT(LongestHighlightRun(71, 187, 321, 212), 30);  // underlined
-    EXPECT_EQ(CountPixels(71, 72, 321, 177, IsHighlight), 0);
+    // Кровля opens on the page of its letter that holds it, in its panel.
+    const std::string krovlya = Cp("Кровля");
+    const int entry = Read<int>([&] {
+        for (int i = 0; i < glossaryEntryCount; ++i)
+            if (krovlya == glossaryEntries[i].term) return i;
+        return -1;
+    });
+    ASSERT_GE(entry, 0);
+    int first = 0;
+    for (const LetterRun &run : Letters())
+        if (entry >= run.first && entry < run.first + run.count) first = run.first;
+    const int page = first + (entry - first) / 8 * 8;
+    EXPECT_EQ(Read<int>([] { return pageStart; }), page);
+    const RECT term = Panel(entry - page), other = Panel(entry - page == 0 ? 1 : 0);
+    EXPECT_GT(CountPixels(term.left, term.top, term.right, term.bottom, IsHighlight), 20);
+    EXPECT_GT(LongestHighlightRun(term.left, term.top, term.right, term.top + 25), 30);  // underlined
+    EXPECT_EQ(CountPixels(other.left, other.top, other.right, other.bottom, IsHighlight), 0);
     ClickAt(POINT{400, 560});
-    EXPECT_EQ(CountPixels(71, 187, 321, 292, IsHighlight), 0);
-    EXPECT_GT(DarkIn(71, 187, 321, 292), 20);
+    EXPECT_EQ(CountPixels(term.left, term.top, term.right, term.bottom, IsHighlight), 0);
+    EXPECT_GT(DarkIn(term.left, term.top, term.right, term.bottom), 20);
     CloseBy(kGlossaryOk, kMainScreen);
 
     SetTimer(nullptr, 0, 10, &OpenGlossaryAtUnknownTerm);

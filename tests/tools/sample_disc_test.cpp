@@ -1,7 +1,8 @@
 // The generated sample disc: every file the program names is there at its
 // size and in its format, the texts follow their file formats, links lead
-// somewhere, media decode, probe colours are where the tests expect them, and
-// two runs give the same bytes.
+// somewhere, media decode, every topic tells one story with pictures of its
+// own, the test disc's probe colours are where the tests expect them and the
+// default disc carries none, and two runs give the same bytes.
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 #include <unistd.h>
@@ -25,8 +26,13 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "cp1251.h"
+#include "disc_layout.h"
+#include "glossary_terms.h"
 #include "probe_points.h"
+#include "sound_files.h"
 #include "spoken_commentary.h"
+#include "topic_texts.h"
 
 #ifdef SAMPLE_DISC_WITH_GUIDE
 #include "catalogue/catalogue_data.h"
@@ -43,7 +49,8 @@ namespace probe = disc::probe;
 
 namespace {
 
-const fs::path kDisc = SAMPLE_DISC_DIR;
+const fs::path kDisc = SAMPLE_DISC_DIR;      // the disc users get
+const fs::path kProbeDisc = PROBE_DISC_DIR;  // the test disc, with probe marks
 
 std::vector<uint8_t> ReadAll(const fs::path &p) {
     std::error_code ec;
@@ -68,13 +75,9 @@ class DiscRoot : public ::testing::Environment {
 };
 const auto *const kEnvironment = ::testing::AddGlobalTestEnvironment(new DiscRoot);
 
-std::optional<fs::path> Resolve(const std::string &name) {
-#ifdef SAMPLE_DISC_WITH_GUIDE
-    std::optional<std::string> p = plat::FindContentPath(name.c_str());
-    if (!p) return std::nullopt;
-    return kDisc / *p;
-#else
-    fs::path at = kDisc;
+// A disc name under another root, any letter case.
+std::optional<fs::path> ResolveUnder(const fs::path &root, const std::string &name) {
+    fs::path at = root;
     std::stringstream parts(name);
     std::string part;
     while (std::getline(parts, part, '\\')) {
@@ -89,6 +92,15 @@ std::optional<fs::path> Resolve(const std::string &name) {
         at = *found;
     }
     return at;
+}
+
+std::optional<fs::path> Resolve(const std::string &name) {
+#ifdef SAMPLE_DISC_WITH_GUIDE
+    std::optional<std::string> p = plat::FindContentPath(name.c_str());
+    if (!p) return std::nullopt;
+    return kDisc / *p;
+#else
+    return ResolveUnder(kDisc, name);
 #endif
 }
 
@@ -99,7 +111,9 @@ struct Size {
 std::optional<Size> PictureSize(const fs::path &p) {
     std::vector<uint8_t> d = ReadAll(p);
     auto u16 = [&](size_t o) { return int(d[o] | d[o + 1] << 8); };
-    auto u32 = [&](size_t o) { return int(uint32_t(d[o] | d[o + 1] << 8 | d[o + 2] << 16 | uint32_t(d[o + 3]) << 24)); };
+    auto u32 = [&](size_t o) {
+        return int(uint32_t(d[o] | d[o + 1] << 8 | d[o + 2] << 16 | uint32_t(d[o + 3]) << 24));
+    };
     if (d.size() > 54 && d[0] == 'B' && d[1] == 'M') {
         Size s{u32(18), std::abs(u32(22)), u16(28)};
         size_t stride = (size_t(s.w) * s.bits / 8 + 3) & ~size_t(3);
@@ -127,6 +141,52 @@ probe::Colour JpegPixel(const fs::path &p, int x, int y) {
     tjDestroy(tj);
     const uint8_t *q = &px[(size_t(y) * w + x) * 3];
     return {q[0], q[1], q[2]};
+}
+
+// A picture decoded to RGB, top row first; empty when it is no picture.
+struct Pixels {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    probe::Colour At(int x, int y) const {
+        const uint8_t *q = &rgb[(size_t(y) * w + x) * 3];
+        return {q[0], q[1], q[2]};
+    }
+};
+
+Pixels Decode(const fs::path &p) {
+    Pixels out;
+    std::vector<uint8_t> d = ReadAll(p);
+    auto u16 = [&](size_t o) { return int(d[o] | d[o + 1] << 8); };
+    auto u32 = [&](size_t o) { return int32_t(d[o] | d[o + 1] << 8 | d[o + 2] << 16 | uint32_t(d[o + 3]) << 24); };
+    if (d.size() > 54 && d[0] == 'B' && d[1] == 'M') {
+        int w = u32(18), h = u32(22), bits = u16(28);
+        bool bottomUp = h > 0;
+        h = std::abs(h);
+        size_t stride = (size_t(w) * bits / 8 + 3) & ~size_t(3), pixels = size_t(u32(10));
+        if ((bits != 24 && bits != 8) || pixels + stride * h > d.size()) return out;
+        out.w = w, out.h = h;
+        out.rgb.resize(size_t(w) * h * 3);
+        for (int y = 0; y < h; ++y) {
+            const uint8_t *row = &d[pixels + stride * size_t(bottomUp ? h - 1 - y : y)];
+            for (int x = 0; x < w; ++x) {
+                const uint8_t *bgr = bits == 24 ? row + 3 * x : &d[14 + size_t(u32(14)) + 4 * size_t(row[x])];
+                uint8_t *q = &out.rgb[(size_t(y) * w + x) * 3];
+                q[0] = bgr[2], q[1] = bgr[1], q[2] = bgr[0];
+            }
+        }
+        return out;
+    }
+    tjhandle tj = tjInitDecompress();
+    int w = 0, h = 0, sub = 0, cs = 0;
+    if (tjDecompressHeader3(tj, d.data(), d.size(), &w, &h, &sub, &cs) == 0) {
+        out.rgb.resize(size_t(w) * h * 3);
+        if (tjDecompress2(tj, d.data(), d.size(), out.rgb.data(), w, 0, h, TJPF_RGB, 0) == 0)
+            out.w = w, out.h = h;
+        else
+            out.rgb.clear();
+    }
+    tjDestroy(tj);
+    return out;
 }
 
 bool Near(probe::Colour a, probe::Colour b) {
@@ -229,30 +289,54 @@ std::vector<Named> NamedFiles() {
         {"Constructor\\Buttons\\Torvi.bmp", 130, 38},
     };
     const Button buttons[] = {
-        {"Main_Window\\", "Technology", 305, 41},   {"Main_Window\\", "Landscape", 280, 42},
-        {"Main_Window\\", "About", 115, 20},        {"Main_Window\\", "Exit", 71, 20},
-        {"Main_Window\\", "Traditions", 310, 41},   {"Main_Window\\", "Modern", 310, 41},
-        {"Main_Window\\", "Equipment", 278, 42},    {"Main_Window\\", "Interior", 276, 41},
-        {"Main_Window\\", "Options", 96, 20},       {"Main_Window\\", "Fun", 97, 20},
-        {"Main_Window\\", "Vocabulary", 94, 20},    {"Main_Window\\", "Catalogue", 78, 20},
-        {"Main_Window\\", "Return", 71, 20},        {"Main_Window\\Exit\\", "No", 69, 38},
-        {"Main_Window\\Exit\\", "Yes", 65, 38},     {"Traditions_Window\\", "Cottedges", 249, 25},
-        {"Traditions_Window\\", "Shale", 249, 25},  {"Traditions_Window\\", "Fahverk", 249, 25},
-        {"Traditions_Window\\", "USA", 249, 25},    {"Traditions_Window\\", "Russian", 249, 25},
-        {"Traditions_Window\\", "New", 249, 25},    {"Modern_Window\\", "Tendentions", 115, 35},
-        {"Modern_Window\\", "Portals", 105, 33},    {"Modern_Window\\", "Windows", 65, 31},
-        {"Modern_Window\\", "Garden", 124, 34},     {"Modern_Window\\", "Lawer", 168, 35},
-        {"Equipment_Window\\", "Water", 201, 27},   {"Equipment_Window\\", "Heat", 168, 30},
-        {"Equipment_Window\\", "Clime", 188, 29},   {"Equipment_Window\\", "Power", 236, 29},
-        {"Equipment_Window\\", "Toilet", 172, 28},  {"Technology_Window\\", "Founding", 144, 24},
-        {"Technology_Window\\", "Walls", 144, 23},  {"Technology_Window\\", "Perek", 143, 24},
-        {"Technology_Window\\", "Roof", 143, 23},   {"Technology_Window\\", "Face", 171, 23},
-        {"Technology_Window\\", "Key", 232, 24},    {"Interior_Window\\", "Planning", 162, 37},
-        {"Interior_Window\\", "Light", 224, 56},    {"Interior_Window\\", "Staircase", 126, 32},
-        {"Interior_Window\\", "Oven", 164, 33},     {"Interior_Window\\", "Materials", 145, 48},
-        {"Interior_Window\\", "Country", 189, 35},  {"Interior_Window\\", "Torvi", 154, 39},
-        {"Landscapes_Window\\", "Location", 208, 55}, {"Landscapes_Window\\", "Planning", 240, 52},
-        {"Landscapes_Window\\", "WaterPools", 122, 54}, {"Landscapes_Window\\", "Materials", 342, 56},
+        {"Main_Window\\", "Technology", 305, 41},
+        {"Main_Window\\", "Landscape", 280, 42},
+        {"Main_Window\\", "About", 115, 20},
+        {"Main_Window\\", "Exit", 71, 20},
+        {"Main_Window\\", "Traditions", 310, 41},
+        {"Main_Window\\", "Modern", 310, 41},
+        {"Main_Window\\", "Equipment", 278, 42},
+        {"Main_Window\\", "Interior", 276, 41},
+        {"Main_Window\\", "Options", 96, 20},
+        {"Main_Window\\", "Fun", 97, 20},
+        {"Main_Window\\", "Vocabulary", 94, 20},
+        {"Main_Window\\", "Catalogue", 78, 20},
+        {"Main_Window\\", "Return", 71, 20},
+        {"Main_Window\\Exit\\", "No", 69, 38},
+        {"Main_Window\\Exit\\", "Yes", 65, 38},
+        {"Traditions_Window\\", "Cottedges", 249, 25},
+        {"Traditions_Window\\", "Shale", 249, 25},
+        {"Traditions_Window\\", "Fahverk", 249, 25},
+        {"Traditions_Window\\", "USA", 249, 25},
+        {"Traditions_Window\\", "Russian", 249, 25},
+        {"Traditions_Window\\", "New", 249, 25},
+        {"Modern_Window\\", "Tendentions", 115, 35},
+        {"Modern_Window\\", "Portals", 105, 33},
+        {"Modern_Window\\", "Windows", 65, 31},
+        {"Modern_Window\\", "Garden", 124, 34},
+        {"Modern_Window\\", "Lawer", 168, 35},
+        {"Equipment_Window\\", "Water", 201, 27},
+        {"Equipment_Window\\", "Heat", 168, 30},
+        {"Equipment_Window\\", "Clime", 188, 29},
+        {"Equipment_Window\\", "Power", 236, 29},
+        {"Equipment_Window\\", "Toilet", 172, 28},
+        {"Technology_Window\\", "Founding", 144, 24},
+        {"Technology_Window\\", "Walls", 144, 23},
+        {"Technology_Window\\", "Perek", 143, 24},
+        {"Technology_Window\\", "Roof", 143, 23},
+        {"Technology_Window\\", "Face", 171, 23},
+        {"Technology_Window\\", "Key", 232, 24},
+        {"Interior_Window\\", "Planning", 162, 37},
+        {"Interior_Window\\", "Light", 224, 56},
+        {"Interior_Window\\", "Staircase", 126, 32},
+        {"Interior_Window\\", "Oven", 164, 33},
+        {"Interior_Window\\", "Materials", 145, 48},
+        {"Interior_Window\\", "Country", 189, 35},
+        {"Interior_Window\\", "Torvi", 154, 39},
+        {"Landscapes_Window\\", "Location", 208, 55},
+        {"Landscapes_Window\\", "Planning", 240, 52},
+        {"Landscapes_Window\\", "WaterPools", 122, 54},
+        {"Landscapes_Window\\", "Materials", 342, 56},
     };
     for (const Button &b : buttons)
         for (int s = 0; s < 4; ++s)
@@ -273,30 +357,30 @@ std::vector<Named> NamedFiles() {
             files.push_back({"Constructor\\kit" + std::to_string(v) + "-" + kitchen[c] + ".bmp", 565, 424});
             files.push_back({"Constructor\\spl" + std::to_string(v) + "-" + bedroom[c] + ".bmp", 565, 424});
         }
-    for (const char *strip : {"kit-pol-5.jpg", "kit-wall-5.jpg", "kit-pot-5.jpg", "kit-mebl-5.jpg", "kit-sto-5.jpg",
-                              "spal-pol-5.jpg", "spal-wall-5.jpg", "spal-pot-5.jpg", "spal-mebl-5.jpg",
-                              "spal-obst-5.jpg"})
+    for (const char *strip :
+         {"kit-pol-5.jpg", "kit-wall-5.jpg", "kit-pot-5.jpg", "kit-mebl-5.jpg", "kit-sto-5.jpg", "spal-pol-5.jpg",
+          "spal-wall-5.jpg", "spal-pot-5.jpg", "spal-mebl-5.jpg", "spal-obst-5.jpg"})
         files.push_back({std::string("Constructor\\") + strip, 147, 550});
     return files;
 }
 
 const char *const kScenarios[] = {
-    "Traditions_Window\\Cottedges.Slide.Show.Txt",  "Traditions_Window\\Shale.Slide.Show.Txt",
-    "Traditions_Window\\Fahverk.Slide.Show.Txt",    "Traditions_Window\\USA.Slide.Show.Txt",
-    "Traditions_Window\\Russian.Slide.Show.Txt",    "Traditions_Window\\New.Slide.Show.Txt",
-    "Modern_Window\\Tendentions.Slide.Show.Txt",    "Modern_Window\\Portals.Slide.Show.Txt",
-    "Modern_Window\\Windows.Slide.Show.Txt",        "Modern_Window\\Garden.Slide.Show.Txt",
-    "Modern_Window\\Lawer.Slide.Show.Txt",          "Equipment_Window\\Water.Slide.Show.Txt",
-    "Equipment_Window\\Heat.Slide.Show.Txt",        "Equipment_Window\\Clime.Slide.Show.Txt",
-    "Equipment_Window\\Power.Slide.Show.Txt",       "Equipment_Window\\Toilet.Slide.Show.Txt",
-    "Technology_Window\\Founding.Slide.Show.Txt",   "Technology_Window\\Walls.Slide.Show.Txt",
-    "Technology_Window\\Perek.Slide.Show.Txt",      "Technology_Window\\Roof.Slide.Show.Txt",
-    "Technology_Window\\Face.Slide.Show.Txt",       "Technology_Window\\Key.Slide.Show.Txt",
-    "Interior_Window\\Planning.Slide.Show.Txt",     "Interior_Window\\Light.Slide.Show.Txt",
-    "Interior_Window\\Staircase.Slide.Show.Txt",    "Interior_Window\\Oven.Slide.Show.Txt",
-    "Interior_Window\\Materials.Slide.Show.Txt",    "Interior_Window\\Country.Slide.Show.Txt",
-    "Interior_Window\\Torvi.Slide.Show.Txt",        "Landscapes_Window\\Location.slide.show.txt",
-    "Landscapes_Window\\Planning.slide.show.txt",   "Landscapes_Window\\Water.slide.show.txt",
+    "Traditions_Window\\Cottedges.Slide.Show.Txt", "Traditions_Window\\Shale.Slide.Show.Txt",
+    "Traditions_Window\\Fahverk.Slide.Show.Txt",   "Traditions_Window\\USA.Slide.Show.Txt",
+    "Traditions_Window\\Russian.Slide.Show.Txt",   "Traditions_Window\\New.Slide.Show.Txt",
+    "Modern_Window\\Tendentions.Slide.Show.Txt",   "Modern_Window\\Portals.Slide.Show.Txt",
+    "Modern_Window\\Windows.Slide.Show.Txt",       "Modern_Window\\Garden.Slide.Show.Txt",
+    "Modern_Window\\Lawer.Slide.Show.Txt",         "Equipment_Window\\Water.Slide.Show.Txt",
+    "Equipment_Window\\Heat.Slide.Show.Txt",       "Equipment_Window\\Clime.Slide.Show.Txt",
+    "Equipment_Window\\Power.Slide.Show.Txt",      "Equipment_Window\\Toilet.Slide.Show.Txt",
+    "Technology_Window\\Founding.Slide.Show.Txt",  "Technology_Window\\Walls.Slide.Show.Txt",
+    "Technology_Window\\Perek.Slide.Show.Txt",     "Technology_Window\\Roof.Slide.Show.Txt",
+    "Technology_Window\\Face.Slide.Show.Txt",      "Technology_Window\\Key.Slide.Show.Txt",
+    "Interior_Window\\Planning.Slide.Show.Txt",    "Interior_Window\\Light.Slide.Show.Txt",
+    "Interior_Window\\Staircase.Slide.Show.Txt",   "Interior_Window\\Oven.Slide.Show.Txt",
+    "Interior_Window\\Materials.Slide.Show.Txt",   "Interior_Window\\Country.Slide.Show.Txt",
+    "Interior_Window\\Torvi.Slide.Show.Txt",       "Landscapes_Window\\Location.slide.show.txt",
+    "Landscapes_Window\\Planning.slide.show.txt",  "Landscapes_Window\\Water.slide.show.txt",
     "Landscapes_Window\\Materials.slide.show.txt",
 };
 
@@ -354,7 +438,8 @@ TEST(SampleDisc, PictureFormats) {
     EXPECT_LT(transparent, d.size() - 1078) << "furniture draws something";
     EXPECT_EQ(PictureSize(*Resolve("Main_Window\\Options.1.bmp"))->bits, 24);
 
-    for (const char *icon : {"Database_Source\\checker.ico", "Glossary_Source\\Glossary.ico", "Puzzle_Source\\puzzle.ico"}) {
+    for (const char *icon :
+         {"Database_Source\\checker.ico", "Glossary_Source\\Glossary.ico", "Puzzle_Source\\puzzle.ico"}) {
         SCOPED_TRACE(icon);
         std::vector<uint8_t> i = ReadAll(*Resolve(icon));
         ASSERT_GE(i.size(), 22u);
@@ -394,18 +479,252 @@ TEST(SampleDisc, ProbeColours) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
-        Colour got = JpegPixel(*Resolve(c.file), c.at.x, c.at.y);
+        Colour got = JpegPixel(*ResolveUnder(kProbeDisc, c.file), c.at.x, c.at.y);
         EXPECT_TRUE(Near(got, c.colour)) << int(got.r) << "," << int(got.g) << "," << int(got.b);
     }
     // A button's state stripe and a preview's badge are exact (BMP).
     for (int s = 0; s < 4; ++s) {
-        std::vector<uint8_t> d = ReadAll(*Resolve("Main_Window\\Traditions." + std::to_string(s) + ".bmp"));
+        std::vector<uint8_t> d =
+            ReadAll(*ResolveUnder(kProbeDisc, "Main_Window\\Traditions." + std::to_string(s) + ".bmp"));
         size_t stride = (310 * 3 + 3) & ~size_t(3), row = size_t(40 - 20);  // y = 20 from the top, bottom-up rows
         const uint8_t *px = &d[54 + row * stride + 2 * 3];
         EXPECT_EQ(px[2], kButtonState[s].r);
         EXPECT_EQ(px[1], kButtonState[s].g);
         EXPECT_EQ(px[0], kButtonState[s].b);
     }
+}
+
+// Every probe mark the test disc may carry, at its place: the corner block of
+// screens and slides (also where the selection and exit windows put it), the
+// state stripe of buttons and the badge of previews. Returns what it found.
+std::vector<std::string> ProbeMarksIn(const Pixels &px) {
+    using namespace disc::probe;
+    std::vector<std::pair<std::string, Colour>> blocks = {{"main screen", kMainScreen},
+                                                          {"glossary", kGlossary},
+                                                          {"catalogue", kCatalogue},
+                                                          {"puzzle", kPuzzle},
+                                                          {"constructor", kConstructor},
+                                                          {"company", kCompany},
+                                                          {"selection", kSelection},
+                                                          {"about", kAbout},
+                                                          {"exit", kExit}};
+    for (int s = 0; s < 6; ++s) {
+        blocks.push_back({"section " + std::to_string(s), kSectionScreen[s]});
+        blocks.push_back({"show background " + std::to_string(s), kSlideShowBackground[s]});
+        for (int t = 0; t < 7; ++t)
+            for (int n = 1; n <= 4; ++n)
+                blocks.push_back({"slide " + std::to_string(s) + "/" + std::to_string(t) + "/" + std::to_string(n),
+                                  SlideColour(s, t, n)});
+    }
+    // All of the w x h patch at (x, y) within `tolerance` of c.
+    auto solid = [&](int x, int y, int w, int h, Colour c, int tolerance) {
+        if (x < 0 || y < 0 || x + w > px.w || y + h > px.h) return false;
+        for (int yy = y; yy < y + h; ++yy)
+            for (int xx = x; xx < x + w; ++xx) {
+                Colour p = px.At(xx, yy);
+                if (std::abs(p.r - c.r) > tolerance || std::abs(p.g - c.g) > tolerance ||
+                    std::abs(p.b - c.b) > tolerance)
+                    return false;
+            }
+        return true;
+    };
+    std::vector<std::string> found;
+    // A block is its colour inside the light rim that keeps it clean in JPEG.
+    const Colour rim{250, 250, 250};
+    for (int blockX : {px.w - 16, 324, 334})
+        for (const auto &[name, c] : blocks)
+            if (solid(blockX + 3, 3, 10, 10, c, kJpegTolerance) &&
+                solid(blockX - 2, 3, 1, 10, rim, 2 * kJpegTolerance) &&
+                solid(blockX + 3, 17, 10, 1, rim, 2 * kJpegTolerance))
+                found.push_back("block of the " + name);
+    for (const Colour &c : kButtonState)
+        if (px.h >= 8 && solid(0, 0, 6, px.h, c, 0)) found.push_back("button state stripe");
+    for (const Colour &c : kPreview)
+        if (solid(2, 2, 10, 10, c, 0)) found.push_back("preview badge");
+    return found;
+}
+
+// Every picture of a disc, by its path below the root.
+std::vector<fs::path> PicturesOf(const fs::path &root) {
+    std::vector<fs::path> pictures;
+    for (const auto &e : fs::recursive_directory_iterator(root)) {
+        std::string ext = e.path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+        if (e.is_regular_file() && (ext == ".jpg" || ext == ".bmp")) pictures.push_back(e.path());
+    }
+    std::sort(pictures.begin(), pictures.end());
+    return pictures;
+}
+
+// The disc users see shows none of the tests' scaffolding; the same scan finds
+// the marks on the test disc, so it would find them if they came back.
+TEST(SampleDisc, NoProbeMarkOnTheDefaultDisc) {
+    size_t pictures = 0, marked = 0;
+    for (const fs::path &p : PicturesOf(kDisc)) {
+        SCOPED_TRACE(fs::relative(p, kDisc).string());
+        Pixels px = Decode(p);
+        ASSERT_GT(px.w, 0) << "not a picture";
+        ++pictures;
+        for (const std::string &mark : ProbeMarksIn(px)) ADD_FAILURE() << mark;
+    }
+    EXPECT_GT(pictures, 500u);
+    for (const fs::path &p : PicturesOf(kProbeDisc)) marked += !ProbeMarksIn(Decode(p)).empty();
+    // 19 screens, 89 slides, 192 button states and 6 previews of the test disc.
+    EXPECT_GE(marked, 300u) << "the scan finds the test disc's marks";
+}
+
+// The test disc is the default disc with marks: every other file is the same.
+TEST(SampleDisc, TestDiscDiffersOnlyInPictures) {
+    size_t files = 0, pictures = 0;
+    for (const auto &e : fs::recursive_directory_iterator(kDisc)) {
+        if (!e.is_regular_file()) continue;
+        fs::path rel = fs::relative(e.path(), kDisc);
+        SCOPED_TRACE(rel.string());
+        ++files;
+        ASSERT_TRUE(fs::exists(kProbeDisc / rel));
+        std::string ext = rel.extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+        if (ext == ".jpg" || ext == ".bmp") {
+            Pixels a = Decode(e.path()), b = Decode(kProbeDisc / rel);
+            EXPECT_EQ(a.w, b.w);
+            EXPECT_EQ(a.h, b.h);
+            ++pictures;
+            continue;
+        }
+        EXPECT_TRUE(ReadAll(e.path()) == ReadAll(kProbeDisc / rel));
+    }
+    size_t probeFiles = 0;
+    for (const auto &e : fs::recursive_directory_iterator(kProbeDisc)) probeFiles += e.is_regular_file();
+    EXPECT_EQ(files, probeFiles);
+    EXPECT_GT(pictures, 0u);
+}
+
+std::string LowerFirst(const std::string &utf8) {
+    std::string cp = disc::ToCp1251(utf8);
+    auto c = static_cast<unsigned char>(cp[0]);
+    if (c >= 0xC0 && c <= 0xDF) cp[0] = static_cast<char>(c + 0x20);
+    return disc::FromCp1251(cp);
+}
+
+// Each topic's button caption, its show's title and its first page's heading
+// name the same subject. Captions from the generator's own table, titles and
+// headings as the disc has them.
+TEST(SampleDisc, EveryTopicTellsOneStory) {
+    // The short name of each section in its shows' titles.
+    const char *const shortName[6] = {"Традиции",   "Современный стиль", "Оборудование",
+                                      "Технология", "Интерьеры",         "Ландшафт"};
+    ASSERT_EQ(disc::Sections().size(), 6u);
+    size_t topics = 0;
+    for (size_t s = 0; s < 6; ++s) {
+        const disc::Section &sec = disc::Sections()[s];
+        for (const disc::TopicButton &t : sec.topics) {
+            SCOPED_TRACE(t.caption);
+            ++topics;
+            std::string title;
+            for (const std::string &line : DiscLines(sec.folder + t.scenario))
+                if (line.rfind("    title \"", 0) == 0) title = disc::FromCp1251(line.substr(11, line.size() - 13));
+            EXPECT_EQ(title, std::string(shortName[s]) + ": " + LowerFirst(t.caption));
+            const std::string page = sec.folder + t.scenario.substr(0, t.scenario.find('.')) + ".Txt";
+            std::vector<std::string> lines = DiscLines(page);
+            ASSERT_FALSE(lines.empty()) << page;
+            std::string heading = disc::FromCp1251(lines[0]);
+            size_t open = heading.find('>'), close = heading.find("</a>");
+            ASSERT_NE(close, std::string::npos) << heading;
+            heading = heading.substr(open + 1, close - open - 1);
+            EXPECT_EQ(heading.rfind(t.caption, 0), 0u) << "first heading: " << heading;
+        }
+    }
+    EXPECT_EQ(topics, disc::TopicTexts().size());
+}
+
+// No two slide files show the same picture, nor two nearly the same: the
+// mean difference of their 40 x 25 thumbnails is well above JPEG's noise.
+TEST(SampleDisc, EverySlideFileIsAPictureOfItsOwn) {
+    struct Slide {
+        std::string name;
+        std::vector<int> thumb;
+    };
+    std::vector<Slide> slides;
+    std::map<size_t, std::string> byHash;
+    for (const fs::path &p : PicturesOf(kDisc)) {
+        std::string name = fs::relative(p, kDisc).string();
+        if (p.filename().string().rfind("Slide", 0) != 0 || p.filename().string().rfind("Slide_", 0) == 0) continue;
+        SCOPED_TRACE(name);
+        Pixels px = Decode(p);
+        ASSERT_EQ(px.w, 800);
+        size_t hash = std::hash<std::string>{}(std::string(px.rgb.begin(), px.rgb.end()));
+        auto [at, fresh] = byHash.emplace(hash, name);
+        EXPECT_TRUE(fresh) << "the same picture as " << at->second;
+        Slide s{name, std::vector<int>(40 * 25 * 3, 0)};
+        for (int y = 0; y < 500; ++y)
+            for (int x = 0; x < 800; ++x)
+                for (int k = 0; k < 3; ++k)
+                    s.thumb[size_t((y / 20 * 40 + x / 20) * 3 + k)] += px.rgb[(size_t(y) * 800 + x) * 3 + k];
+        for (int &v : s.thumb) v /= 400;
+        slides.push_back(std::move(s));
+    }
+    EXPECT_GT(slides.size(), 80u);
+    for (size_t a = 0; a < slides.size(); ++a)
+        for (size_t b = a + 1; b < slides.size(); ++b) {
+            long diff = 0;
+            for (size_t i = 0; i < slides[a].thumb.size(); ++i)
+                diff += std::abs(slides[a].thumb[i] - slides[b].thumb[i]);
+            double mean = double(diff) / double(slides[a].thumb.size());
+            EXPECT_GT(mean, 5.0) << slides[a].name << " and " << slides[b].name << " look alike";
+        }
+}
+
+// Every term and firm a page names is a link on that page (the generator's
+// texts, as their words are shown), and every link leads to a term or firm.
+TEST(SampleDisc, PagesLinkTheTermsAndFirmsTheyName) {
+    std::set<std::string> terms, firms;
+    for (const disc::GlossaryTerm &t : disc::GlossaryTerms()) terms.insert(t.term);
+    for (const disc::Firm &f : disc::Firms()) firms.insert(f.name);
+    auto lower = [](const std::string &utf8) { return disc::RussianSortKey(disc::ToCp1251(utf8)); };
+    auto isLetter = [](char c) {
+        return static_cast<unsigned char>(c) >= 0xC0 || std::isalpha(static_cast<unsigned char>(c));
+    };
+    std::map<std::string, int> plainLinks;
+    for (const disc::TopicText &topic : disc::TopicTexts())
+        for (const disc::PageText &page : topic.pages) {
+            SCOPED_TRACE(page.heading);
+            std::string body = page.body, shown;
+            std::set<std::string> linked;
+            for (size_t i = 0; i < body.size(); ++i) {
+                if (body[i] != '{') {
+                    shown += body[i];
+                    continue;
+                }
+                size_t close = body.find('}', i), bar = body.find('|', i);
+                ASSERT_NE(close, std::string::npos);
+                char kind = body[i + 1];
+                std::string target = body.substr(i + 3, std::min(bar, close) - i - 3);
+                if (kind == 'v') {
+                    EXPECT_TRUE(terms.count(target)) << "no term " << target;
+                }
+                if (kind == 'b') {
+                    EXPECT_TRUE(firms.count(target)) << "no firm " << target;
+                }
+                if (kind == 'l') ++plainLinks[topic.section];
+                linked.insert(target);
+                shown += '#';  // a link's words are not named again
+                i = close;
+            }
+            // Terms in any letter case, firms in their capitals.
+            auto names = [&](const std::string &word, bool anyCase) {
+                const std::string text = anyCase ? lower(shown) : disc::ToCp1251(shown);
+                const std::string w = anyCase ? lower(word) : disc::ToCp1251(word);
+                for (size_t at = text.find(w); at != std::string::npos; at = text.find(w, at + 1))
+                    if ((at == 0 || !isLetter(text[at - 1])) &&
+                        (at + w.size() == text.size() || !isLetter(text[at + w.size()])))
+                        return true;
+                return false;
+            };
+            for (const std::string &t : terms) EXPECT_FALSE(!linked.count(t) && names(t, true)) << "names term " << t;
+            for (const std::string &f : firms) EXPECT_FALSE(!linked.count(f) && names(f, false)) << "names firm " << f;
+            EXPECT_FALSE(linked.empty()) << "a page without links";
+        }
+    for (const auto &[section, count] : plainLinks) EXPECT_LE(count, 1) << section << ": plain links at most once";
 }
 
 TEST(SampleDisc, TextFilesAreCodePage1251WithCrLf) {
@@ -486,10 +805,12 @@ TEST(SampleDisc, CatalogueTables) {
         emptyMail += c[5].empty();
         long lt = std::count(c[6].begin(), c[6].end(), '<');
         separators += lt >= 2;
-        size_t start = 0;  // every piece of the information text is drawn: none reaches 325 bytes
+        // Every piece of the information text is drawn (none reaches 325 bytes) and
+        // fits one line: the card wraps them 20 pixels wider than its area shows.
+        size_t start = 0;
         for (size_t i = 0; i <= c[6].size(); ++i)
             if (i == c[6].size() || c[6][i] == '<') {
-                EXPECT_LT(i - start, 325u);
+                EXPECT_LE(i - start, 40u) << c[6].substr(start, i - start);
                 start = i + 1;
             }
     }
@@ -510,13 +831,26 @@ TEST(SampleDisc, CatalogueTables) {
 }
 
 TEST(SampleDisc, GlossaryFile) {
-    const std::string alphabet = "\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7\xE8\xEA\xEB\xEC\xED\xEE\xEF\xF0\xF1\xF2\xF3\xF4"
-                                 "\xF5\xF6\xF7\xF8\xF9\xFD\xFE\xFF";
+    const std::string alphabet =
+        "\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7\xE8\xEA\xEB\xEC\xED\xEE\xEF\xF0\xF1\xF2\xF3\xF4"
+        "\xF5\xF6\xF7\xF8\xF9\xFD\xFE\xFF";
     std::vector<std::string> lines = DiscLines("glossary.txt");
-    EXPECT_GE(lines.size(), 60u);
+    EXPECT_GE(lines.size(), 120u);
     std::vector<int> perLetter(28, 0);
     int lastLetter = 0;
     std::set<std::string> terms;
+    // Russian order: letters in the alphabet's order whatever their case, ё as е.
+    auto sortKey = [](const std::string &cp1251) {
+        std::string key;
+        for (char ch : cp1251) {
+            auto c = static_cast<unsigned char>(ch);
+            if (c == 0xA8 || c == 0xB8) c = 0xE5;
+            if (c >= 0xC0 && c <= 0xDF) c = static_cast<unsigned char>(c + 0x20);
+            key += static_cast<char>(c);
+        }
+        return key;
+    };
+    std::string previous;
     for (const std::string &line : lines) {
         SCOPED_TRACE(line);
         std::vector<std::string> c = Columns(line);
@@ -525,13 +859,22 @@ TEST(SampleDisc, GlossaryFile) {
         size_t letter = alphabet.find(c[1][0]);
         ASSERT_NE(letter, std::string::npos) << "letter outside the glossary's alphabet";
         EXPECT_GE(int(letter), lastLetter) << "letter groups in alphabet order";
+        if (int(letter) == lastLetter && !previous.empty()) {
+            EXPECT_LT(sortKey(previous), sortKey(c[2])) << "after " << disc::FromCp1251(previous);
+        }
         lastLetter = int(letter);
+        previous = c[2];
+        int sentences = 0;
+        for (size_t i = 0; i < c[3].size(); ++i)
+            sentences +=
+                (c[3][i] == '.' || c[3][i] == '!' || c[3][i] == '?') && (i + 1 == c[3].size() || c[3][i + 1] == ' ');
+        EXPECT_GE(sentences, 2) << "an explanation, not a label";
+        EXPECT_LE(sentences, 5);
         ++perLetter[letter];
         EXPECT_LE(c[2].size(), 49u);
         EXPECT_LE(c[3].size(), 256u);
         EXPECT_FALSE(c[2].empty());
-        EXPECT_EQ(static_cast<unsigned char>(c[2][0]), static_cast<unsigned char>(c[1][0]) - 32)
-            << "the term starts with its letter";
+        EXPECT_EQ(sortKey(c[2].substr(0, 1)), c[1]) << "the term starts with its letter, Ё with е";
         EXPECT_TRUE(terms.insert(c[2]).second) << "terms are unique";
     }
     EXPECT_EQ(perLetter[0] > 0, true) << "the first line belongs to the alphabet's first letter";
@@ -540,7 +883,10 @@ TEST(SampleDisc, GlossaryFile) {
     EXPECT_GE(over16, 1);
     EXPECT_GE(eight, 1);
     EXPECT_GE(none, 1);
-    EXPECT_GE(used, 15) << "most letters have entries";
+    // Every letter Russian building words start with has terms; of the index's
+    // 28 letters only Ю has none (which keeps a dark letter to show, too).
+    for (size_t n = 0; n < perLetter.size(); ++n)
+        EXPECT_EQ(perLetter[n] == 0, alphabet[n] == '\xFE') << "letter " << disc::FromCp1251(alphabet.substr(n, 1));
 }
 
 struct Avi {
@@ -657,9 +1003,79 @@ void ExpectWav(const fs::path &p) {
     EXPECT_GT(data, 1000u);
 }
 
+// How long a Standard MIDI File plays before it ends (and a player loops it),
+// and the General MIDI programs its channels other than the drums' select.
+struct TuneFacts {
+    double seconds = 0;
+    std::set<int> programs;
+};
+
+TuneFacts ReadTune(const fs::path &p) {
+    std::vector<uint8_t> d = ReadAll(p);
+    TuneFacts facts;
+    if (d.size() < 14) return facts;
+    const double division = d[12] << 8 | d[13];
+    // Tempo changes of the first track, then the last tick of any track.
+    std::vector<std::pair<uint32_t, uint32_t>> tempos = {{0, 500000}};
+    uint32_t lastTick = 0;
+    for (size_t at = 14, track = 0; at + 8 <= d.size(); ++track) {
+        size_t len = size_t(d[at + 4]) << 24 | size_t(d[at + 5]) << 16 | size_t(d[at + 6]) << 8 | d[at + 7];
+        size_t i = at + 8, end = std::min(d.size(), at + 8 + len);
+        uint32_t tick = 0;
+        uint8_t status = 0;
+        while (i < end) {
+            uint32_t delta = 0;
+            while (i < end) {
+                uint8_t b = d[i++];
+                delta = delta << 7 | (b & 0x7F);
+                if (b < 0x80) break;
+            }
+            tick += delta;
+            if (i >= end) break;
+            if (d[i] & 0x80) status = d[i++];
+            if (status == 0xFF) {
+                uint8_t type = d[i], n = d[i + 1];
+                if (type == 0x51 && n == 3)
+                    tempos.push_back({tick, uint32_t(d[i + 2] << 16 | d[i + 3] << 8 | d[i + 4])});
+                i += 2 + n;
+                continue;
+            }
+            if ((status & 0xF0) == 0xC0) {
+                if ((status & 0x0F) != 9) facts.programs.insert(d[i]);
+                i += 1;
+            } else if ((status & 0xF0) == 0xD0) {
+                i += 1;
+            } else {
+                i += 2;
+            }
+            lastTick = std::max(lastTick, tick);
+        }
+        at += 8 + len;
+    }
+    std::sort(tempos.begin(), tempos.end());
+    for (size_t k = 0; k < tempos.size(); ++k) {
+        uint32_t from = tempos[k].first, to = k + 1 < tempos.size() ? tempos[k + 1].first : lastTick;
+        if (to > from) facts.seconds += (to - from) / division * tempos[k].second / 1e6;
+    }
+    return facts;
+}
+
 TEST(SampleDisc, MusicAndSounds) {
     ExpectMidi(*Resolve("Music\\Ralv27m1.mid"));
     for (int n = 1; n <= 5; ++n) ExpectMidi(*Resolve("Puzzle_Source\\puzzle" + std::to_string(n) + ".mid"));
+    // Every tune plays a minute before it loops, in several instruments.
+    size_t tunes = 0;
+    for (const auto &e : fs::recursive_directory_iterator(kDisc)) {
+        if (e.path().extension() != ".mid") continue;
+        SCOPED_TRACE(fs::relative(e.path(), kDisc).string());
+        ExpectMidi(e.path());
+        TuneFacts tune = ReadTune(e.path());
+        EXPECT_GE(tune.seconds, 60.0);
+        EXPECT_LT(tune.seconds, 150.0);
+        EXPECT_GE(tune.programs.size(), 4u);
+        ++tunes;
+    }
+    EXPECT_EQ(tunes, 12u) << "the main tune, six sections' and five puzzles'";
     for (const char *w : {"Puzzle_Source\\Wop.wav", "Puzzle_Source\\Switch.wav", "Puzzle_Source\\Hockey.wav"}) {
         SCOPED_TRACE(w);
         ExpectWav(*Resolve(w));
@@ -869,7 +1285,7 @@ TEST(SampleDisc, SameBytesEveryRunAndSmall) {
     size_t again = 0;
     for (const auto &e : fs::recursive_directory_iterator(second)) again += e.is_regular_file();
     EXPECT_EQ(files, again);
-    EXPECT_LT(total, 60u * 1000 * 1000);
+    EXPECT_LT(total, 120u * 1000 * 1000);
     fs::remove_all(second);
 }
 
@@ -956,8 +1372,8 @@ TEST(SampleDiscWithLoaders, ScenariosPagesAndLinks) {
             }
             ASSERT_NE(f->pageLabel, nullptr);
             EXPECT_TRUE(anchors.count(f->pageLabel)) << "no page " << f->pageLabel;
-            bool byDefault = f->textRect.x == 50 && f->textRect.y == 400 && f->textRect.width == 700 &&
-                             f->textRect.height == 100;
+            bool byDefault =
+                f->textRect.x == 50 && f->textRect.y == 400 && f->textRect.width == 700 && f->textRect.height == 100;
             (byDefault ? defaultRects : otherRects)++;
             EXPECT_GE(f->duration, 3);
             EXPECT_LE(f->duration, 15) << "a few seconds per frame";

@@ -85,7 +85,7 @@ void WriteCatalogue(Context &ctx) {
     fonts.Draw(bg, label, 41, 571, "Поиск по названию:");
     bg.FillRect(40, 574, 193, 19, Shade(kGold, 0.8));
     bg.FillRect(41, 575, 191, 17, {0, 0, 0});
-    PutProbeBlock(bg, probe::kCatalogue);
+    PutProbeBlock(ctx, bg, probe::kCatalogue);
     ctx.out.WriteJpeg(folder + "db screen.jpg", bg);
     for (const Item &it : items) ctx.out.WriteBmp24(folder + it.file, ItemPicture(fonts, it, true));
     Image edit(191, 17, {0, 0, 0});
@@ -125,7 +125,7 @@ void WriteCatalogue(Context &ctx) {
     thumb.FrameRect(0, 0, 23, 29, Shade(kGold, 0.9), 2);
     for (int y = 9; y <= 19; y += 5) thumb.FillRect(6, y, 11, 1, Shade(kGold, 0.9));
     ctx.out.WriteBmp24(folder + "sboff.bmp", thumb);
-    PutProbeBlock(list, probe::kSelection, 324, 0);
+    PutProbeBlock(ctx, list, probe::kSelection, 324, 0);
     ctx.out.WriteJpeg(folder + "db list.jpg", list);
 
     // Check mark for a marked row: drawn at (5, y) of a 20-pixel row.

@@ -214,7 +214,7 @@ void WriteConstructor(Context &ctx) {
         bg.Paste(PaintButton(fonts, b.r - b.l, b.b - b.t, b.caption, l, 1), b.l, b.t);
         ctx.out.WriteBmp24(folder + "Buttons\\" + b.file, PaintButton(fonts, b.r - b.l, b.b - b.t, b.caption, l, 2));
     }
-    PutProbeBlock(bg, probe::kConstructor);
+    PutProbeBlock(ctx, bg, probe::kConstructor);
     ctx.out.WriteJpeg(folder + "Background.jpg", bg);
 }
 

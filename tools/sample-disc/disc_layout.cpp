@@ -1,5 +1,7 @@
 #include "disc_layout.h"
 
+#include "generators.h"
+
 namespace disc {
 
 const std::vector<Section> &Sections() {
@@ -53,7 +55,8 @@ const std::vector<Section> &Sections() {
     return sections;
 }
 
-void PutProbeBlock(Image &img, probe::Colour c, int blockX, int blockY) {
+void PutProbeBlock(const Context &ctx, Image &img, probe::Colour c, int blockX, int blockY) {
+    if (!ctx.probes) return;
     int x = blockX < 0 ? img.Width() - 16 : blockX;
     img.FillRect(x - 2, blockY, 18, 18, {250, 250, 250});  // a light rim keeps the block's colour clean in JPEG
     img.FillRect(x, blockY, 16, 16, ToRgb(c));

@@ -9,7 +9,7 @@
 namespace disc {
 
 struct TopicButton {
-    std::string name;      // button picture name
+    std::string name;  // button picture name
     int x, y, w, h;
     std::string scenario;  // file name within the section folder
     std::string caption;   // Russian, UTF-8
@@ -30,7 +30,7 @@ const std::vector<Section> &Sections();
 
 inline Rgb ToRgb(probe::Colour c) { return {c.r, c.g, c.b}; }
 
-// The screen-corner probe block, in the top-right corner of a picture.
-void PutProbeBlock(class Image &img, probe::Colour c, int blockX = -1, int blockY = 0);
+// The screen-corner probe block, in the top-right corner of a picture; only on the test disc.
+void PutProbeBlock(const struct Context &ctx, class Image &img, probe::Colour c, int blockX = -1, int blockY = 0);
 
 }  // namespace disc

@@ -8,6 +8,9 @@ namespace disc {
 struct Context {
     DiscWriter &out;
     FontRenderer &fonts;
+    // The test disc: probe blocks, button state stripes and preview badges
+    // (see probe_points.h). The disc users see carries none of them.
+    bool probes = false;
 };
 
 void WriteMainWindow(Context &ctx);      // main screen, its buttons and previews, bottom bar

@@ -29,8 +29,8 @@ Image LetterPicture(FontRenderer &fonts, int n, bool lit) {
 void WriteGlossary(Context &ctx) {
     std::vector<std::string> lines;
     int number = 1;
-    for (const auto &t : GlossaryTerms())
-        lines.push_back(std::to_string(number++) + "\t" + t.letter + "\t" + t.term + "\t" + t.definition);
+    for (const SortedTerm &t : SortedGlossary())
+        lines.push_back(std::to_string(number++) + "\t" + t.letter + "\t" + t.entry->term + "\t" + t.entry->definition);
     ctx.out.WriteText("glossary.txt", lines);
 
     const std::string folder = "Glossary_Source\\";
@@ -74,7 +74,7 @@ void WriteGlossary(Context &ctx) {
                 bg.Paste(img, it.l, it.t);
         }
     }
-    PutProbeBlock(bg, probe::kGlossary);
+    PutProbeBlock(ctx, bg, probe::kGlossary);
     ctx.out.WriteJpeg(folder + "Glossary.jpg", bg);
     for (int n = 0; n < 28; ++n)
         ctx.out.WriteBmp24(folder + std::to_string(n) + ".bmp", LetterPicture(fonts, n, true));

@@ -6,11 +6,21 @@
 namespace disc {
 
 struct GlossaryTerm {
-    const char *letter;  // lower-case initial, UTF-8
     const char *term;
-    const char *definition;
+    const char *definition;  // two to five sentences
 };
 const std::vector<GlossaryTerm> &GlossaryTerms();
+
+// The key a Russian reader's order follows, on code page 1251 text: letters in
+// alphabet order whatever their case, ё as е.
+std::string RussianSortKey(const std::string &cp1251);
+// The terms as the glossary file lists them: by their initial, ё with е, and in
+// Russian order within each letter. Each with its lower-case initial (UTF-8).
+struct SortedTerm {
+    std::string letter;
+    const GlossaryTerm *entry;
+};
+std::vector<SortedTerm> SortedGlossary();
 
 struct Firm {
     int id;

@@ -1,22 +1,24 @@
-// sample-disc OUTPUT_FOLDER: writes the guide's complete sample content tree.
-#include <chrono>
+// sample-disc [--probes] OUTPUT_FOLDER: writes the guide's complete sample content tree.
+// With --probes it writes the test disc, whose pictures carry the marks tests read.
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 
 #include "generators.h"
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    bool probes = argc == 3 && std::strcmp(argv[1], "--probes") == 0;
+    if (argc != 2 + int(probes) || argv[argc - 1][0] == '-') {
+        std::fprintf(stderr, "usage: %s [--probes] OUTPUT_FOLDER\n", argv[0]);
         return 2;
     }
     try {
-        std::filesystem::path root(argv[1]);
+        std::filesystem::path root(argv[argc - 1]);
         std::filesystem::create_directories(root);
         disc::DiscWriter out(root);
         disc::FontRenderer fonts;
-        disc::Context ctx{out, fonts};
+        disc::Context ctx{out, fonts, probes};
         disc::WriteMainWindow(ctx);
         disc::WriteSmallWindows(ctx);
         disc::WriteSectionScreens(ctx);

@@ -23,12 +23,14 @@ const ButtonLook kBarLook{{70, 58, 46}, {236, 226, 204}, {255, 214, 90}, Face::S
 
 void WriteButtonStates(Context &ctx, const std::string &folder, const std::string &name, int w, int h,
                        const std::string &caption, const ButtonLook &look) {
+    ButtonLook marked = look;
+    marked.stripe = look.stripe && ctx.probes;  // the state stripe is a probe mark
     for (int s = 0; s < 4; ++s)
         ctx.out.WriteBmp24(folder + name + "." + std::to_string(s) + ".bmp",
-                           PaintButton(ctx.fonts, w, h, caption, look, s));
+                           PaintButton(ctx.fonts, w, h, caption, marked, s));
 }
 
-Image PreviewPicture(int section, uint32_t seed) {
+Image PreviewPicture(const Context &ctx, int section, uint32_t seed) {
     Image img(220, 165);
     const Section &sec = Sections()[size_t(section)];
     switch (section) {
@@ -81,8 +83,10 @@ Image PreviewPicture(int section, uint32_t seed) {
         }
     }
     img.FrameRect(0, 0, 220, 165, {250, 245, 230}, 2);
-    probe::Colour c = probe::kPreview[section];
-    img.FillRect(2, 2, 10, 10, {c.r, c.g, c.b});
+    if (ctx.probes) {
+        probe::Colour c = probe::kPreview[section];
+        img.FillRect(2, 2, 10, 10, {c.r, c.g, c.b});
+    }
     return img;
 }
 
@@ -122,7 +126,7 @@ void WriteMainWindow(Context &ctx) {
     bg.VerticalGradient(0, 140, 318, 268, {58, 42, 32}, {90, 66, 48});
     bg.FillRect(316, 140, 3, 268, {230, 190, 110});
     bg.VerticalGradient(0, 576, 800, 24, {52, 42, 34}, {30, 24, 20});
-    PutProbeBlock(bg, probe::kMainScreen);
+    PutProbeBlock(ctx, bg, probe::kMainScreen);
     ctx.out.WriteJpeg(folder + "MainScreen.jpg", bg);
 
     struct SectionButton {
@@ -140,7 +144,7 @@ void WriteMainWindow(Context &ctx) {
         const Section &sec = Sections()[size_t(b.section)];
         ButtonLook look{Shade(sec.accent, 0.75), {255, 255, 255}, {255, 226, 120}, Face::Serif, 19, true, true};
         WriteButtonStates(ctx, folder, b.name, b.w, b.h, sec.caption, look);
-        ctx.out.WriteBmp24(folder + b.preview, PreviewPicture(b.section, 100 + uint32_t(b.section)));
+        ctx.out.WriteBmp24(folder + b.preview, PreviewPicture(ctx, b.section, 100 + uint32_t(b.section)));
     }
     for (const auto &b : kBar) WriteButtonStates(ctx, folder, b.name, b.w, 20, b.caption, kBarLook);
 
@@ -239,7 +243,7 @@ void WriteSectionScreens(Context &ctx) {
         }
         bg.FillRect(left - 4, top - 6, right - left + 8, bottom - top + 12, Shade(sec.dark, 1.1));
         bg.VerticalGradient(0, 576, 800, 24, {52, 42, 34}, {30, 24, 20});
-        PutProbeBlock(bg, probe::kSectionScreen[index]);
+        PutProbeBlock(ctx, bg, probe::kSectionScreen[index]);
         ctx.out.WriteJpeg(sec.folder + sec.background, bg);
 
         ButtonLook look{sec.accent, {255, 255, 255}, {255, 236, 140}, Face::Sans, 15, true, true};

@@ -134,10 +134,16 @@ std::vector<int16_t> Chime(const std::vector<double> &notes, double seconds, int
 }  // namespace
 
 void WriteMusic(Context &ctx) {
-    ctx.out.WriteBytes("Music\\Ralv27m1.mid", ComposeTune({60, 96, 16, 0, 48, 32, false}, 27));
-    static const TuneStyle sectionTunes[6] = {{57, 88, 8, 21, 48, 32, true},  {64, 110, 8, 4, 89, 38, false},
-                                              {62, 100, 8, 11, 49, 33, false}, {55, 92, 8, 24, 48, 32, false},
-                                              {65, 84, 8, 0, 49, 32, false},  {67, 96, 8, 73, 52, 32, false}};
+    // Main screen: a warm welcome on piano and strings, flute answering.
+    ctx.out.WriteBytes("Music\\Ralv27m1.mid", ComposeTune({60, 96, 0, 48, 32, false, 73, 46, false}, 27));
+    // General MIDI programs after the section's mood:
+    static const TuneStyle sectionTunes[6] = {
+        {57, 88, 21, 48, 32, true, 74, 24, false},    // Traditions: accordion, recorder, nylon guitar, folk minor
+        {64, 110, 4, 89, 38, false, 11, 5, true},     // Modern: electric piano, warm pad, vibraphone, light kit
+        {62, 100, 12, 49, 33, false, 11, 8, false},   // Equipment: marimba, vibraphone, celesta, even pulse
+        {55, 92, 61, 48, 58, false, 56, 0, true},     // Technology: brass section, tuba, trumpet, steady beat
+        {65, 84, 0, 49, 32, false, 40, 46, false},    // Interior: piano and strings, violin, harp, at home
+        {67, 96, 73, 48, 32, false, 71, 46, false}};  // Landscapes: flute, clarinet, harp, pastoral
     for (size_t s = 0; s < Sections().size(); ++s)
         ctx.out.WriteBytes("Music\\" + Sections()[s].key + ".mid", ComposeTune(sectionTunes[s], 40 + uint32_t(s)));
 }

@@ -96,7 +96,7 @@ void WritePuzzle(Context &ctx) {
     bg.Paste(PaintButton(ctx.fonts, 100, 21, "Перемешать", look, 1), 569, 579);
     ctx.out.WriteBmp24(folder + "exit.bmp", PaintButton(ctx.fonts, 102, 21, "Выход", look, 2));
     ctx.out.WriteBmp24(folder + "rand.bmp", PaintButton(ctx.fonts, 100, 21, "Перемешать", look, 2));
-    PutProbeBlock(bg, probe::kPuzzle);
+    PutProbeBlock(ctx, bg, probe::kPuzzle);
     ctx.out.WriteJpeg(folder + "bg.jpg", bg);
 
     Image marker(32, 32, {255, 0, 255});
@@ -104,9 +104,12 @@ void WritePuzzle(Context &ctx) {
     marker.FillPolygon({6, 10, 6, 22, 16, 16}, {255, 200, 90});
     ctx.out.WriteIcon(folder + "puzzle.ico", marker, {255, 0, 255});
 
-    static const TuneStyle tunes[5] = {{62, 104, 8, 73, 48, 32, false}, {57, 84, 8, 0, 89, 33, true},
-                                       {65, 96, 8, 11, 49, 32, false}, {60, 112, 8, 24, 48, 35, false},
-                                       {64, 90, 8, 71, 52, 32, true}};
+    // Melody, chords, bass, answer and counter-voice (General MIDI programs); one with drums.
+    static const TuneStyle tunes[5] = {{62, 104, 73, 48, 32, false, 12, 46, false},
+                                       {57, 84, 0, 89, 33, true, 11, 8, false},
+                                       {65, 96, 11, 49, 32, false, 73, 46, false},
+                                       {60, 112, 24, 48, 35, false, 71, 9, true},
+                                       {64, 90, 71, 52, 32, true, 68, 46, false}};
     for (int n = 1; n <= 5; ++n)
         ctx.out.WriteBytes(folder + "puzzle" + std::to_string(n) + ".mid", ComposeTune(tunes[n - 1], 900 + uint32_t(n)));
 

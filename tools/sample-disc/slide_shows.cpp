@@ -7,6 +7,7 @@
 #include "disc_layout.h"
 #include "generators.h"
 #include "scenery.h"
+#include "slide_pictures.h"
 #include "sound_files.h"
 #include "spoken_commentary.h"
 #include "topic_texts.h"
@@ -15,9 +16,8 @@ namespace disc {
 
 namespace {
 
-const char *kEffects[10] = {"No_effect",      "Falling_lines", "Side_lines_in", "Vertical_collapse",
-                            "Vertical_explode", "Random_blocks", "Rect_iris_in",  "Radial_iris_in",
-                            "Push_left",      "Push_right"};
+const char *kEffects[10] = {"No_effect",     "Falling_lines", "Side_lines_in",  "Vertical_collapse", "Vertical_explode",
+                            "Random_blocks", "Rect_iris_in",  "Radial_iris_in", "Push_left",         "Push_right"};
 
 struct TextRect {
     int x, y, w, h;
@@ -27,8 +27,8 @@ struct TextRect {
 const TextRect kLayouts[3] = {{40, 420, 720, 100, true}, {460, 70, 310, 200, true}, {50, 400, 700, 100, false}};
 
 // Text colour per section; Technology keeps the default white.
-const int kTextColour[6][3] = {{255, 240, 205}, {225, 240, 255}, {215, 255, 240}, {-1, -1, -1}, {255, 228, 225},
-                               {235, 255, 215}};
+const int kTextColour[6][3] = {{255, 240, 205}, {225, 240, 255}, {215, 255, 240},
+                               {-1, -1, -1},    {255, 228, 225}, {235, 255, 215}};
 
 std::string Links(const std::string &src) {
     // {v:Term|shown}, {b:FIRM}, {l:target|shown} become the page file's anchors.
@@ -89,96 +89,6 @@ std::string SpokenText(const PageText &pg) { return std::string(pg.heading) + ".
 
 std::string BaseName(const std::string &scenario) { return scenario.substr(0, scenario.find('.')); }
 
-Image SlidePicture(int section, int topic, int page, uint32_t seed) {
-    Image img(800, 506);
-    const Section &sec = Sections()[size_t(section)];
-    Random rnd(seed);
-    switch (section) {
-        case 0: {  // a house of the topic's tradition
-            Landscape land;
-            land.winter = topic == 4 && page == 2;
-            DrawLandscape(img, 0, 0, 800, 506, land, 300, seed);
-            HouseStyle st;
-            static const Walls walls[] = {Walls::Brick, Walls::Stone, Walls::Timber, Walls::Plaster, Walls::Logs,
-                                          Walls::Plaster};
-            static const Roof roofs[] = {Roof::Gable, Roof::Chalet, Roof::Gable, Roof::Hip, Roof::Gable, Roof::Hip};
-            st.walls = walls[topic % 6];
-            st.roof_kind = roofs[topic % 6];
-            st.wall = topic == 0 ? Rgb{170, 80, 60} : topic == 1 ? Rgb{190, 185, 175} : topic == 4 ? Rgb{176, 120, 70}
-                                                                                               : Rgb{240, 230, 205};
-            st.roof = topic == 1 ? Rgb{110, 80, 60} : topic == 3 ? Rgb{90, 90, 100} : Rgb{150, 62, 44};
-            st.porch = topic == 3 || topic == 4;
-            st.second_floor = topic == 5 || page == 1;
-            st.windows = 2 + page % 2;
-            int w = 260 + 60 * page;
-            DrawHouse(img, 400 - w / 2 - 60 + 80 * page, 380, w, w * 4 / 5, st, seed);
-            DrawSpruce(img, 90 + 20 * page, 390, 190, {40, 90, 50});
-            DrawRoundTree(img, 720, 395, 150, {80, 150, 70}, seed + 3);
-            if (topic == 5) DrawFlowerBed(img, 80, 400, 180, 60, seed + 5);
-            break;
-        }
-        case 1: {
-            DrawLandscape(img, 0, 0, 800, 506, {{60, 120, 200}, {190, 220, 245}, {130, 180, 100}, {80, 140, 70}}, 300,
-                          seed);
-            HouseStyle st;
-            st.roof_kind = Roof::Flat;
-            st.walls = page == 1 ? Walls::Glass : Walls::Plaster;
-            st.wall = {240, 240, 236};
-            st.roof = {70, 75, 85};
-            st.second_floor = page != 2;
-            st.windows = 3;
-            st.porch = topic == 1;
-            DrawHouse(img, 160 + 30 * page, 390, 420, 300, st, seed);
-            if (topic == 3) DrawFlowerBed(img, 600, 400, 160, 60, seed + 1);
-            if (topic == 4) img.VerticalGradient(0, 400, 800, 106, {110, 170, 80}, {70, 130, 50});
-            break;
-        }
-        case 2:
-        case 3: {
-            Rgb paper = section == 2 ? Rgb{225, 240, 236} : Rgb{240, 232, 210};
-            Rgb ink = section == 2 ? Rgb{30, 90, 90} : Rgb{90, 70, 40};
-            DrawBlueprint(img, 0, 0, 800, 506, paper, ink, topic + page, seed);
-            if (section == 2) {
-                Rgb pipe = page == 0 ? Rgb{40, 120, 200} : page == 1 ? Rgb{200, 60, 40} : Rgb{60, 160, 70};
-                img.Line(60, 300 + 20 * topic, 740, 300 + 20 * topic, pipe, 8);
-                img.Line(200, 300 + 20 * topic, 200, 80, pipe, 8);
-                img.FillEllipse(200, 80, 36, 36, Shade(pipe, 0.8));
-            }
-            break;
-        }
-        case 4: {
-            RoomStyle rs;
-            rs.floor = Mix({170, 120, 80}, {120, 80, 50}, topic / 7.0);
-            rs.wall = Mix({240, 226, 210}, sec.light, 0.3 + 0.1 * page);
-            rs.accent = Mix(sec.accent, {60, 90, 150}, page / 3.0);
-            DrawRoom(img, 0, 0, 800, 506, rs, seed);
-            if (topic == 3) {  // a fireplace
-                img.FillRect(300, 240, 200, 190, {170, 90, 70});
-                img.FillRect(340, 320, 120, 110, {40, 25, 20});
-                img.FillEllipse(400, 400, 40, 25, {250, 160, 40});
-            } else if (topic == 2) {  // a staircase
-                for (int s = 0; s < 9; ++s) img.FillRect(420 + s * 30, 430 - s * 30, 30 * (9 - s), 30, Shade(rs.floor, 0.9 + 0.03 * s));
-            } else {
-                img.FillRoundRect(250, 360, 300, 80, 12, Shade(rs.accent, 0.9));
-                img.FillRect(270, 320, 260, 44, Shade(rs.accent, 1.1));
-            }
-            break;
-        }
-        default: {
-            DrawLandscape(img, 0, 0, 800, 506, {}, 160 + 30 * page, seed);
-            bool pond = topic == 2 || page == 1;
-            DrawPath(img, 380, 506, 420, pond ? 360 : 250, 120, topic == 3 ? Rgb{180, 90, 70} : Rgb{205, 190, 150});
-            if (pond) DrawPond(img, 420, 360, 190, 70);
-            DrawFlowerBed(img, 40 + 30 * page, 380, 220, 80, seed + 1);
-            DrawRoundTree(img, 680, 330, 230, {70, 140, 60}, seed + 2);
-            if (topic == 0) DrawFence(img, 0, 280, 800, 36, {240, 236, 226});
-            break;
-        }
-    }
-    for (int i = 0; i < 3; ++i) rnd.Next();
-    return img;
-}
-
 void DarkPanel(Image &img, const TextRect &r) {
     // Under the page text, so that the light letters stay readable on any picture.
     int x = r.x - 10, y = r.y - 23 - 8, w = r.w + 20, h = r.h + 16;
@@ -198,7 +108,7 @@ Image SlideShowBackground(Context &ctx, int section) {
     TextStyle brand{Face::Serif, 15, true, true, Shade(sec.light, 0.9)};
     ctx.fonts.Draw(bg, brand, 10, 17, "Ровенгал · " + sec.caption);
     bg.FillRect(0, 579, 800, 21, {30, 24, 20});
-    PutProbeBlock(bg, probe::kSlideShowBackground[section]);
+    PutProbeBlock(ctx, bg, probe::kSlideShowBackground[section]);
     return bg;
 }
 
@@ -210,8 +120,8 @@ void WriteSlideShows(Context &ctx) {
     const struct {
         const char *name;
         int w, h;
-    } controls[] = {{"Stop", 63, 31},    {"Play", 63, 31},   {"Back", 61, 31}, {"Forward", 61, 31},
-                    {"Rewind", 63, 31}, {"End", 61, 31},    {"Exit", 61, 44}};
+    } controls[] = {{"Stop", 63, 31},   {"Play", 63, 31}, {"Back", 61, 31}, {"Forward", 61, 31},
+                    {"Rewind", 63, 31}, {"End", 61, 31},  {"Exit", 61, 44}};
     for (size_t s = 0; s < sections.size(); ++s) {
         const Section &sec = sections[s];
         for (const auto &c : controls)
@@ -271,7 +181,7 @@ void WriteSlideShows(Context &ctx) {
                 layout = int(p % 3);
                 Image slide = SlidePicture(section, topic, int(p), 1000 + uint32_t(frameCounter) * 7);
                 DarkPanel(slide, kLayouts[layout]);
-                PutProbeBlock(slide, probe::SlideColour(section, topic, picture));
+                PutProbeBlock(ctx, slide, probe::SlideColour(section, topic, picture));
                 ctx.out.WriteJpeg(media + "Slide" + std::to_string(picture) + ".jpg", slide, 88);
             }
             const TextRect &r = kLayouts[layout];

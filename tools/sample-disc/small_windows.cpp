@@ -74,9 +74,9 @@ void WriteExit(Context &ctx) {
     ctx.fonts.Draw(bg, title, 122, 52, "Выйти из программы?");
     TextStyle sub{Face::Sans, 13, false, true, {230, 220, 200}};
     ctx.fonts.Draw(bg, sub, 126, 80, "До новых встреч в Ровенгале!");
-    PutProbeBlock(bg, probe::kExit, 334, 0);
+    PutProbeBlock(ctx, bg, probe::kExit, 334, 0);
     ctx.out.WriteJpeg(folder + "Background.jpg", bg);
-    ButtonLook look{{120, 96, 70}, {255, 255, 255}, {255, 220, 110}, Face::Sans, 15, true, true};
+    ButtonLook look{{120, 96, 70}, {255, 255, 255}, {255, 220, 110}, Face::Sans, 15, true, ctx.probes};
     for (int s = 0; s < 4; ++s) {
         ctx.out.WriteBmp24(folder + "Yes." + std::to_string(s) + ".bmp", PaintButton(ctx.fonts, 65, 38, "Да", look, s));
         ctx.out.WriteBmp24(folder + "No." + std::to_string(s) + ".bmp", PaintButton(ctx.fonts, 69, 38, "Нет", look, s));
@@ -87,7 +87,7 @@ const char *kAboutPages[5][2] = {
     {"Что в путеводителе", "Шесть разделов: традиции, современный стиль, технология, оборудование, интерьеры и сад."},
     {"Слайд-шоу", "Каждая тема — показ с голосом, музыкой и текстом со ссылками на словарь и каталог."},
     {"Каталог фирм", "Адреса и телефоны строительных фирм, поиск по названию, товарам и услугам."},
-    {"Словарь", "Более шестидесяти терминов от арки до эркера с короткими пояснениями."},
+    {"Словарь", "Сто сорок восемь терминов от анкера до ясеня, каждый с пояснением."},
     {"Досуг", "Головоломка из пяти картин и конструктор кухни и спальни."}};
 
 const char *kCompanyPages[6] = {"Мебель для кухни", "Спальни", "Гостиные", "Детские", "Прихожие", "Под заказ"};
@@ -113,7 +113,7 @@ void WriteSmallWindows(Context &ctx) {
     ctx.fonts.DrawCentred(main, title, 0, 440, 500, 40, "Ровенгал");
     TextStyle small{Face::Sans, 12, false, false, {90, 70, 50}};
     ctx.fonts.DrawCentred(main, small, 0, 475, 500, 20, "Мультимедийный путеводитель по загородному дому");
-    PutProbeBlock(main, probe::kAbout);
+    PutProbeBlock(ctx, main, probe::kAbout);
     ctx.out.WriteJpeg(about + "About.jpg", main);
     for (int n = 1; n <= 5; ++n) {
         Image page(500, 162);
@@ -145,7 +145,7 @@ void WriteSmallWindows(Context &ctx) {
                           "Соберите свою кухню в конструкторе интерьера, а затем закажите её в нашем салоне.");
     DrawRoom(company, 40, 430, 300, 140, {{170, 120, 80}, {240, 226, 210}, {248, 242, 236}, {150, 30, 50}, true}, 51);
     ctx.fonts.Draw(company, body, 380, 560, "Тел. (000) 555-01-01   Салон открыт ежедневно");
-    PutProbeBlock(company, probe::kCompany);
+    PutProbeBlock(ctx, company, probe::kCompany);
     ctx.out.WriteJpeg(torvi + "Torvi.jpg", company);
     for (int n = 1; n <= 6; ++n) {
         Image page(251, 116);

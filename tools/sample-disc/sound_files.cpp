@@ -150,27 +150,54 @@ std::vector<uint8_t> ComposeTune(const TuneStyle &style, uint32_t seed) {
     static const int major[] = {0, 2, 4, 5, 7, 9, 11};
     static const int minor[] = {0, 2, 3, 5, 7, 8, 10};
     const int *scale = style.minor ? minor : major;
-    // Chord degrees of a classic progression, one chord per bar.
-    static const int progression[] = {0, 4, 5, 3, 0, 3, 4, 0};
-    std::vector<Note> melody, chords, bass;
+    // Chord degrees, one chord per bar: the theme's progression and the middle part's.
+    static const int theme[] = {0, 4, 5, 3, 0, 3, 4, 0};
+    static const int middle[] = {3, 4, 2, 5, 3, 0, 1, 4};
+    // Whole four-part rounds until the tune lasts a minute.
+    const int barsNeeded = int(std::ceil(kMinimumTuneSeconds * style.tempo / 4 / 60.0));
+    const int bars = (barsNeeded + 31) / 32 * 32;
+    std::vector<Note> melody, answer, chords, bass, counter, drums;
+    // The theme's rhythm and steps, made once and varied where it comes back.
+    std::vector<std::vector<std::pair<uint32_t, int>>> motif(8);
+    for (auto &barMotif : motif) {
+        uint32_t t = 0;
+        while (t < 4 * q) {
+            uint32_t len = rnd.Range(0, 3) == 0 ? 2 * q : q / (rnd.Range(0, 2) == 0 ? 2 : 1);
+            if (t + len > 4 * q) len = 4 * q - t;
+            barMotif.push_back({len, rnd.Range(0, 1) ? 1 : -1});
+            t += len;
+        }
+    }
     int degree = 2;  // the melody walks the scale from the third
-    for (int bar = 0; bar < style.bars; ++bar) {
-        int chord = progression[bar % 8];
-        uint32_t barStart = uint32_t(bar) * 4 * q;
+    for (int bar = 0; bar < bars; ++bar) {
+        const int part = bar / 8 % 4;  // 0 theme, 1 variation, 2 middle, 3 return
+        const bool inMiddle = part == 2;
+        const int chord = (inMiddle ? middle : theme)[bar % 8];
+        const uint32_t barStart = uint32_t(bar) * 4 * q;
+        const bool lastBar = bar == bars - 1;
         for (int k = 0; k < 3; ++k) {
             int d = chord + 2 * k;
             int key = style.root - 12 + scale[d % 7] + 12 * (d / 7);
-            chords.push_back({barStart, barStart + 4 * q - 10, 1, uint8_t(key), 58});
+            chords.push_back({barStart, barStart + 4 * q - 10, 1, uint8_t(key), uint8_t(inMiddle ? 50 : 58)});
+            // The counter-voice breaks the chord in eighths on the variation and the return.
+            if (part == 1 || part == 3)
+                for (int e = k; e < 8; e += 3)
+                    counter.push_back({barStart + uint32_t(e) * q / 2, barStart + uint32_t(e + 1) * q / 2 - 10, 3,
+                                       uint8_t(key + 12), 52});
         }
-        int bassKey = style.root - 24 + scale[chord % 7];
+        const int bassKey = style.root - 24 + scale[chord % 7];
         bass.push_back({barStart, barStart + 2 * q - 10, 2, uint8_t(bassKey), 80});
-        bass.push_back({barStart + 2 * q, barStart + 4 * q - 10, 2, uint8_t(bassKey + 7), 72});
+        bass.push_back({barStart + 2 * q, barStart + 4 * q - 10, 2, uint8_t(bassKey + (part == 1 ? 12 : 7)), 72});
+        if (style.drums && part != 0)
+            for (int beat = 0; beat < 4; ++beat) {
+                uint32_t at = barStart + uint32_t(beat) * q;
+                drums.push_back({at, at + q / 4, 9, uint8_t(beat % 2 ? 38 : 36), uint8_t(beat % 2 ? 60 : 72)});
+                drums.push_back({at + q / 2, at + q / 2 + q / 4, 9, 42, 44});
+            }
         uint32_t t = barStart;
-        bool lastBar = bar == style.bars - 1;
-        while (t < barStart + 4 * q) {
-            uint32_t len = lastBar ? 4 * q : (rnd.Range(0, 3) == 0 ? 2 * q : q / (rnd.Range(0, 2) == 0 ? 2 : 1));
-            if (t + len > barStart + 4 * q) len = barStart + 4 * q - t;
-            // On strong beats land on a chord tone; elsewhere step up or down.
+        for (const auto &[motifLen, step] : motif[size_t(bar % 8)]) {
+            const uint32_t len = lastBar ? barStart + 4 * q - t : motifLen;
+            // On strong beats land on a chord tone; elsewhere step up or down as the motif does.
             if ((t - barStart) % (2 * q) == 0) {
                 int best = degree, bestDist = 99;
                 for (int k = 0; k < 3; ++k)
@@ -180,13 +207,15 @@ std::vector<uint8_t> ComposeTune(const TuneStyle &style, uint32_t seed) {
                     }
                 degree = best;
             } else {
-                degree += rnd.Range(0, 1) ? 1 : -1;
+                degree += part == 1 ? -step : step;  // the variation turns the motif upside down
             }
             if (lastBar) degree = 7;
             degree = std::clamp(degree, 0, 11);
-            int key = style.root + scale[degree % 7] + 12 * (degree / 7);
-            melody.push_back({t, t + len - 20, 0, uint8_t(key), uint8_t(88 + rnd.Range(0, 12))});
+            const int key = style.root + scale[degree % 7] + 12 * (degree / 7) - (inMiddle ? 12 : 0);
+            const Note n{t, t + len - 20, uint8_t(inMiddle ? 4 : 0), uint8_t(key), uint8_t(84 + rnd.Range(0, 12))};
+            (inMiddle ? answer : melody).push_back(n);
             t += len;
+            if (lastBar) break;
         }
     }
     Track tempo;
@@ -194,8 +223,13 @@ std::vector<uint8_t> ComposeTune(const TuneStyle &style, uint32_t seed) {
     tempo.Event(0, {0xFF, 0x51, 0x03, uint8_t(us >> 16), uint8_t(us >> 8), uint8_t(us)});
     tempo.Event(0, {0xFF, 0x58, 0x04, 4, 2, 24, 8});
     tempo.Event(0, {0xFF, 0x2F, 0x00});
-    std::vector<Track> tracks = {tempo, NotesTrack(melody, 0, style.melodyProgram),
-                                 NotesTrack(chords, 1, style.chordProgram), NotesTrack(bass, 2, style.bassProgram)};
+    std::vector<Track> tracks = {tempo,
+                                 NotesTrack(melody, 0, style.melodyProgram),
+                                 NotesTrack(chords, 1, style.chordProgram),
+                                 NotesTrack(bass, 2, style.bassProgram),
+                                 NotesTrack(counter, 3, style.counterProgram),
+                                 NotesTrack(answer, 4, style.answerProgram)};
+    if (style.drums) tracks.push_back(NotesTrack(drums, 9, 0));
     std::vector<uint8_t> smf;
     Tag(smf, "MThd");
     auto be32 = [&](uint32_t x) {
