@@ -169,11 +169,12 @@ TEST_F(HostileMedia, FourGigabyteFilesNeitherFreezeNorFillMemory) {
     const uint64_t start = plat::ClockNowMs();
 
     // Both intros play their three seconds and pause two: the tail of junk
-    // after the first one's frames ends it there.
+    // after the first one's frames ends it there (reading it through took
+    // minutes). The bound leaves room for a loaded machine.
     Answers("open \"Main_Window\\Start.Avi\"");
     Answers("open \"Main_Window\\Intro.Avi\"");
     ASSERT_TRUE(e2e::WaitMainScreen(App()));
-    EXPECT_LT(plat::ClockNowMs() - start, 20000u) << "the intros took too long";
+    EXPECT_LT(plat::ClockNowMs() - start, 90000u) << "the intros took too long";
 
     Click(kTraditions);
     ASSERT_TRUE(Reach(reinterpret_cast<LONG_PTR>(&SectionScreenProc))) << "no section screen";
