@@ -1,6 +1,7 @@
 // The sequencer device: a MIDI file played on the shared synthesizer.
 #include <mmsystem.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -53,6 +54,9 @@ class SequencerDevice : public Device {
 }  // namespace
 
 uint32_t OpenSequencerDevice(const OpenArgs &args, std::unique_ptr<Device> *out) {
+    // A FIFO or a device would hold the open (or give no end): regular files only.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(args.path, ec)) return MCIERR_INVALID_FILE;
     std::ifstream in(args.path, std::ios::binary);
     if (!in) return MCIERR_FILE_NOT_FOUND;
     in.seekg(0, std::ios::end);
