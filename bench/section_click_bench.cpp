@@ -12,12 +12,16 @@
 #include <string>
 #include <thread>
 
+#include "guide_bench.h"
 #include "shell/dib_image.h"
 #include "testing/driver.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::BenchDisc;
+using bench::Clock;
+using bench::Near;
+using bench::SpinUntil;
 
 struct Box {
     int left, top, width, height;
@@ -43,15 +47,6 @@ constexpr uint32_t kMainScreen = 0xD22878;
 constexpr uint32_t kNormalStripe = 0x285AA0;
 constexpr int kReturnX = 754, kReturnY = 590;
 
-// At 16 bits colours lose their low bits, and pictures carry dither noise.
-bool Near(uint32_t a, uint32_t b, int tolerance) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-        if (d > tolerance || d < -tolerance) return false;
-    }
-    return true;
-}
-
 bool ShowsScreen(const plat::testing::Driver &app, uint32_t background) {
     return Near(app.Pixel(792, 8), background, 24);
 }
@@ -62,26 +57,6 @@ bool SectionComplete(const plat::testing::Driver &app, const SectionCase &c, uin
     return ShowsScreen(app, background) &&
            Near(app.Pixel(c.lastTopic.left + 2, c.lastTopic.top + c.lastTopic.height / 2), kNormalStripe, 8) &&
            Near(app.Pixel(kReturnX - 33, kReturnY), kNormalStripe, 8);
-}
-
-// A tight poll: the driver's own waits sleep longer than a frame.
-template <class F>
-bool SpinUntil(F condition, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) {
-    const auto deadline = Clock::now() + timeout;
-    while (!condition()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-    return true;
-}
-
-std::string BenchDisc() {
-    const std::string disc = std::string(NAVIGATION_BENCH_DIR) + "/disc-probes";
-    if (!std::filesystem::exists(disc + "/Main_Window/MainScreen.jpg")) {
-        const std::string command = std::string("\"") + SAMPLE_DISC_EXE + "\" --probes \"" + disc + "\" >/dev/null";
-        if (std::system(command.c_str()) != 0) return {};
-    }
-    return disc;
 }
 
 void BM_SectionClickVsBackgroundDecode(benchmark::State &state) {

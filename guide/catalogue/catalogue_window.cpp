@@ -33,6 +33,10 @@ constexpr AreaPlace kAreaPlaces[kCardAreas] = {
     {350, 235, 375, 234}, {61, 487, 411, 16}, {481, 487, 168, 16},
 };
 constexpr RECT kSearchRect{41, 575, 232, 592};
+// Where the lines of the products and services end: the information area
+// overlaps the right of the list area, and its background, copied before its
+// text, would cut a longer line mid-letter.
+constexpr int kListRight = kAreaPlaces[InfoArea].x - kAreaPlaces[ListArea].x;
 // A piece of the information text this long is the last one drawn.
 constexpr size_t kLongInfoPiece = 325;
 
@@ -133,7 +137,7 @@ int DrawLinkedNames(HDC dc, int top, LONG firmId, const FirmLink *links, LONG li
         if (links[l].firmId != firmId) continue;
         for (LONG r = 0; r < recordCount; ++r) {
             if (records[r].id != links[l].itemId) continue;
-            RECT box{20, top + h, 345, top + 234 + h};
+            RECT box{20, top + h, kListRight, top + kAreaPlaces[ListArea].height + h};
             h += DrawTextA(dc, records[r].name, -1, &box, DT_WORDBREAK);
         }
     }
@@ -174,7 +178,8 @@ void DrawInformation(const FirmRecord *firm) {
     if (!dc) return;
     if (firm) {
         HGDIOBJ old = SelectObject(dc, bodyFont);
-        RECT box{20, 50, 395, 284};
+        // Laid out within the area: its window would cut a wider line mid-letter.
+        RECT box{20, 50, kAreaPlaces[InfoArea].width, kAreaPlaces[InfoArea].height};
         int lastHeight = 0;
         const char *piece = firm->info;
         while (*piece) {
@@ -252,7 +257,9 @@ void SearchFirm(HWND box) {
 
 void SearchBoxChar(HWND box, int c) {
     if (c == '\r') {
-        if (searchBoxActive) SearchFirm(box);
+        // A click elsewhere on the card ends the typing but leaves the
+        // keyboard focus in the box: Enter still searches there.
+        if (searchBoxActive || GetFocus() == box) SearchFirm(box);
         return;
     }
     if (c == '\b') {
@@ -386,15 +393,18 @@ void KeyReleased(HWND window, WPARAM key) {
     switch (key) {
         case VK_TAB:
             focusItem = (focusItem + 1) % kCatalogueItems;
-            if (focusItem == 6 && searchBox)
+            if (focusItem == 6 && searchBox) {
                 ActivateSearchBox(searchBox);
-            else
+            } else {
                 DeactivateSearchBox();
+                // The keyboard focus leaves the box with the Tab.
+                if (searchBox && GetFocus() == searchBox) SetFocus(window);
+            }
             SendMessageA(window, WM_MOUSEMOVE, 0, InnerPoint(catalogueItems[focusItem]));
             break;
         case VK_RETURN:
             // An Enter that searched belongs to the search box.
-            if (!searchBoxActive && focusItem == 0) DestroyWindow(window);
+            if (!searchBoxActive && focusItem == 0 && (!searchBox || GetFocus() != searchBox)) DestroyWindow(window);
             break;
         case VK_LEFT:
             focusItem = 2;
@@ -729,6 +739,12 @@ int OpenCatalogue(HWND parent, const char *firmName, int mode) {
 }
 
 int CloseCatalogue() {
+    // A WM_QUIT from outside ends the side window's loop with the windows
+    // still up: they go first (the selection window with its repeat timer),
+    // before anything they draw from is freed. Their destruction posts one
+    // more WM_QUIT, which ends the loop around this one, as a quit should.
+    if (selectionWindow) DestroyWindow(selectionWindow);
+    if (catalogueWindow) DestroyWindow(catalogueWindow);
     DeleteObjectOnce(nameFont);
     DeleteObjectOnce(bodyFont);
     DeleteObjectOnce(headingFont);

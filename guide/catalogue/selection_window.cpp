@@ -134,6 +134,9 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
                 InvalidateRow(hoveredRow);
             }
             return 0;
+        case WM_LBUTTONUP:
+            repeatStopped = 1;
+            return 0;
         case WM_DESTROY:
             std::free(rowRects);
             rowRects = nullptr;
@@ -212,6 +215,9 @@ void PressAt(HWND window, int x, int y) {
             if (selectionList) InvalidateRect(selectionList, nullptr, TRUE);
             continue;
         }
+        // A scroll arrow holds the mouse while pressed, as a real one does:
+        // the release ends the repeat wherever it happens.
+        if ((i == 3 || i == 4) && GetCapture() != window) SetCapture(window);
         if (hiddenRows != 0) {
             ScrollSelectionList(i, y);
             hoveredRow = -1;
@@ -248,12 +254,17 @@ LRESULT CALLBACK SelectionProc(HWND window, UINT message, WPARAM wParam, LPARAM 
             return 0;
         case WM_LBUTTONUP:
             repeatStopped = 1;
+            if (GetCapture() == window) ReleaseCapture();
+            return 0;
+        case WM_CAPTURECHANGED:
+            repeatStopped = 1;
             return 0;
         case WM_MOUSEMOVE:
             HoverPass(window, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
             return 0;
         case WM_DESTROY: {
             KillTimer(window, kRepeatTimer);
+            repeatStopped = 1;
             selectionWindow = nullptr;
             selectionList = nullptr;
             if (listBrush) DeleteObject(listBrush);

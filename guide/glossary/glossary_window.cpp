@@ -331,6 +331,8 @@ int OpenGlossary(HWND parent, const char *term, int mode) {
 }
 
 int CloseGlossary() {
+    // Left up by a WM_QUIT from outside: its panels go before what they draw.
+    if (glossaryWindow) DestroyWindow(glossaryWindow);
     DeleteObjectOnce(background);
     if (windowIcon) DestroyIcon(windowIcon);
     windowIcon = nullptr;

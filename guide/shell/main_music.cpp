@@ -53,6 +53,12 @@ void EndMusicThread(MainScreenWindow *screen) {
     screen->musicThread = nullptr;
 }
 
+void LetMusicThreadEnd() {
+    if (!CurrentMainScreen) return;
+    CurrentMainScreen->musicWanted = 0;
+    CurrentMainScreen->musicQuit = 1;
+}
+
 void StartMainMusic() {
     if (CurrentMainScreen) CurrentMainScreen->musicWanted = 1;
 }

@@ -26,6 +26,10 @@ DWORD WINAPI MusicThreadMain(LPVOID mainScreen);
 void StartMusicThread(MainScreenWindow *screen);
 // Ends the music thread (program end): music stopped, thread joined.
 void EndMusicThread(MainScreenWindow *screen);
+// The screen window is going and the program with it: the current main
+// screen's music thread may end now, while the rest is torn down, rather than
+// when EndMusicThread asks. Returns at once.
+void LetMusicThreadEnd();
 // Requests the music; the thread starts playing within about 10 ms.
 void StartMainMusic();
 // Drops the request and waits until the thread has closed the device, so the

@@ -47,7 +47,11 @@ void StartTopicShow(HWND window, const char *scenario) {
     // opened: it holds nothing but its player, and would otherwise leak.
     delete SectionSlideShow;
     SectionSlideShow = nullptr;
+    // The record outlives this action: its own dispatch is under way.
+    auto *section = reinterpret_cast<ScreenWindow *>(GetWindowLongA(window, GWL_USERDATA));
+    if (section) section->buildingShow = true;
     SectionSlideShow = new SlideShow(window, scenario, &SectionScreenProc);
+    if (section) section->buildingShow = false;
     PostMessageA(window, WM_PAINT, 0, 0);
 }
 

@@ -129,18 +129,23 @@ LRESULT ScreenProc(ScreenWindow *screen, HWND window, UINT message, WPARAM wPara
     switch (message) {
         case WM_DESTROY:
             if (mainScreen) StopMainMusic();
+            LetMusicThreadEnd();
             PostQuitMessage(0);
             return 0;
         case WM_PAINT:
-            StartMainMusic();
-            if (!mainScreen) StartBackMovie(window);
+            // The show being built stopped the film and the music; it plays
+            // its own once built.
+            if (!screen->buildingShow) {
+                StartMainMusic();
+                if (!mainScreen) StartBackMovie(window);
+            }
             PaintScreen(screen, window);
             ForwardToButtons(screen, message, wParam, lParam);
             return DefWindowProcA(window, message, wParam, lParam);
         case WM_MOUSEMOVE:
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:
-            ForwardToButtons(screen, message, wParam, lParam);
+            if (!screen->buildingShow) ForwardToButtons(screen, message, wParam, lParam);
             return DefWindowProcA(window, message, wParam, lParam);
         default:
             return DefWindowProcA(window, message, wParam, lParam);
@@ -148,13 +153,21 @@ LRESULT ScreenProc(ScreenWindow *screen, HWND window, UINT message, WPARAM wPara
 }
 
 LRESULT CALLBACK MainScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (CurrentMainScreen) ScreenProc(CurrentMainScreen, window, message, wParam, lParam);
+    if (CurrentMainScreen)
+        ScreenProc(CurrentMainScreen, window, message, wParam, lParam);
+    else
+        DefWindowProcA(window, message, wParam, lParam);
     return 1;
 }
 
 LRESULT CALLBACK SectionScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto *screen = reinterpret_cast<ScreenWindow *>(GetWindowLongA(window, GWL_USERDATA));
-    if (screen) ScreenProc(screen, window, message, wParam, lParam);
+    // Without a record nothing would validate a paint, and the window thread
+    // would go round with it for good.
+    if (screen)
+        ScreenProc(screen, window, message, wParam, lParam);
+    else
+        DefWindowProcA(window, message, wParam, lParam);
     return 1;
 }
 

@@ -22,6 +22,11 @@ struct ScreenWindow {
     // away only when its procedure has returned.
     int dispatchDepth = 0;
     bool deletePending = false;
+    // Set while one of its topics builds a slide show. The parser's and the
+    // loader's boxes have no owner, so the screen still gets messages under
+    // them: meanwhile it only paints (no film, no music) and its buttons take
+    // no mouse input, so no second show starts and Return cannot delete it.
+    bool buildingShow = false;
 };
 
 // The main screen's record carries the background-music state.
@@ -58,7 +63,8 @@ LRESULT ScreenProc(ScreenWindow *screen, HWND window, UINT message, WPARAM wPara
 
 // The installed procedures: the main screen's takes its record from
 // CurrentMainScreen, a section screen's from the window's user data. Both
-// return 1 for every message and do nothing without a record.
+// return 1 for every message; without a record they hand it to the default
+// handling (which validates a paint).
 LRESULT CALLBACK MainScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK SectionScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

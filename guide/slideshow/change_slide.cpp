@@ -69,7 +69,8 @@ void ChangeSlide(SlidePlayer *player) {
     if (frame && frame->pictureFile && std::strcmp(frame->pictureFile, player->pictureName) != 0)
         ShowNewPicture(player, frame);
 
-    if (frame && frame->soundFile) {
+    // A frame cut short by the window's end opens no speech.
+    if (frame && frame->soundFile && !player->stopRequest.load()) {
         mciSendStringA("close speech", nullptr, 0, nullptr);
         if (SpeechEnabled.load()) {
             char command[kMaxSoundCommand];

@@ -16,6 +16,12 @@ namespace {
 
 const RECT kIndicatorRect{18, 545, 28, 557};
 
+// Idle: busy cleared, and a Pause waiting for it woken.
+void SetIdle(SlidePlayer *player) {
+    if (!player->busy.exchange(0)) return;
+    SignalPlayer(player);
+}
+
 // The frame's wait, measured from the end of its transition; ends early when
 // playback stops. Keeps the speech in step with the speech switch meanwhile.
 void WaitFrame(SlidePlayer *player, const SlideFrame *frame) {
@@ -25,6 +31,8 @@ void WaitFrame(SlidePlayer *player, const SlideFrame *frame) {
         SYSTEMTIME now;
         GetSystemTime(&now);
         if (int64_t(ElapsedMs(now, start)) >= int64_t(frame->duration) * 1000) return;
+        // The window's end: not even the speech is played again.
+        if (player->stopRequest.load()) return;
         if (!SpeechEnabled.load()) {
             mciSendStringA("stop speech", nullptr, 0, nullptr);
         } else {
@@ -64,7 +72,7 @@ DWORD WINAPI PlaybackThread(LPVOID argument) {
             player->stopSpeechRequest.store(0);
         }
         if (!player->playing.load()) {
-            player->busy.store(0);
+            SetIdle(player);
             if (player->indicatorArmed.load()) ErasePlayIndicator(player);
             Sleep(10);
             continue;
@@ -74,14 +82,14 @@ DWORD WINAPI PlaybackThread(LPVOID argument) {
         // set: look again so that the window thread never moves the frame
         // under a running turn.
         if (!player->playing.load()) {
-            player->busy.store(0);
+            SetIdle(player);
             continue;
         }
         DrawPlayIndicator(player);
 
         SlideFrame *frame = CurrentOrFirst(player);
         if (!frame) {
-            player->busy.store(0);
+            SetIdle(player);
             Sleep(10);
             continue;
         }
@@ -91,13 +99,15 @@ DWORD WINAPI PlaybackThread(LPVOID argument) {
         WaitFrame(player, frame);
 
         if (!frame->next && player->playing.load()) {
-            player->busy.store(0);
+            SetIdle(player);
             player->playing.store(0);
         }
         if (player->playing.load()) player->currentFrame.store(frame->next);
     }
     mciSendStringA("close speech", nullptr, 0, nullptr);
+    player->busy.store(0);
     player->playbackThread.store(nullptr);
+    SignalPlayer(player);
     return 1;
 }
 
@@ -106,6 +116,7 @@ DWORD WINAPI MusicThread(LPVOID argument) {
     while (!player->musicFile[0]) {
         if (player->stopRequest.load()) {
             player->musicThread.store(nullptr);
+            SignalPlayer(player);
             return 0;
         }
         Sleep(10);
@@ -120,7 +131,8 @@ DWORD WINAPI MusicThread(LPVOID argument) {
             continue;
         }
         if (open[0]) mciSendStringA(open, nullptr, 0, nullptr);
-        mciSendStringA("play Music", nullptr, 0, nullptr);
+        // A stop that came during the open plays nothing.
+        if (!player->stopRequest.load()) mciSendStringA("play Music", nullptr, 0, nullptr);
         for (;;) {
             char mode[256] = {};
             if (mciSendStringA("status Music mode", mode, sizeof mode, nullptr) != 0) break;
@@ -134,5 +146,6 @@ DWORD WINAPI MusicThread(LPVOID argument) {
         Sleep(10);
     }
     player->musicThread.store(nullptr);
+    SignalPlayer(player);
     return 0;
 }

@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "hypertext/hyper_text_document.h"
 
@@ -72,4 +74,9 @@ struct SlidePlayer {
     HBITMAP backBuffer = nullptr;  // owned, 800 x 600
     char buttonsPath[kPlayerTextSize] = {};
     char musicFile[kPlayerTextSize] = {};
+    // The window thread's waits (playback idle, first frame shown, both
+    // threads ended) sleep on this condition; the threads notify it under
+    // the lock whenever busy drops, shown is set or a thread ends.
+    std::mutex signalLock;
+    std::condition_variable signal;
 };

@@ -103,8 +103,15 @@ void Play(SlidePlayer *player) {
 
 void Pause(SlidePlayer *player) {
     player->playing.store(0);
-    while (player->busy.load()) Sleep(10);
+    // The playback thread clears busy and signals; a thread that has ended
+    // (or never started) is idle for good.
+    WaitPlayer(player, [player] { return !player->busy.load() || !player->playbackThread.load(); });
     DrawPageCounter(player);
+}
+
+void SignalPlayer(SlidePlayer *player) {
+    std::lock_guard<std::mutex> lock(player->signalLock);
+    player->signal.notify_all();
 }
 
 SlideFrame *CurrentOrFirst(const SlidePlayer *player) {
@@ -193,6 +200,7 @@ void ApplyFramePage(SlidePlayer *player) {
         player->textView->area = frame->textRect;
     }
     player->shown.store(1);
+    SignalPlayer(player);
 }
 
 void DrawPageCounter(SlidePlayer *player) {
@@ -229,7 +237,7 @@ void DrawTitle(SlidePlayer *player) {
 
 void StopThreads(SlidePlayer *player) {
     player->stopRequest.store(1);
-    while (player->playbackThread.load() || player->musicThread.load()) Sleep(0);
+    WaitPlayer(player, [player] { return !player->playbackThread.load() && !player->musicThread.load(); });
     auto &started = StartedThreads();
     auto it = started.find(player);
     if (it == started.end()) return;
@@ -241,6 +249,14 @@ void StopThreads(SlidePlayer *player) {
         CloseHandle(thread);
     }
     started.erase(it);
+}
+
+void EndPlayback(SlidePlayer *player) {
+    // The stop request comes first, so that a frame cut short by the pause
+    // opens no speech and the music thread opens nothing more.
+    player->stopRequest.store(1);
+    Pause(player);
+    StopThreads(player);
 }
 
 void ReleasePlayer(SlidePlayer *player) {

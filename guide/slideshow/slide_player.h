@@ -19,7 +19,7 @@ void InitPlayer(SlidePlayer *player);
 void StartPlayer(SlidePlayer *player, HWND window, LONG x, LONG y, LONG width, LONG height, LONG textX, LONG textY,
                  LONG textWidth, LONG textHeight);
 void Play(SlidePlayer *player);
-// Returns once the playback thread is idle.
+// Returns once the playback thread is idle (or has ended).
 void Pause(SlidePlayer *player);
 
 void GoFirst(SlidePlayer *player);
@@ -41,6 +41,20 @@ void DrawTitle(SlidePlayer *player);
 
 // Ends both threads for good; at once when they have ended or never ran.
 void StopThreads(SlidePlayer *player);
+// The window's end: playback stopped where it is (the transition cut short,
+// no further speech or music opened), then both threads ended.
+void EndPlayback(SlidePlayer *player);
+
+// Wakes the window thread's waits after a change of busy or shown, or when a
+// thread has nulled its field. Called by the thread that made the change.
+void SignalPlayer(SlidePlayer *player);
+// Blocks the window thread until ready() holds; ready() is evaluated under
+// the player's signal lock after each SignalPlayer.
+template <typename Ready>
+void WaitPlayer(SlidePlayer *player, Ready ready) {
+    std::unique_lock<std::mutex> lock(player->signalLock);
+    player->signal.wait(lock, ready);
+}
 // Threads, frames, text view, bitmaps and fonts.
 void ReleasePlayer(SlidePlayer *player);
 

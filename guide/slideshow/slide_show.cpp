@@ -7,6 +7,7 @@
 
 #include "hypertext/hyper_text_view.h"
 #include "shell/cp1251_literal.h"
+#include "shell/media.h"
 #include "shell/screen_window.h"
 #include "slideshow/change_slide.h"
 #include "slideshow/scenario_parser.h"
@@ -69,6 +70,12 @@ SlideShow::SlideShow(HWND screenWindow, const char *scenarioPath, WNDPROC previo
     SavedScreenProc = previous;
 
     ParseScenarioFile(&player, scenarioPath);
+    // The program may have been closed under the parser's message box: a
+    // show on a window that is gone would never be stopped.
+    if (!IsWindow(screenWindow)) {
+        controlButtonCount = 0;
+        return;
+    }
     StartPlayer(&player, window, 0, 23, 800, 506, 700, 100, 100, 300);
     if (player.textView) player.textView->textColour = player.textColor;
 
@@ -88,7 +95,7 @@ SlideShow::SlideShow(HWND screenWindow, const char *scenarioPath, WNDPROC previo
     // The first frame, transition included, goes up before anything else is
     // handled; the playback thread draws straight on the window meanwhile.
     if (player.firstFrame && player.playbackThread.load())
-        while (!player.shown.load()) Sleep(0);
+        WaitPlayer(&player, [this] { return player.shown.load() || !player.playbackThread.load(); });
     InvalidateRect(window, nullptr, TRUE);
     PostMessageA(window, WM_PAINT, 0, 0);
     SetCursor(SlideArrowCursor);
@@ -143,7 +150,11 @@ void SlideShow::DispatchMouse(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT SlideShow::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_DESTROY:
-            StopThreads(&player);
+            // As prompt as the Exit control: playback paused where it is,
+            // then both threads ended; the main screen's music thread ends
+            // meanwhile.
+            LetMusicThreadEnd();
+            EndPlayback(&player);
             PostQuitMessage(0);
             return 0;
         case WM_PAINT:
@@ -171,6 +182,7 @@ LRESULT SlideShow::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
 LRESULT CALLBACK SlideShowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     SlideShow *show = ActiveSlideShow;
-    if (!show) return 0;
+    // Without a show a paint must still be validated.
+    if (!show) return DefWindowProcA(window, message, wParam, lParam);
     return show->HandleMessage(window, message, wParam, lParam);
 }

@@ -21,7 +21,8 @@ class SlideShow {
     // Parses the scenario, builds the control bar, installs SlideShowProc and
     // starts playing; returns once the first frame is on the screen. When the
     // scenario cannot be opened it says so and stays inert: no procedure, no
-    // threads, no buttons.
+    // threads, no buttons. It also stays inert when the window was destroyed
+    // while the parser's or the loader's message box was up.
     SlideShow(HWND window, const char *scenarioPath, WNDPROC previousProc);
     ~SlideShow();
     SlideShow(const SlideShow &) = delete;
@@ -42,5 +43,6 @@ extern WNDPROC SavedScreenProc;
 // Whether playback ran when a text link paused it.
 extern BYTE ResumeAfterLink;
 
-// Installed in the screen window while a slide show runs; 0 without one.
+// Installed in the screen window while a slide show runs; the default
+// handling without one.
 LRESULT CALLBACK SlideShowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

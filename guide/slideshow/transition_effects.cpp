@@ -225,6 +225,8 @@ void RunTransition(SlidePlayer *player, LONG effect, HDC newPicture, HDC oldPict
             e = std::min(ElapsedMs(now, start), T);
             if (e < 0) e = 0;
             if (!EffectStep(effect, canvas, &blocks, e, player->playing)) break;
+            // The window's end cuts every effect short, Side_lines_in too.
+            if (player->stopRequest.load()) break;
         } while (e < T);
         ReleaseDC(player->window, screen);
     }

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 #include "gdi/gdi_private.h"
+#include "internal/content_files.h"
 #include "internal/content_path.h"
 #include "internal/gdi_objects.h"
 #include "internal/image_decode.h"
@@ -18,18 +18,6 @@ namespace {
 constexpr int kIconSize = 32;  // SM_CXICON / SM_CYICON
 constexpr size_t kMaxFileBytes = size_t(64) << 20;
 constexpr int64_t kMaxPixels = int64_t(64) << 20;  // a size asked of LoadImageA beyond this fails
-
-bool ReadWholeFile(const std::string &path, std::vector<uint8_t> *out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size < 0 || uint64_t(size) > kMaxFileBytes) return false;
-    in.seekg(0, std::ios::beg);
-    out->resize(size_t(size));
-    if (size > 0 && !in.read(reinterpret_cast<char *>(out->data()), size)) return false;
-    return true;
-}
 
 bool Consistent(const DecodedImage &img) {
     if (img.width <= 0 || img.height <= 0 || int64_t(img.width) * img.height > kMaxPixels) return false;
@@ -179,7 +167,7 @@ HBITMAP BitmapFromImage(const DecodedImage &img, bool dibSection) {
 HANDLE LoadFromFile(LPCSTR name, UINT type, int cx, int cy, UINT fuLoad) {
     std::optional<std::string> path = ResolveContentPath(name);
     std::vector<uint8_t> data;
-    if (!path || !ReadWholeFile(*path, &data)) return nullptr;
+    if (!path || !ReadContentFile(*path, &data, kMaxFileBytes)) return nullptr;
     if (type == IMAGE_BITMAP) {
         std::optional<DecodedImage> img = DecodeBmp(data.data(), data.size());
         if (!img || !Consistent(*img)) return nullptr;

@@ -14,6 +14,7 @@
 #include "internal/audio.h"
 #include "internal/backend.h"
 #include "internal/clock.h"
+#include "internal/content_files.h"
 #include "internal/content_path.h"
 #include "internal/display.h"
 #include "internal/trace.h"
@@ -72,10 +73,10 @@ int RunHost(int argc, char **argv, ProgramEntry entry) {
     }
 
     if (!o.disc.empty()) {
-        std::filesystem::current_path(o.disc, ec);
-        if (ec) {
-            std::fprintf(stderr, "%s: cannot run from the disc folder \"%s\": %s\n", prog.c_str(), o.disc.c_str(),
-                         ec.message().c_str());
+        std::string why;
+        if (!EnterDisc(o.disc, &why)) {
+            std::fprintf(stderr, "%s: cannot run from the disc \"%s\": %s\n", prog.c_str(), o.disc.c_str(),
+                         why.c_str());
             return 2;
         }
     }

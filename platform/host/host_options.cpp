@@ -132,7 +132,8 @@ std::string HostUsage(const char *program) {
     return "Usage: " + p +
            " [OPTIONS]\n"
            "\n"
-           "  --disc DIR              run from the content tree in DIR\n"
+           "  --disc DIR              run from the content tree in DIR, or in the disc\n"
+           "                          image DIR names (.iso, .bin or .cue)\n"
            "  --display WxHxBITS      size and depth of the display (default 800x600x32;\n"
            "                          bits 8, 15, 16, 24 or 32)\n"
            "  --headless              no window: the display is kept in memory only\n"

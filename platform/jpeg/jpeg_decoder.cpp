@@ -3,6 +3,7 @@
 #include <turbojpeg.h>
 
 #include <memory>
+#include <vector>
 
 namespace plat {
 namespace {
@@ -61,6 +62,28 @@ bool HasEndAfterFirstScan(const uint8_t *p, size_t n) {
     return false;
 }
 
+// True for a progressive picture (a start-of-frame marker C2, C6, CA or CE
+// before the first scan). Its scans refine one another, so data that ends
+// after a complete scan without the end marker may still lack later scans.
+bool IsProgressive(const uint8_t *p, size_t n) {
+    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return false;
+    size_t i = 2;
+    while (i + 3 < n) {
+        if (p[i] != 0xFF) return false;
+        const uint8_t marker = p[i + 1];
+        if (marker == 0xFF) {
+            ++i;
+            continue;
+        }
+        i += 2;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+        if (marker == 0xDA || marker == 0xD9) return false;
+        if (marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE) return true;
+        i += size_t(p[i] << 8 | p[i + 1]);
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<JpegSize> ReadJpegSize(const uint8_t *data, size_t size) {
@@ -86,11 +109,29 @@ bool DecodeJpegBgrBottomUp(const uint8_t *data, size_t size, uint8_t *pixels, in
     // Progressive files with absurd scan counts are refused rather than decoded
     // for minutes.
     const int flags = TJFLAG_BOTTOMUP | TJFLAG_LIMITSCANS;
+    if (!HasEndAfterFirstScan(data, size)) {
+        // No end marker. When only the marker is missing (a careless copy, a
+        // writer that never closed the file), the picture data is whole: with
+        // the marker put back it decodes without a single warning. Data cut
+        // inside the picture still runs short and warns, and is refused, as
+        // is a progressive picture, whose later scans may be what is missing.
+        if (IsProgressive(data, size) || size > 0xFFFFFFFFul - 2) return false;
+        std::vector<uint8_t> ended(data, data + size);
+        ended.push_back(0xFF);
+        ended.push_back(0xD9);
+        if (tjDecompress2(tj, ended.data(), static_cast<unsigned long>(ended.size()), pixels, width, pitch, height,
+                          TJPF_BGR, flags) == 0)
+            return true;
+        d.Reset();
+        return false;
+    }
     if (tjDecompress2(tj, data, static_cast<unsigned long>(size), pixels, width, pitch, height, TJPF_BGR, flags) == 0)
         return true;
+    // With the end in place, other warnings (stray bytes between markers and
+    // the like) leave the picture whole.
     const bool warning = tjGetErrorCode(tj) == TJERR_WARNING;
     d.Reset();
-    return warning && HasEndAfterFirstScan(data, size);
+    return warning;
 }
 
 }  // namespace plat

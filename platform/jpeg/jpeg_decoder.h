@@ -18,7 +18,8 @@ std::optional<JpegSize> ReadJpegSize(const uint8_t *data, size_t size);
 // Decodes into `pixels`: `height` rows of `pitch` bytes (at least width x 3),
 // the bottom row first. False when TurboJPEG reports an error or the data ends
 // before the picture does; other warnings (stray bytes between markers and the
-// like) pass. Safe from several threads at once.
+// like) pass, and so does a sequential picture whose data is whole but lacks
+// only its end marker. Safe from several threads at once.
 bool DecodeJpegBgrBottomUp(const uint8_t *data, size_t size, uint8_t *pixels, int width, int height, int pitch);
 
 }  // namespace plat

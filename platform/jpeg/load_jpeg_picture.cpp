@@ -4,45 +4,18 @@
 // width x height x 3 bytes are not exactly the picture: each row but the
 // first starts (width x 3) rounded up to 4 bytes after the previous one.
 #include <Jpeg.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <vector>
 
+#include "internal/content_files.h"
 #include "internal/content_path.h"
 #include "jpeg/jpeg_decoder.h"
-
-namespace {
-
-bool ReadFile(const std::string &path, std::vector<uint8_t> *out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok) {
-        out->resize(size_t(st.st_size));
-        size_t done = 0;
-        while (done < out->size()) {
-            const ssize_t n = ::read(fd, out->data() + done, out->size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += size_t(n);
-        }
-        out->resize(done);
-    }
-    ::close(fd);
-    return ok;
-}
-
-}  // namespace
 
 extern "C" HBITMAP WINAPI Load_JPEG_Picture(LPCSTR fileName, int *size, void **bits) {
     if (!fileName) return nullptr;
     const std::optional<std::string> path = plat::ResolveContentPath(fileName);
     std::vector<uint8_t> data;
-    if (!path || !ReadFile(*path, &data)) return nullptr;
+    if (!path || !plat::ReadContentFile(*path, &data)) return nullptr;
     const std::optional<plat::JpegSize> dim = plat::ReadJpegSize(data.data(), data.size());
     if (!dim) return nullptr;
 

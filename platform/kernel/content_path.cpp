@@ -1,12 +1,12 @@
 #include "internal/content_path.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <atomic>
 #include <memory>
 #include <vector>
 
+#include "internal/content_files.h"
 #include "internal/cp1251.h"
 #include "internal/trace.h"
 
@@ -39,29 +39,27 @@ bool IsValidUtf8(std::string_view s) {
 
 std::string Join(const std::string &dir, const std::string &name) { return dir.empty() ? name : dir + "/" + name; }
 
-// The entry of `dir` (relative; empty is the current directory) that the
+// The entry of `dir` (relative to the disc root; empty is the root) that the
 // program's component `want` (code page 1251) names. Files copied to this host
 // may carry their names in either code page 1251 or UTF-8.
-std::optional<std::string> MatchComponent(const std::string &dir, const std::string &want) {
-    if (Exists(Join(dir, want))) return want;
+std::optional<std::string> MatchComponent(ContentBacking &disc, const std::string &dir, const std::string &want) {
+    if (disc.Stat(Join(dir, want))) return want;
     const bool high = HasHighBytes(want);
     if (high) {
         std::string utf8 = Cp1251ToUtf8(want);
-        if (Exists(Join(dir, utf8))) return utf8;
+        if (disc.Stat(Join(dir, utf8))) return utf8;
     }
 
-    std::unique_ptr<DIR, int (*)(DIR *)> d(::opendir(dir.empty() ? "." : dir.c_str()), ::closedir);
-    if (!d) return std::nullopt;
+    std::vector<std::string> names;
+    if (!disc.List(dir, &names)) return std::nullopt;
     const std::string key = Folded(want);
     std::optional<std::string> best;
-    while (const dirent *e = ::readdir(d.get())) {
-        const std::string_view name = e->d_name;
-        if (name == "." || name == "..") continue;
+    for (const std::string &name : names) {
         bool match = name.size() == key.size() && Folded(name) == key;
         if (!match && high && HasHighBytes(name) && IsValidUtf8(name)) match = Folded(Utf8ToCp1251(name)) == key;
         // Directory order is arbitrary: of several candidates take the first by
         // byte order, so the same tree always resolves the same way.
-        if (match && (!best || name < *best)) best = std::string(name);
+        if (match && (!best || name < *best)) best = name;
     }
     return best;
 }
@@ -83,6 +81,7 @@ std::optional<std::string> FindContentPath(const char *name) {
         return std::nullopt;
     }
 
+    const std::shared_ptr<ContentBacking> disc = CurrentContentBacking();
     std::vector<std::string> parts;
     size_t start = 0;
     while (start <= asked.size()) {
@@ -99,7 +98,7 @@ std::optional<std::string> FindContentPath(const char *name) {
         }
         std::string dir;
         for (const std::string &p : parts) dir = Join(dir, p);
-        std::optional<std::string> found = MatchComponent(dir, std::string(comp));
+        std::optional<std::string> found = MatchComponent(*disc, dir, std::string(comp));
         if (!found) return std::nullopt;
         parts.push_back(std::move(*found));
     }

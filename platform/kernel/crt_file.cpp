@@ -16,6 +16,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "internal/content_files.h"
 #include "internal/content_path.h"
 
 namespace plat {
@@ -70,25 +71,52 @@ int TextClose(void *cookie) {
     return 0;
 }
 
-bool ReadWholeFile(const std::string &path, std::string *out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char buf[65536];
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        out->append(buf, size_t(n));
+// A binary stream reads the content file through a cookie.
+struct BinaryStream {
+    std::unique_ptr<ContentFile> file;
+    uint64_t pos = 0;
+};
+
+ssize_t BinaryRead(void *cookie, char *buf, size_t size) {
+    auto *s = static_cast<BinaryStream *>(cookie);
+    const int64_t n = s->file->ReadAt(s->pos, buf, size);
+    if (n < 0) {
+        errno = EIO;
+        return -1;
     }
-    ::close(fd);
-    return ok;
+    s->pos += uint64_t(n);
+    return ssize_t(n);
 }
 
-bool IsDirectory(const std::string &path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+int BinarySeek(void *cookie, off64_t *offset, int whence) {
+    auto *s = static_cast<BinaryStream *>(cookie);
+    const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? int64_t(s->pos) : int64_t(s->file->Size());
+    const int64_t target = base + *offset;
+    if (target < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    s->pos = uint64_t(target);
+    *offset = off64_t(target);
+    return 0;
+}
+
+int BinaryClose(void *cookie) {
+    delete static_cast<BinaryStream *>(cookie);
+    return 0;
+}
+
+// A FILE reading through the stream's functions; it owns the stream.
+template <typename Stream>
+FILE *CookieFile(std::unique_ptr<Stream> stream, cookie_read_function_t *read, cookie_seek_function_t *seek,
+                 cookie_close_function_t *close) {
+    cookie_io_functions_t io{};
+    io.read = read;
+    io.seek = seek;
+    io.close = close;
+    FILE *f = fopencookie(stream.get(), "r", io);
+    if (f) stream.release();  // owned by the FILE now
+    return f;
 }
 
 FILE *OpenStream(const char *filename, const char *mode) {
@@ -105,28 +133,37 @@ FILE *OpenStream(const char *filename, const char *mode) {
         errno = ENOENT;
         return nullptr;
     }
-    if (IsDirectory(*path)) {
-        errno = EACCES;
+    std::unique_ptr<ContentFile> file = OpenContentFile(*path);
+    if (!file) {
+        errno = errno == EISDIR ? EACCES : errno;
         return nullptr;
     }
-    if (strchr(mode, 'b')) return fopen(path->c_str(), "rb");
+    if (strchr(mode, 'b')) {
+        auto binary = std::make_unique<BinaryStream>();
+        binary->file = std::move(file);
+        return CookieFile(std::move(binary), BinaryRead, BinarySeek, BinaryClose);
+    }
 
     auto stream = std::make_unique<TextStream>();
-    std::string raw;
-    if (!ReadWholeFile(*path, &raw)) return nullptr;
+    std::string raw(size_t(file->Size()), '\0');
+    const int64_t n = file->ReadAt(0, raw.data(), raw.size());
+    if (n < 0) {
+        errno = EIO;
+        return nullptr;
+    }
+    raw.resize(size_t(n));
     stream->data = TranslateText(raw);
-    cookie_io_functions_t io{};
-    io.read = TextRead;
-    io.seek = TextSeek;
-    io.close = TextClose;
-    FILE *f = fopencookie(stream.get(), "r", io);
-    if (f) stream.release();  // owned by the FILE now
-    return f;
+    return CookieFile(std::move(stream), TextRead, TextSeek, TextClose);
 }
 
 // ---- descriptors ---------------------------------------------------------
 
+// A descriptor reads its content file at its own position. Its number is a
+// real descriptor (of /dev/null) held while it is open, so that it never
+// equals one the process opens otherwise.
 struct Descriptor {
+    std::shared_ptr<ContentFile> file;
+    uint64_t pos = 0;
     bool text = false;
     bool atCtrlZ = false;  // a text read met Ctrl+Z: the file has ended
 };
@@ -141,23 +178,16 @@ DescriptorTable &Descriptors() {
     return *table;
 }
 
-ssize_t ReadRaw(int fd, char *buf, size_t n) {
-    for (;;) {
-        const ssize_t r = ::read(fd, buf, n);
-        if (r >= 0 || errno != EINTR) return r;
-    }
-}
-
 // Translates a text-mode read in place, as the Windows runtime does: a CR
 // that ends the buffer looks at the next byte of the file to decide.
-int TranslateRead(int fd, Descriptor &d, char *buf, ssize_t n) {
-    ssize_t out = 0;
-    for (ssize_t i = 0; i < n; ++i) {
+int TranslateRead(Descriptor &d, char *buf, int64_t n) {
+    int64_t out = 0;
+    for (int64_t i = 0; i < n; ++i) {
         const char c = buf[i];
         if (c == kCtrlZ) {
             d.atCtrlZ = true;
             // Leave the file position just after the bytes handed out.
-            ::lseek(fd, off_t(i - n), SEEK_CUR);
+            d.pos -= uint64_t(n - i);
             break;
         }
         if (c == '\r') {
@@ -165,12 +195,13 @@ int TranslateRead(int fd, Descriptor &d, char *buf, ssize_t n) {
                 if (buf[i + 1] == '\n') continue;
             } else {
                 char next;
-                const ssize_t r = ReadRaw(fd, &next, 1);
-                if (r == 1 && next == '\n') {
-                    buf[out++] = '\n';
-                    break;
+                if (d.file->ReadAt(d.pos, &next, 1) == 1) {
+                    if (next == '\n') {
+                        ++d.pos;
+                        buf[out++] = '\n';
+                        break;
+                    }
                 }
-                if (r == 1) ::lseek(fd, -1, SEEK_CUR);
             }
         }
         buf[out++] = c;
@@ -192,16 +223,17 @@ int OpenDescriptor(const char *filename, int oflag) {
         errno = ENOENT;
         return -1;
     }
-    if (IsDirectory(*path)) {
-        errno = EACCES;
+    std::unique_ptr<ContentFile> file = OpenContentFile(*path);
+    if (!file) {
+        errno = errno == EISDIR ? EACCES : errno;
         return -1;
     }
-    const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -1;
     DescriptorTable &t = Descriptors();
     std::lock_guard lock(t.mutex);
     // The runtime's default mode is text.
-    t.fds[fd] = Descriptor{!(oflag & _O_BINARY), false};
+    t.fds[fd] = Descriptor{std::move(file), 0, !(oflag & _O_BINARY), false};
     return fd;
 }
 
@@ -235,10 +267,12 @@ int _read(int fd, void *buffer, unsigned int count) {
     if (d.text && d.atCtrlZ) return 0;
     auto *buf = static_cast<char *>(buffer);
     for (;;) {
-        const ssize_t n = ReadRaw(fd, buf, count);
+        const int64_t n = d.file->ReadAt(d.pos, buf, count);
+        if (n < 0) errno = EIO;
         if (n <= 0) return int(n);
+        d.pos += uint64_t(n);
         if (!d.text) return int(n);
-        const int out = TranslateRead(fd, d, buf, n);
+        const int out = TranslateRead(d, buf, n);
         if (out > 0 || d.atCtrlZ) return out;
     }
 }
@@ -261,10 +295,18 @@ long _lseek(int fd, long offset, int origin) {
         errno = EBADF;
         return -1;
     }
-    const off_t pos = ::lseek(fd, off_t(offset), origin);
-    if (pos < 0) return -1;
-    it->second.atCtrlZ = false;
-    return long(pos);
+    Descriptor &d = it->second;
+    const int64_t base = origin == SEEK_SET   ? 0
+                         : origin == SEEK_CUR ? int64_t(d.pos)
+                         : origin == SEEK_END ? int64_t(d.file->Size())
+                                              : -1;
+    if (base < 0 || base + offset < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    d.pos = uint64_t(base + offset);
+    d.atCtrlZ = false;
+    return long(d.pos);
 }
 
 long _tell(int fd) { return _lseek(fd, 0, SEEK_CUR); }
@@ -272,37 +314,38 @@ long _tell(int fd) { return _lseek(fd, 0, SEEK_CUR); }
 long _filelength(int fd) {
     DescriptorTable &t = Descriptors();
     std::lock_guard lock(t.mutex);
-    struct stat st;
-    if (!t.fds.count(fd) || ::fstat(fd, &st) != 0) {
+    auto it = t.fds.find(fd);
+    if (it == t.fds.end()) {
         errno = EBADF;
         return -1;
     }
-    return long(st.st_size);
+    return long(it->second.file->Size());
 }
 
 int _eof(int fd) {
     DescriptorTable &t = Descriptors();
     std::lock_guard lock(t.mutex);
     auto it = t.fds.find(fd);
-    struct stat st;
-    if (it == t.fds.end() || ::fstat(fd, &st) != 0) {
+    if (it == t.fds.end()) {
         errno = EBADF;
         return -1;
     }
     if (it->second.text && it->second.atCtrlZ) return 1;
-    return ::lseek(fd, 0, SEEK_CUR) >= st.st_size ? 1 : 0;
+    return it->second.pos >= it->second.file->Size() ? 1 : 0;
 }
 
 int _access(const char *path, int mode) {
     std::optional<std::string> host = ResolveContentPath(path);
-    if (!host) {
+    const std::optional<ContentEntry> entry = host ? StatContentFile(*host) : std::nullopt;
+    if (!entry) {
         errno = ENOENT;
         return -1;
     }
-    int how = F_OK;
-    if (mode & 2) how |= W_OK;
-    if (mode & 4) how |= R_OK;
-    return ::access(host->c_str(), how);
+    if ((mode & 2) && !entry->writable) {
+        errno = EACCES;
+        return -1;
+    }
+    return 0;
 }
 
 int _stricmp(const char *a, const char *b) {

@@ -1,12 +1,11 @@
 // Reading content files through kernel handles. The disc is read-only: opens
 // that would write or create fail with access denied.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <windows.h>
 
 #include <cerrno>
+#include <mutex>
 
+#include "internal/content_files.h"
 #include "internal/content_path.h"
 #include "kernel/kernel_object.h"
 
@@ -14,14 +13,13 @@ namespace plat {
 namespace {
 
 constexpr DWORD kCreateNew = 1, kCreateAlways = 2, kTruncateExisting = 5;
-constexpr DWORD kErrorNegativeSeek = 131;
+constexpr DWORD kErrorNegativeSeek = 131, kErrorReadFault = 30;
 
 struct FileObject : KernelObject {
-    int fd = -1;
-    explicit FileObject(int f) : fd(f) {}
-    ~FileObject() override {
-        if (fd >= 0) ::close(fd);
-    }
+    std::unique_ptr<ContentFile> file;
+    std::mutex mutex;
+    uint64_t position = 0;
+    explicit FileObject(std::unique_ptr<ContentFile> f) : file(std::move(f)) {}
 };
 
 DWORD ErrorFromErrno(int e) {
@@ -68,19 +66,13 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSEC
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        SetLastError(ErrorFromErrno(errno));
-        return INVALID_HANDLE_VALUE;
-    }
-    auto file = std::make_shared<FileObject>(fd);
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        SetLastError(ERROR_ACCESS_DENIED);  // folders are not files
+    std::unique_ptr<ContentFile> content = OpenContentFile(*path);
+    if (!content) {
+        SetLastError(ErrorFromErrno(errno));  // a folder is no file: access denied
         return INVALID_HANDLE_VALUE;
     }
     SetLastError(ERROR_SUCCESS);
-    return InsertKernelObject(std::move(file));
+    return InsertKernelObject(std::make_shared<FileObject>(std::move(content)));
 }
 
 BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead, LPVOID) {
@@ -91,28 +83,22 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    auto *out = static_cast<char *>(lpBuffer);
-    DWORD done = 0;
-    while (done < nNumberOfBytesToRead) {
-        const ssize_t n = ::read(f->fd, out + done, nNumberOfBytesToRead - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (lpNumberOfBytesRead) *lpNumberOfBytesRead = done;
-            SetLastError(ErrorFromErrno(errno));
-            return FALSE;
-        }
-        if (n == 0) break;  // end of file: success with fewer bytes
-        done += DWORD(n);
+    std::lock_guard lock(f->mutex);
+    // At the end of the file: success with fewer bytes.
+    const int64_t n = f->file->ReadAt(f->position, lpBuffer, nNumberOfBytesToRead);
+    if (n < 0) {
+        SetLastError(kErrorReadFault);
+        return FALSE;
     }
-    if (lpNumberOfBytesRead) *lpNumberOfBytesRead = done;
+    f->position += uint64_t(n);
+    if (lpNumberOfBytesRead) *lpNumberOfBytesRead = DWORD(n);
     return TRUE;
 }
 
 DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
     auto f = LookupFile(hFile);
-    struct stat st;
-    if (!f || ::fstat(f->fd, &st) != 0) return INVALID_FILE_SIZE;
-    const uint64_t size = uint64_t(st.st_size);
+    if (!f) return INVALID_FILE_SIZE;
+    const uint64_t size = f->file->Size();
     if (lpFileSizeHigh) *lpFileSizeHigh = DWORD(size >> 32);
     SetLastError(ERROR_SUCCESS);
     return DWORD(size);
@@ -126,51 +112,42 @@ DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, LONG *lpDistance
     int64_t distance = lDistanceToMove;
     if (lpDistanceToMoveHigh)
         distance = int64_t((uint64_t(uint32_t(*lpDistanceToMoveHigh)) << 32) | uint32_t(lDistanceToMove));
-    int whence;
+    std::lock_guard lock(f->mutex);
+    int64_t base;
     switch (dwMoveMethod) {
         case FILE_BEGIN:
-            whence = SEEK_SET;
+            base = 0;
             break;
         case FILE_CURRENT:
-            whence = SEEK_CUR;
+            base = int64_t(f->position);
             break;
         case FILE_END:
-            whence = SEEK_END;
+            base = int64_t(f->file->Size());
             break;
         default:
             SetLastError(ERROR_INVALID_PARAMETER);
             return INVALID_SET_FILE_POINTER;
     }
-    off_t base = 0;
-    if (whence == SEEK_CUR) {
-        base = ::lseek(f->fd, 0, SEEK_CUR);
-    } else if (whence == SEEK_END) {
-        struct stat st;
-        base = ::fstat(f->fd, &st) == 0 ? st.st_size : -1;
-    }
-    if (base < 0 || int64_t(base) + distance < 0) {
+    if (base + distance < 0) {
         SetLastError(kErrorNegativeSeek);
         return INVALID_SET_FILE_POINTER;
     }
-    const off_t pos = ::lseek(f->fd, off_t(int64_t(base) + distance), SEEK_SET);
-    if (pos < 0) {
-        SetLastError(ErrorFromErrno(errno));
-        return INVALID_SET_FILE_POINTER;
-    }
-    if (lpDistanceToMoveHigh) *lpDistanceToMoveHigh = LONG(uint64_t(pos) >> 32);
+    const uint64_t pos = uint64_t(base + distance);
+    f->position = pos;
+    if (lpDistanceToMoveHigh) *lpDistanceToMoveHigh = LONG(pos >> 32);
     SetLastError(ERROR_SUCCESS);
-    return DWORD(uint64_t(pos));
+    return DWORD(pos);
 }
 
 DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName) {
     std::optional<std::string> path = ResolveContentPath(lpFileName);
-    struct stat st;
-    if (!path || ::stat(path->c_str(), &st) != 0) {
+    const std::optional<ContentEntry> entry = path ? StatContentFile(*path) : std::nullopt;
+    if (!entry) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_FILE_ATTRIBUTES;
     }
     DWORD attributes = 0;
-    if (S_ISDIR(st.st_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
-    if (::access(path->c_str(), W_OK) != 0) attributes |= FILE_ATTRIBUTE_READONLY;
+    if (entry->directory) attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    if (!entry->writable) attributes |= FILE_ATTRIBUTE_READONLY;
     return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
 }

@@ -10,6 +10,7 @@
 #include "host/synthetic_input.h"
 #include "internal/audio.h"
 #include "internal/clock.h"
+#include "internal/content_files.h"
 #include "internal/display.h"
 #include "internal/mixer.h"
 #include "internal/trace.h"
@@ -55,9 +56,9 @@ Driver::Driver(ProgramEntry entry, DriverOptions options) {
     }
     outputDir_ = fs::absolute(outputDir_).string();
     if (!options.disc.empty()) {
-        std::error_code ec;
-        fs::current_path(options.disc, ec);
-        if (ec) throw std::runtime_error("cannot run from the disc folder " + options.disc + ": " + ec.message());
+        std::string error;
+        if (!EnterDisc(options.disc, &error))
+            throw std::runtime_error("cannot run from the disc " + options.disc + ": " + error);
     }
     SetTraceListener([store = trace_](std::string_view channel, std::string_view details) {
         std::string line;
@@ -146,7 +147,8 @@ bool Driver::OnWindowThread(const std::function<void()> &step, int timeoutMs) {
         pendingStep = &step;
         stepDone = false;
     }
-    const bool ran = SetTimer(nullptr, 0, 1, &RunPendingStep) != 0 && PollUntil([] { return stepDone.load(); }, timeoutMs);
+    const bool ran =
+        SetTimer(nullptr, 0, 1, &RunPendingStep) != 0 && PollUntil([] { return stepDone.load(); }, timeoutMs);
     std::lock_guard lock(stepMutex);
     pendingStep = nullptr;
     return ran;

@@ -354,42 +354,46 @@ BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bR
 }
 
 BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags) {
+    const bool repaint = !(uFlags & SWP_NOREDRAW);
     {
+        // One lookup for the check and the z-order: another thread may
+        // destroy the window as soon as the lock is let go. Each later step
+        // looks the window up again under its own lock.
         WorldGuard g(WorldLock());
-        if (!Find(hWnd)) {
+        Window *w = Find(hWnd);
+        Window *parent = w && w->IsChild() ? Find(w->parent) : nullptr;
+        if (!w || (w->IsChild() && !parent)) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return FALSE;
         }
-    }
-    const bool repaint = !(uFlags & SWP_NOREDRAW);
-    if (!(uFlags & SWP_NOZORDER)) {
-        WorldGuard g(WorldLock());
-        Window *w = Find(hWnd);
-        if (hWndInsertAfter == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
-        if (hWndInsertAfter == HWND_NOTOPMOST) w->exStyle &= ~DWORD(WS_EX_TOPMOST);
-        std::vector<HWND> &list = w->IsChild() ? Find(w->parent)->children : State().topLevels;
-        if (hWndInsertAfter == HWND_BOTTOM) {
-            Region before = CoveredRegion(*w);
-            std::erase(list, hWnd);
-            list.push_back(hWnd);
-            BumpGeneration();
-            before.Subtract(CoveredRegion(*w));
-            InvalidateDisplayRegion(before, hWnd);
-        } else if (Window *after = Find(hWndInsertAfter); after && after != w) {
-            Region before = CoveredRegion(*w);
-            std::erase(list, hWnd);
-            auto it = std::find(list.begin(), list.end(), hWndInsertAfter);
-            list.insert(it == list.end() ? list.end() : it + 1, hWnd);
-            BumpGeneration();
-            before.Subtract(CoveredRegion(*w));
-            InvalidateDisplayRegion(before, hWnd);
-            InvalidateWhole(*w, true);
-        } else {
-            BringToTop(hWnd);
+        if (!(uFlags & SWP_NOZORDER)) {
+            if (hWndInsertAfter == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
+            if (hWndInsertAfter == HWND_NOTOPMOST) w->exStyle &= ~DWORD(WS_EX_TOPMOST);
+            std::vector<HWND> &list = parent ? parent->children : State().topLevels;
+            if (hWndInsertAfter == HWND_BOTTOM) {
+                Region before = CoveredRegion(*w);
+                std::erase(list, hWnd);
+                list.push_back(hWnd);
+                BumpGeneration();
+                before.Subtract(CoveredRegion(*w));
+                InvalidateDisplayRegion(before, hWnd);
+            } else if (Window *after = Find(hWndInsertAfter); after && after != w) {
+                Region before = CoveredRegion(*w);
+                std::erase(list, hWnd);
+                auto it = std::find(list.begin(), list.end(), hWndInsertAfter);
+                list.insert(it == list.end() ? list.end() : it + 1, hWnd);
+                BumpGeneration();
+                before.Subtract(CoveredRegion(*w));
+                InvalidateDisplayRegion(before, hWnd);
+                InvalidateWhole(*w, true);
+            } else {
+                BringToTop(hWnd);
+            }
         }
     }
-    if (!(uFlags & SWP_NOMOVE) || !(uFlags & SWP_NOSIZE))
-        PlaceWindow(hWnd, X, Y, cx, cy, !(uFlags & SWP_NOMOVE), !(uFlags & SWP_NOSIZE), repaint);
+    if ((!(uFlags & SWP_NOMOVE) || !(uFlags & SWP_NOSIZE)) &&
+        !PlaceWindow(hWnd, X, Y, cx, cy, !(uFlags & SWP_NOMOVE), !(uFlags & SWP_NOSIZE), repaint))
+        return FALSE;  // destroyed meanwhile
     if (uFlags & SWP_SHOWWINDOW) ShowWindow(hWnd, (uFlags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
     if (uFlags & SWP_HIDEWINDOW) ShowWindow(hWnd, SW_HIDE);
     if (!(uFlags & SWP_NOACTIVATE) && !(uFlags & SWP_HIDEWINDOW)) {

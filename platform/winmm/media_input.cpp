@@ -4,13 +4,12 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
+#include "internal/content_files.h"
 #include "winmm/audio_decode.h"
 
 namespace plat {
@@ -31,46 +30,55 @@ int64_t LargestPacket(const AVFormatContext *format) {
 
 }  // namespace
 
+bool RegularContentFile(const std::string &resolved) {
+    // A relative path names a host file only while the disc is a folder.
+    if (resolved.empty() || (resolved[0] != '/' && CurrentContentBacking() != FolderBacking())) return true;
+    struct stat st {};
+    if (::stat(resolved.c_str(), &st) != 0) return true;  // the backing will say so
+    return S_ISREG(st.st_mode);
+}
+
 MediaInput::~MediaInput() {
     if (format_) avformat_close_input(&format_);  // leaves our own I/O context alone
     if (io_) {
         av_freep(&io_->buffer);
         avio_context_free(&io_);
     }
-    if (fd_ >= 0) close(fd_);
 }
 
-bool MediaInput::Open(const std::string &path, const char *container) {
+int MediaInput::OpenHeaders(const std::string &path, const AVInputFormat *format) {
     RouteFfmpegLog();
-    // Without blocking: a FIFO would wait for a writer here.
-    fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) return false;
-    struct stat st {};
-    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-    size_ = int64_t(st.st_size);
+    if (!RegularContentFile(path)) return AVERROR(EINVAL);
+    file_ = OpenContentFile(path);
+    if (!file_) return AVERROR(ENOENT);
+    size_ = int64_t(file_->Size());
 
     auto *buffer = static_cast<uint8_t *>(av_malloc(kBufferSize));
-    if (!buffer) return false;
+    if (!buffer) return AVERROR(ENOMEM);
     io_ = avio_alloc_context(buffer, kBufferSize, 0, this, &MediaInput::Read, nullptr, &MediaInput::Seek);
     if (!io_) {
         av_free(buffer);
-        return false;
+        return AVERROR(ENOMEM);
     }
     format_ = avformat_alloc_context();
-    if (!format_) return false;
+    if (!format_) return AVERROR(ENOMEM);
     format_->pb = io_;
     format_->flags |= AVFMT_FLAG_CUSTOM_IO;
 
     budget_ = kOpenBudget;
     Restart();
     // On failure the demuxer frees the context and clears the pointer.
-    if (avformat_open_input(&format_, nullptr, av_find_input_format(container), nullptr) < 0) return false;
-    const int64_t largest = LargestPacket(format_);
-    budget_ = kOpenBudget + largest;
+    const int err = avformat_open_input(&format_, path.c_str(), format, nullptr);
+    if (err < 0) return err;
+    budget_ = kOpenBudget + LargestPacket(format_);
     Restart();
+    return 0;
+}
+
+bool MediaInput::Open(const std::string &path, const char *container) {
+    if (OpenHeaders(path, av_find_input_format(container)) < 0) return false;
     if (avformat_find_stream_info(format_, nullptr) < 0) return false;
-    budget_ = kGapBudget + largest;
+    budget_ = kGapBudget + LargestPacket(format_);
     Restart();
     return true;
 }
@@ -96,11 +104,8 @@ int MediaInput::Read(void *opaque, uint8_t *buf, int size) {
     const int64_t left = self->budget_ - self->sinceMark_;
     if (left <= 0) return AVERROR_EOF;  // as far as a real file could need
     const size_t want = size_t(std::min<int64_t>(size, left));
-    ssize_t got;
-    do {
-        got = pread(self->fd_, buf, want, off_t(self->pos_));
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) return AVERROR(errno);
+    const int64_t got = self->file_->ReadAt(uint64_t(self->pos_), buf, want);
+    if (got < 0) return AVERROR(EIO);
     if (got == 0) return AVERROR_EOF;
     self->pos_ += got;
     self->sinceMark_ += got;

@@ -1,17 +1,19 @@
 // The sequencer device: a MIDI file played on the shared synthesizer.
 #include <mmsystem.h>
 
-#include <filesystem>
-#include <fstream>
 #include <iterator>
+#include <memory>
+#include <vector>
 
+#include "internal/content_files.h"
 #include "winmm/mci_devices.h"
+#include "winmm/media_input.h"
 #include "winmm/synth_hub.h"
 
 namespace plat::mci {
 namespace {
 
-constexpr std::streamoff kMaxMidiBytes = 16 << 20;
+constexpr uint64_t kMaxMidiBytes = 16 << 20;
 
 class SequencerDevice : public Device {
   public:
@@ -55,16 +57,13 @@ class SequencerDevice : public Device {
 
 uint32_t OpenSequencerDevice(const OpenArgs &args, std::unique_ptr<Device> *out) {
     // A FIFO or a device would hold the open (or give no end): regular files only.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(args.path, ec)) return MCIERR_INVALID_FILE;
-    std::ifstream in(args.path, std::ios::binary);
-    if (!in) return MCIERR_FILE_NOT_FOUND;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size <= 0 || size > kMaxMidiBytes) return MCIERR_INVALID_FILE;
-    in.seekg(0);
+    if (!RegularContentFile(args.path)) return MCIERR_INVALID_FILE;
+    const std::unique_ptr<ContentFile> file = OpenContentFile(args.path);
+    if (!file) return MCIERR_FILE_NOT_FOUND;
+    const uint64_t size = file->Size();
+    if (size == 0 || size > kMaxMidiBytes) return MCIERR_INVALID_FILE;
     std::vector<uint8_t> data(static_cast<size_t>(size));
-    if (!in.read(reinterpret_cast<char *>(data.data()), size)) return MCIERR_INVALID_FILE;
+    if (file->ReadAt(0, data.data(), data.size()) != int64_t(size)) return MCIERR_INVALID_FILE;
     auto song = ParseMidiFile(data.data(), data.size());
     if (!song) return MCIERR_INVALID_FILE;
     const int64_t length = int64_t(song->lengthUs);

@@ -15,11 +15,13 @@
 
 namespace damaged {
 
-enum class Damage { Missing, Truncated, CorruptedBody, CorruptedHeader };
+enum class Damage { None, Missing, Truncated, CorruptedBody, CorruptedHeader };
 enum class Content { Pictures, Buttons, Movies, Music, Speech, Scenarios, TextPages, Catalogue, Glossary, Games };
 
 inline const char *Name(Damage d) {
     switch (d) {
+        case Damage::None:
+            return "None";
         case Damage::Missing:
             return "Missing";
         case Damage::Truncated:
@@ -120,10 +122,11 @@ inline uint32_t Seed(const std::string &relative) {
     return h;
 }
 
-// The damaged bytes of a file (not called for Missing).
+// The damaged bytes of a file (not called for Missing; None leaves them as they are).
 inline std::string Damaged(Damage damage, std::string bytes, const std::string &relative) {
     const size_t n = bytes.size();
     switch (damage) {
+        case Damage::None:
         case Damage::Missing:
             break;
         case Damage::Truncated:

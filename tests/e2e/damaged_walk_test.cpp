@@ -5,9 +5,13 @@
 // must reach the window it leads to, every message box must be one the program
 // has for that failure, and the program must end with code 0.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <regex>
@@ -17,11 +21,14 @@
 #include "catalogue/catalogue_window.h"
 #include "catalogue/selection_window.h"
 #include "damaged_disc.h"
+#include "disc_images.h"
 #include "games/puzzle.h"
 #include "glossary/glossary_window.h"
 #include "hypertext/hyper_text_document.h"
 #include "hypertext/hyper_text_view.h"
 #include "internal/clock.h"
+#include "internal/content_files.h"
+#include "internal/disc_image.h"
 #include "navigation_app.h"
 #include "screens/section_screen.h"
 #include "shell/media.h"
@@ -143,11 +150,11 @@ struct Link {
     POINT at{};
 };
 
-class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>> {
+class WalkFixture : public ::testing::Test {
   protected:
-    Damage DamageKind() const { return std::get<0>(GetParam()); }
-    Content Category() const { return std::get<1>(GetParam()); }
-    bool Intact(Content c) const { return Category() != c; }
+    virtual Damage DamageKind() const = 0;
+    virtual Content Category() const = 0;
+    bool Intact(Content c) const { return DamageKind() == Damage::None || Category() != c; }
     Driver &App() { return *app_; }
 
     // The program works in the disc's folder: come back out before it is removed.
@@ -505,10 +512,10 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
         return ended;
     }
 
-    void Walk() {
+    void Walk(const std::string &disc) {
         nav::DriverOptions options = nav::DiscOptions();
         options.speed = kSpeed;
-        options.disc = disc_->Root();
+        options.disc = disc;
         app_ = std::make_unique<Driver>(&WinMain, options);
         if (!Reach(
                 "the main screen after the intros", [](const State &s) { return s.proc == Proc::Main && !s.intro; },
@@ -528,6 +535,7 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
     bool Allowed(const plat::MessageBoxRecord &box) const {
         static const std::regex parser("(Syntax error|Unknown effect|Not enough memory) in line [0-9]+");
         if (box.caption == "Гипертекстовый переход") return StartsWith(box.text, "Переход на ");
+        if (DamageKind() == Damage::None) return false;
         switch (Category()) {
             case Content::Scenarios:
                 if (box.caption == "Окно слайд-шоу") {
@@ -592,13 +600,212 @@ class DamagedWalk : public ::testing::TestWithParam<std::tuple<Damage, Content>>
     std::unique_ptr<Driver> app_;
 };
 
+class DamagedWalk : public WalkFixture, public ::testing::WithParamInterface<std::tuple<Damage, Content>> {
+  protected:
+    Damage DamageKind() const override { return std::get<0>(GetParam()); }
+    Content Category() const override { return std::get<1>(GetParam()); }
+};
+
 TEST_P(DamagedWalk, GoesOnWithOnlyItsOwnMessagesAndEndsCleanly) {
     disc_ = std::make_unique<DamagedDisc>(E2E_DISC_DIR, Category(), DamageKind());
     ASSERT_FALSE(disc_->DamagedFiles().empty()) << "the disc has no file of this kind";
-    Walk();
+    Walk(disc_->Root());
     CheckMessages();
     EXPECT_FALSE(App().Running());
 }
+
+// The same walk on disc images of the sample disc, whole or with one kind of
+// its files damaged before the image is made: the program reads the image as
+// it reads the folder, with the same messages.
+struct ImageCase {
+    images::Kind kind;
+    Damage damage;
+    Content content;
+};
+
+class ImageWalk : public WalkFixture, public ::testing::WithParamInterface<ImageCase> {
+  protected:
+    Damage DamageKind() const override { return GetParam().damage; }
+    Content Category() const override { return GetParam().content; }
+};
+
+TEST_P(ImageWalk, RunsFromTheImageAsFromTheFolder) {
+    disc_ = std::make_unique<DamagedDisc>(E2E_DISC_DIR, Category(), DamageKind());
+    const images::Image image(disc_->Root(), GetParam().kind);
+    Walk(image.Path());
+    CheckMessages();
+    EXPECT_FALSE(App().Running());
+    // Every file came from the image: none was missing that the folder has.
+    if (DamageKind() == Damage::None) {
+        EXPECT_TRUE(App().TraceLines("missing").empty());
+    }
+}
+
+// Damage to the image itself: the walk on the damaged image and the walk on
+// a folder holding what that image still shows give the same message boxes
+// and the same missing files. The damage spares the shows and pages the walk
+// follows, so that the walk's own checks hold as on an intact disc.
+enum class ImageDamage { CutShort, SectorOfZeros, BadDirectoryRecord };
+
+class DamagedImageWalk : public WalkFixture, public ::testing::WithParamInterface<ImageDamage> {
+  protected:
+    Damage DamageKind() const override { return Damage::CorruptedBody; }
+    Content Category() const override { return Content::Pictures; }
+
+    static std::string ReadAll(const std::string &path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Where a file of the sample disc starts in the image.
+    static size_t Offset(const std::string &image, const std::string &relative) {
+        const std::string bytes = ReadAll(std::string(E2E_DISC_DIR) + "/" + relative);
+        // The whole file: buttons share their first rows with other buttons.
+        const size_t at = image.find(bytes);
+        if (bytes.size() < 4096 || at == std::string::npos || at % 2048)
+            throw std::runtime_error("not found: " + relative);
+        return at;
+    }
+    static std::string Damaged(std::string image, ImageDamage damage) {
+        switch (damage) {
+            case ImageDamage::CutShort:
+                // Into the last files of the image: a topic the walk does not show.
+                return image.substr(0, Offset(image, "Traditions_Window/USA.0.bmp") + 1000);
+            case ImageDamage::SectorOfZeros: {
+                const size_t at = Offset(image, "Traditions_Window/Traditions.jpg") + 2 * 2048;
+                image.replace(at, 2048, 2048, '\0');
+                return image;
+            }
+            case ImageDamage::BadDirectoryRecord: {
+                // The records naming the main music, in every tree, get a
+                // length that runs past their sector.
+                for (const std::string &name : {std::string("RALV27M1.MID;1"), std::string("Ralv27m1.mid"),
+                                                std::string("\0R\0a\0l\0v\0\x32\0\x37\0m\0\x31\0.\0m\0i\0d", 24)}) {
+                    for (size_t at = image.find(name); at != std::string::npos; at = image.find(name, at + 1))
+                        if (at >= 33 + 18 * 2048) image[at - 33] = char(0xF0);
+                }
+                return image;
+            }
+        }
+        return image;
+    }
+    // What the image shows, written out as a folder.
+    static void CopyTree(plat::ContentBacking &disc, const std::string &dir, const std::filesystem::path &to) {
+        std::vector<std::string> names;
+        disc.List(dir, &names);
+        for (const std::string &name : names) {
+            const std::string path = dir.empty() ? name : dir + "/" + name;
+            if (disc.Stat(path)->directory) {
+                std::filesystem::create_directories(to / path);
+                CopyTree(disc, path, to);
+                continue;
+            }
+            std::unique_ptr<plat::ContentFile> file = disc.Open(path);
+            std::string bytes(size_t(file->Size()), '\0');
+            bytes.resize(size_t(std::max<int64_t>(0, file->ReadAt(0, bytes.data(), bytes.size()))));
+            std::ofstream(to / path, std::ios::binary) << bytes;
+        }
+    }
+    struct Outcome {
+        std::vector<std::string> boxes, missing;
+        int exitCode = -1;
+    };
+    Outcome WalkOn(const std::string &disc) {
+        Walk(disc);
+        Outcome o;
+        for (const auto &box : App().MessageBoxes()) o.boxes.push_back(box.caption + ": " + box.text);
+        // Which files were missing; how often the program asked again depends on timing.
+        o.missing = App().TraceLines("missing");
+        std::sort(o.boxes.begin(), o.boxes.end());
+        std::sort(o.missing.begin(), o.missing.end());
+        o.missing.erase(std::unique(o.missing.begin(), o.missing.end()), o.missing.end());
+        o.exitCode = App().ExitCode().value_or(-1);
+        app_.reset();
+        return o;
+    }
+    // The same in a child process (the program runs once a process), its
+    // outcome handed back through a file: a line per box, a blank line, a
+    // line per missing file, a blank line, the exit code.
+    Outcome WalkInChild(const std::string &disc, const std::filesystem::path &report) {
+        const pid_t child = fork();
+        if (child == 0) {
+            const Outcome o = WalkOn(disc);
+            std::ofstream out(report);
+            for (const std::string &b : o.boxes) out << b << '\n';
+            out << '\n';
+            for (const std::string &m : o.missing) out << m << '\n';
+            out << '\n' << o.exitCode << '\n';
+            out.close();
+            _exit(::testing::Test::HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the walk on the folder failed";
+        Outcome o;
+        std::ifstream in(report);
+        std::string line;
+        while (std::getline(in, line) && !line.empty()) o.boxes.push_back(line);
+        while (std::getline(in, line) && !line.empty()) o.missing.push_back(line);
+        in >> o.exitCode;
+        return o;
+    }
+};
+
+TEST_P(DamagedImageWalk, GivesWhatTheSameDamageToAFolderGives) {
+    const images::Image image(E2E_DISC_DIR, images::Kind::JolietAndRockRidge);
+    const std::string damaged = Damaged(ReadAll(image.Path()), GetParam());
+    const std::filesystem::path dir = std::filesystem::path(image.Path()).parent_path();
+    std::ofstream(dir / "damaged.iso", std::ios::binary) << damaged;
+    std::string error;
+    const std::shared_ptr<plat::ContentBacking> shown = plat::OpenDiscImage((dir / "damaged.iso").string(), &error);
+    ASSERT_TRUE(shown) << error;
+    std::filesystem::create_directory(dir / "folder");
+    CopyTree(*shown, "", dir / "folder");
+
+    const Outcome fromFolder = WalkInChild((dir / "folder").string(), dir / "folder-walk.txt");
+    const Outcome fromImage = WalkOn((dir / "damaged.iso").string());
+    EXPECT_EQ(fromImage.exitCode, 0);
+    EXPECT_EQ(fromImage.boxes, fromFolder.boxes);
+    EXPECT_EQ(fromImage.missing, fromFolder.missing);
+    // The damage showed: the walk met it.
+    EXPECT_FALSE(fromImage.boxes.empty() && fromImage.missing.empty() && GetParam() != ImageDamage::SectorOfZeros);
+}
+
+INSTANTIATE_TEST_SUITE_P(Image, DamagedImageWalk,
+                         ::testing::Values(ImageDamage::CutShort, ImageDamage::SectorOfZeros,
+                                           ImageDamage::BadDirectoryRecord),
+                         [](const ::testing::TestParamInfo<ImageDamage> &info) {
+                             switch (info.param) {
+                                 case ImageDamage::CutShort:
+                                     return std::string("CutShort");
+                                 case ImageDamage::SectorOfZeros:
+                                     return std::string("SectorOfZeros");
+                                 case ImageDamage::BadDirectoryRecord:
+                                     return std::string("BadDirectoryRecord");
+                             }
+                             return std::string("?");
+                         });
+
+INSTANTIATE_TEST_SUITE_P(
+    Image, ImageWalk,
+    ::testing::Values(ImageCase{images::Kind::Joliet, Damage::None, Content::Pictures},
+                      ImageCase{images::Kind::RockRidge, Damage::None, Content::Pictures},
+                      ImageCase{images::Kind::JolietAndRockRidge, Damage::None, Content::Pictures},
+                      ImageCase{images::Kind::PlainNames, Damage::None, Content::Pictures},
+                      ImageCase{images::Kind::Mode1Cue, Damage::None, Content::Pictures},
+                      ImageCase{images::Kind::Mode2Cue, Damage::None, Content::Pictures},
+                      ImageCase{images::Kind::Mode1BinAlone, Damage::None, Content::Pictures},
+                      ImageCase{images::Kind::JolietAndRockRidge, Damage::Missing, Content::TextPages},
+                      ImageCase{images::Kind::JolietAndRockRidge, Damage::Truncated, Content::Movies},
+                      ImageCase{images::Kind::Mode1Cue, Damage::CorruptedBody, Content::Speech},
+                      ImageCase{images::Kind::PlainNames, Damage::CorruptedHeader, Content::Pictures},
+                      ImageCase{images::Kind::Joliet, Damage::Truncated, Content::Scenarios},
+                      ImageCase{images::Kind::RockRidge, Damage::CorruptedHeader, Content::Music}),
+    [](const ::testing::TestParamInfo<ImageCase> &info) {
+        std::string name = images::Name(info.param.kind);
+        if (info.param.damage != Damage::None)
+            name += std::string("_") + Name(info.param.damage) + "_" + Name(info.param.content);
+        return name;
+    });
 
 INSTANTIATE_TEST_SUITE_P(Disc, DamagedWalk,
                          ::testing::Combine(::testing::Values(Damage::Missing, Damage::Truncated, Damage::CorruptedBody,

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "disc_copy.h"
 #include "navigation_app.h"
 #include "screens/section_screen.h"
 #include "shell/media.h"
@@ -242,6 +245,21 @@ TEST_F(NavigationTest, LandscapesWaterPoolsPlaysTheWaterScenario) {
     ASSERT_NE(record, nullptr);
     ASSERT_EQ(record->buttonCount, 10);
     EXPECT_STREQ(ScenarioOf(record->buttons[8]), "Landscapes_Window\\Water.slide.show.txt");
+}
+
+// A picture whose data is whole but whose end marker is missing, as a
+// careless copy leaves it, shows as the picture, not black.
+TEST_F(NavigationTest, ABackgroundLackingOnlyItsEndMarkerShows) {
+    std::ifstream in(std::string(E2E_DISC_DIR) + "/Traditions_Window/Traditions.jpg", std::ios::binary);
+    std::string picture((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(picture.size(), 2u);
+    ASSERT_EQ(picture.substr(picture.size() - 2), "\xFF\xD9");
+    e2e::DiscCopy disc({}, {"Traditions_Window"});
+    disc.Write("Traditions_Window/Traditions.jpg", picture.substr(0, picture.size() - 2));
+    DriverOptions options = DiscOptions();
+    options.disc = disc.Root();
+    StartGuide(options);
+    OpenSection(kTraditionsButton, kSectionScreen[0]);
 }
 
 TEST_F(NavigationTest, ReturnShowsTheMainScreenAsLeftAndDeletesTheSection) {

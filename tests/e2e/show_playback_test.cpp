@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "glossary/glossary_window.h"
 #include "internal/cp1251.h"
 #include "navigation_app.h"
+#include "screens/section_screen.h"
 #include "shell/screen_window.h"
 #include "shell/shell_globals.h"
 #include "slideshow/change_slide.h"
@@ -513,6 +515,184 @@ TEST_F(ShowTest, OptionsWindowSwitchesTheShowsMusicAndSpeech) {
     ASSERT_TRUE(App().WaitIdle());
     EXPECT_TRUE(Shows(kSlideShowBackground[0]));
 }
+
+}  // namespace
+
+namespace {
+
+// A show whose first frame stays a minute, with music, and a second frame
+// with speech of its own: a close during the first frame must not wait for
+// it, and must open nothing of the second.
+constexpr const char *kLongFirstFrame =
+    "layout\n{\n    background { file \"Traditions_Window\\Slide_Back.jpg\"; };\n"
+    "    buttons { path \"Traditions_Window\\Buttons\\\"; };\n"
+    "    text { file \"Traditions_Window\\Cottedges.Txt\"; };\n"
+    "    music { file \"Music\\Traditions.mid\"; };\n    title \"Минута\";\n};\n"
+    "frame\n{\n    slide { file \"Traditions_Window\\Cottedges\\Slide1.jpg\"; effect No_effect; };\n"
+    "    sound { file \"Traditions_Window\\Cottedges\\Speech1.wav\"; };\n"
+    "    title { label \"Cottedges-1\"; rectangle { 40, 420, 720, 100 }; };\n    duration { 0:1:0; };\n};\n"
+    "frame\n{\n    slide { file \"Traditions_Window\\Cottedges\\Slide2.jpg\"; effect Falling_lines; };\n"
+    "    sound { file \"Traditions_Window\\Cottedges\\Speech2.wav\"; };\n    duration { 0:0:5; };\n};\n";
+
+struct CloseWay {
+    const char *name;
+    void (*close)(Driver &app);
+};
+
+const CloseWay kCloseWays[] = {
+    {"AltF4", [](Driver &app) { app.Key("alt+F4"); }},
+    {"CloseButton", [](Driver &app) { app.RequestClose(); }},
+    {"Quit", [](Driver &) { PostQuitMessage(0); }},
+};
+
+void PrintTo(const CloseWay &way, std::ostream *out) { *out << way.name; }
+
+class CloseDuringShowTest : public ShowTest, public ::testing::WithParamInterface<CloseWay> {};
+
+TEST_P(CloseDuringShowTest, EndsAtOnceAndOpensNothingMore) {
+    DiscCopy disc;
+    disc.Write("Cottedges.Slide.Show.Txt", kLongFirstFrame);
+    StartOn(20, disc.Root());
+    StartShow(kCottedges, 0);
+    ASSERT_TRUE(App().WaitUntil([&] { return Count("play Music") >= 1; }));
+    // At the real pace the first frame has most of its minute still to run.
+    App().SetSpeed(1);
+    const int before = int(ShowCommands().size());
+    GetParam().close(App());
+    ASSERT_TRUE(App().WaitExit()) << "the program waited for the frame to end";
+    EXPECT_EQ(App().ExitCode(), 0);
+
+    const std::vector<std::string> c = ShowCommands();
+    EXPECT_GE(Find(c, "close speech", before), 0);
+    EXPECT_GE(Find(c, "close Music", before), 0);
+    for (int i = before; i < int(c.size()); ++i) {
+        EXPECT_NE(c[size_t(i)].rfind("open ", 0), 0u) << c[size_t(i)];
+        EXPECT_NE(c[size_t(i)].rfind("play ", 0), 0u) << c[size_t(i)];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CloseDuringShowTest, ::testing::ValuesIn(kCloseWays),
+                         [](const ::testing::TestParamInfo<CloseWay> &info) { return std::string(info.param.name); });
+
+// A topic whose show reports a fault in a box of no owner while it is built:
+// the section screen under the box stays a backdrop.
+struct BrokenTopic {
+    const char *name;
+    void (*damage)(const DiscCopy &disc);
+    const char *caption;
+};
+
+std::string DiscFile(const std::string &relative) {
+    std::ifstream in(std::string(E2E_DISC_DIR) + "/" + relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const BrokenTopic kBrokenTopics[] = {
+    {"ScenarioError",
+     [](const DiscCopy &disc) {
+         // The three frames, then a word the parser does not know.
+         disc.e2e::DiscCopy::Write("Traditions_Window/Cottedges.Slide.Show.Txt",
+                                   DiscFile("Traditions_Window/Cottedges.Slide.Show.Txt") + "\nbogus\n");
+     },
+     "Slide-Show Scenario Parser"},
+    {"MissingTextPage", [](const DiscCopy &disc) { disc.Remove("Cottedges.Txt"); }, "Загрузка текстового файла"},
+};
+
+void PrintTo(const BrokenTopic &topic, std::ostream *out) { *out << topic.name; }
+
+class BrokenTopicTest : public ShowTest, public ::testing::WithParamInterface<BrokenTopic> {
+  protected:
+    void SetUp() override {
+        GetParam().damage(disc_);
+        StartOn(10, disc_.Root());
+    }
+    // Clicks the broken topic and waits for its box.
+    void OpenBrokenShow() {
+        commandsBefore_ = int(App().TraceLines("mci").size());
+        ClickBox(kCottedges);
+        ASSERT_TRUE(App().WaitMessageBox());
+        ASSERT_EQ(App().MessageBoxes().back().caption, GetParam().caption);
+        ASSERT_TRUE(App().WaitIdle());
+    }
+    DiscCopy disc_;
+};
+
+TEST_P(BrokenTopicTest, TheShowRunsWithItsOwnMusicAndNoFilm) {
+    OpenBrokenShow();
+    // The screen under the box is repainted, as a covered window is.
+    ASSERT_TRUE(OnWindowThread(App(), [] { InvalidateRect(ScreenWindowHandle(), nullptr, TRUE); }));
+    ASSERT_TRUE(App().WaitIdle());
+    ASSERT_TRUE(App().AnswerMessageBox(IDOK));
+    ASSERT_TRUE(App().WaitUntil([&] { return ShowsPicture(0, 1); })) << "the show did not start";
+    ASSERT_TRUE(App().WaitUntil([&] { return Count("play Music") >= 1; }));
+
+    std::vector<std::string> lines = App().TraceLines("mci");
+    lines.erase(lines.begin(), lines.begin() + commandsBefore_);
+    const std::vector<std::string> c = ShowCommands();
+    // From the film's stop on it never comes back; the show's tune opens at
+    // its first try (the alias is free: the main tune was not restarted), and
+    // the main tune is not opened again once the show's is.
+    const int filmStopped = Find(c, "close Back_Movie");
+    ASSERT_GE(filmStopped, 0);
+    bool ownMusic = false;
+    for (int i = filmStopped + 1; i < int(lines.size()); ++i) {
+        const std::string &line = lines[size_t(i)];
+        EXPECT_EQ(line.find("Back_Movie"), std::string::npos) << "the film again: " << line;
+        if (ownMusic) {
+            EXPECT_EQ(line.find("Ralv27m1"), std::string::npos) << "the main tune again: " << line;
+        }
+        if (line.rfind("open \"Music\\Traditions.mid\" alias Music -> ", 0) == 0) {
+            EXPECT_EQ(line, "open \"Music\\Traditions.mid\" alias Music -> 0");
+            ownMusic = true;
+        }
+    }
+    EXPECT_TRUE(ownMusic);
+}
+
+TEST_P(BrokenTopicTest, ClicksUnderTheBoxStartNoSecondShowAndKeepTheSection) {
+    OpenBrokenShow();
+    // Another topic, then Return, while the box is up.
+    ClickBox(kShale);
+    App().Click(nav::kExitButton.CentreX(), nav::kExitButton.CentreY());
+    ASSERT_TRUE(App().WaitIdle());
+    ASSERT_TRUE(App().MessageBoxOpen());
+    ASSERT_TRUE(App().AnswerMessageBox(IDOK));
+    ASSERT_TRUE(App().WaitUntil([&] { return ShowsPicture(0, 1); })) << "the first show did not start";
+    ASSERT_TRUE(App().WaitIdle()) << "the window thread never came to rest";
+    EXPECT_EQ(App().MessageBoxes().size(), 1u);
+    EXPECT_EQ(Count("open \"Music\\Traditions.mid\" alias Music"), 1);
+    for (const std::string &c : ShowCommands()) EXPECT_EQ(c.find("Shale"), std::string::npos) << c;
+    bool sectionKept = false;
+    EXPECT_TRUE(OnWindowThread(App(), [&] { sectionKept = SectionRecord() && SectionRecord() == ShownSectionScreen; }));
+    EXPECT_TRUE(sectionKept);
+
+    // The show and the section go on as usual.
+    ClickBox(kExit);
+    ASSERT_TRUE(App().WaitUntil([&] { return Shows(kSectionScreen[0]); }));
+    StartShow(kShale, 1);
+    ClickBox(kExit);
+    ASSERT_TRUE(App().WaitUntil([&] { return Shows(kSectionScreen[0]); }));
+    ASSERT_TRUE(App().WaitIdle());
+    Return();
+}
+
+// The desktop window closed under the box (as the end of the session closes
+// it): the screen window goes, and no show starts on it.
+TEST_P(BrokenTopicTest, TheProgramClosedUnderTheBoxEndsWithoutItsShow) {
+    OpenBrokenShow();
+    HWND backdrop = nullptr;
+    ASSERT_TRUE(OnWindowThread(App(), [&] { backdrop = GetParent(ScreenWindowHandle()); }));
+    PostMessageA(backdrop, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(App().WaitExit());
+    EXPECT_EQ(App().ExitCode(), 0);
+    // The show was never started on the window that went.
+    for (const std::string &c : ShowCommands()) EXPECT_EQ(c.find("Traditions.mid"), std::string::npos) << c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, BrokenTopicTest, ::testing::ValuesIn(kBrokenTopics),
+                         [](const ::testing::TestParamInfo<BrokenTopic> &info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace show

@@ -280,6 +280,22 @@ TEST_F(SideWindowsTest, TypedLowerCaseFindsTheUpperCaseStart) {
     EXPECT_EQ(Position(), 8);
 }
 
+TEST_F(SideWindowsTest, EnterSearchesWhileTheBoxHasTheFocusAfterAClickOnTheCard) {
+    StartOn();
+    OpenCatalogueWindow();
+    ClickAt(POINT{100, 588});  // into the search box
+    App().Type("тепло");
+    ASSERT_TRUE(App().WaitIdle());
+    // A click on the card leaves the keyboard focus in the box.
+    ClickAt(POINT{200, 160});
+    bool boxFocused = false;
+    EXPECT_TRUE(OnWindowThread(App(), [&] { boxFocused = GetFocus() && GetFocus() != catalogueWindow; }));
+    EXPECT_TRUE(boxFocused);
+    Press("Enter");
+    EXPECT_EQ(Position(), 4);  // ТЕПЛОВЕД
+    EXPECT_TRUE(Shows(kCatalogue));
+}
+
 TEST_F(SideWindowsTest, KeyboardCyclesTheItemsAndEnterOnOkCloses) {
     StartOn();
     OpenCatalogueWindow();
@@ -435,6 +451,87 @@ TEST_F(ThirtyProductsTest, HeldArrowRepeatsUntilReleased) {
     ASSERT_TRUE(OnWindowThread(App(), [] { Sleep(2000); }));
     ASSERT_TRUE(App().WaitIdle());
     EXPECT_EQ(First(), released);
+}
+
+TEST_F(ThirtyProductsTest, AReleaseOffTheArrowEndsTheRepeat) {
+    OpenCatalogueWindow();
+    OpenProducts();
+    // Pressed on the arrow, dragged into the list and released there.
+    App().Move(kDownArrow.x, kDownArrow.y);
+    App().Down(kDownArrow.x, kDownArrow.y);
+    ASSERT_TRUE(App().WaitUntil([&] { return First() >= 1; }));
+    App().Move(kSelLeft + 100, kSelTop + 200);
+    App().Up(kSelLeft + 100, kSelTop + 200);
+    ASSERT_TRUE(App().WaitIdle());
+    const LONG released = First();
+    ASSERT_TRUE(OnWindowThread(App(), [] { Sleep(2000); }));
+    ASSERT_TRUE(App().WaitIdle());
+    EXPECT_EQ(First(), released);
+    EXPECT_LT(First(), 12) << "the list ran to its end";
+    // The arrow works as before.
+    ClickAt(kDownArrow);
+    EXPECT_EQ(First(), released + 1);
+}
+
+// A quit from outside (a script's quit, the session ending) while the
+// selection list repeats: the windows go before their tables do.
+TEST_F(ThirtyProductsTest, AQuitWhileTheListRepeatsEndsTheProgramCleanly) {
+    OpenCatalogueWindow();
+    OpenProducts();
+    App().Move(kDownArrow.x, kDownArrow.y);
+    App().Down(kDownArrow.x, kDownArrow.y);
+    ASSERT_TRUE(App().WaitUntil([&] { return First() >= 1; }));
+    PostQuitMessage(0);
+    // Timer periods after the side window's loop ended.
+    Sleep(1500);
+    PostQuitMessage(0);
+    ASSERT_TRUE(App().WaitExit());
+    EXPECT_EQ(App().ExitCode(), 0);
+}
+
+// One firm whose information and product name are far wider than their
+// areas: every line wraps inside its area, none is cut at its right edge.
+TEST_F(SideWindowsTest, LongCardLinesWrapWithinTheirAreas) {
+    std::string info;
+    for (int i = 0; i < 12; ++i) info += "дом для загородного дома ";
+    DiscCopy disc({"firma.txt", "product.txt", "firmprod.txt", "firmserv.txt"});
+    disc.Write("firma.txt", Cp(("101\tБЕРЕСТА\tадрес\t111\t\t\t" + info + "\r\n").c_str()));
+    // Product names are kept to their field's length: three products make the lines.
+    std::string name;
+    for (int i = 0; i < 12; ++i) name += "дом ";
+    std::string products;
+    for (int i = 1; i <= 3; ++i) products += std::to_string(i) + "\t" + name + "\r\n";
+    disc.Write("product.txt", Cp(products.c_str()));
+    disc.Write("firmprod.txt", "1\t1\t101\r\n2\t2\t101\r\n3\t3\t101\r\n");
+    disc.Write("firmserv.txt", "");
+    StartOn(disc.Root());
+    OpenCatalogueWindow();
+    // The information area overlaps the right of the list area: the list's
+    // lines end where the information begins.
+    struct Area {
+        const char *name;
+        int left, top, right, height;
+    };
+    for (const Area &a : {Area{"information", 350, 235, 725, 234}, Area{"products", 62, 235, 350, 234}}) {
+        SCOPED_TRACE(a.name);
+        const int right = a.right;
+        // Several lines of text...
+        EXPECT_GT(DarkIn(a.left, a.top + 50, right, a.top + 100), 100);
+        EXPECT_GT(DarkIn(a.left, a.top + 100, right, a.top + a.height), 100);
+        // ...and no letter reaches the area's last columns.
+        EXPECT_EQ(DarkIn(right - 3, a.top, right, a.top + a.height), 0);
+    }
+}
+
+// A quit from outside ends the glossary's loop: its window goes with the loop,
+// before its entries are freed, and the quit goes on to end the program.
+TEST_F(SideWindowsTest, AQuitWhileTheGlossaryIsOpenTakesItsWindowAndEndsTheProgram) {
+    StartOn();
+    OpenGlossaryWindow();
+    PostQuitMessage(0);
+    ASSERT_TRUE(App().WaitExit()) << "the glossary's window outlived its loop";
+    EXPECT_EQ(App().ExitCode(), 0);
+    EXPECT_EQ(glossaryWindow, nullptr);
 }
 
 TEST_F(SideWindowsTest, GlossaryPagesWithinALetterAndDarkLettersStayDark) {

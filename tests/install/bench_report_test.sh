@@ -78,7 +78,8 @@ expect("BM_SectionClickVsBackgroundDecode", error="the main screen never appeare
 # The goal's own counter, not the first ratio-like one.
 expect("BM_MainScreenMusicCpuVsMidiVoice", ratio_name="excess_core_pct", ratio=1.7, met=False)
 # Goals whose benchmark did not run keep their row.
-for name in ("BM_MidiThroughMixerVsFluidSynth", "BM_CinepakMovieVsFfmpegDecode", "BM_TextPageLoad1And2MB"):
+for name in ("BM_MidiThroughMixerVsFluidSynth", "BM_CinepakMovieVsFfmpegDecode", "BM_TextPageLoad1And2MB",
+             "BM_DiscImageVsFolder", "BM_CloseDuringAShowVsExit"):
     expect(name, error="not run", met=None)
 if any("unreadable" in r["name"] for r in rows.values()):
     failures.append("an empty results file made a row")
@@ -86,5 +87,5 @@ for f in failures:
     print("FAIL:", f, file=sys.stderr)
 sys.exit(1 if failures else 0)
 PY
-grep -q '^Goals: 2 met, 2 missed, 4 without a figure, of 8\.$' "$work/stdout" || { echo "FAIL: summary line" >&2; cat "$work/stdout" >&2; exit 1; }
+grep -q '^Goals: 2 met, 2 missed, 6 without a figure, of 10\.$' "$work/stdout" || { echo "FAIL: summary line" >&2; cat "$work/stdout" >&2; exit 1; }
 echo "bench report: all checks passed"

@@ -59,6 +59,14 @@ check_layout() {
         *) fail "desktop entry is not in Education" ;;
         esac
         [ "$(entry_value "$desktop" Icon)" = "$(basename "$icon" .svg)" ] || fail "desktop entry names another icon"
+        # Disc images open with the guide from a file manager.
+        local mime
+        for mime in application/x-cd-image application/x-iso9660-image application/x-cue; do
+            case ";$(entry_value "$desktop" MimeType)" in
+            *";$mime;"*) ;;
+            *) fail "desktop entry does not take $mime" ;;
+            esac
+        done
         local exec
         exec=$(entry_value "$desktop" Exec)
         [ -x "$prefix/bin/${exec%% *}" ] || fail "desktop entry runs '${exec%% *}', which is not installed"
@@ -114,6 +122,7 @@ STANDIN
         "/media/cdrom -> --disc|/media/cdrom"
         "/media/cdrom|--window|--speed=20 -> --disc|/media/cdrom|--window|--speed=20"
         "disc copy/with blank -> --disc|disc copy/with blank"
+        "old cd.iso|--window -> --disc|old cd.iso|--window"
         "--|-odd name -> --disc|-odd name"
         "--disc=/x|--window -> --disc=/x|--window"
         "--window|--disc|/x -> --window|--disc|/x"

@@ -60,8 +60,13 @@ std::vector<int> BoxButtons(UINT type) {
 }  // namespace
 
 void EventStream::Aim(const ProgramView &view, int *x, int *y) {
-    Box area = view.top.Empty() ? Box{0, 0, 800, 600} : view.top;
-    if (!view.targets.empty() && Percent(75)) area = view.targets[Below(view.targets.size())];
+    // Half the aim under a message box goes to the window behind it, when
+    // that one still takes input: a user clicks past a box of no owner.
+    const bool behind = view.messageBox && !view.behind.Empty() && Percent(50);
+    const Box &window = behind ? view.behind : view.top;
+    const std::vector<Box> &targets = behind ? view.behindTargets : view.targets;
+    Box area = window.Empty() ? Box{0, 0, 800, 600} : window;
+    if (!targets.empty() && Percent(75)) area = targets[Below(targets.size())];
     *x = area.left + int(Below(uint64_t(area.Width())));
     *y = area.top + int(Below(uint64_t(area.Height())));
 }

@@ -79,6 +79,30 @@ TEST(EventStreamTest, PointerActionsLandInsideTheShownWindow) {
     }
 }
 
+TEST(EventStreamTest, UnderABoxOfNoOwnerSomeActionsAimAtTheScreenBehind) {
+    ProgramView box = Popup();
+    box.messageBox = true;
+    box.messageBoxType = MB_OK | MB_ICONWARNING;
+    const ProgramView screen = Screen();
+    box.behindClass = screen.topClass;
+    box.behind = screen.top;
+    box.behindTargets = screen.targets;
+    EventStream stream(5);
+    int inBox = 0, behindOnTarget = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const Action a = stream.Next(box);
+        if (a.kind != ActionKind::Click) continue;
+        if (a.x >= box.top.left && a.x < box.top.right && a.y >= box.top.top && a.y < box.top.bottom) {
+            ++inBox;
+            continue;
+        }
+        for (const Box &t : box.behindTargets)
+            behindOnTarget += a.x >= t.left && a.x < t.right && a.y >= t.top && a.y < t.bottom;
+    }
+    EXPECT_GT(inBox, 0);
+    EXPECT_GT(behindOnTarget, 0);
+}
+
 TEST(EventStreamTest, AnOpenMessageBoxIsAnsweredWithinAFewActionsWithOneOfItsButtons) {
     struct Case {
         UINT type;

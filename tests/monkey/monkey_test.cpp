@@ -1,5 +1,7 @@
-// The monkey soak: the guide on the sample disc, headless with its clock sped
-// up, under a seeded random stream of clicks, drags, keys and typed text aimed
+// The monkey soak: the guide on a copy of the sample disc in which two topics
+// report a fault in a message box of no owner (a scenario with an error, a
+// missing text page), so that clicks land behind such a box; headless with
+// its clock sped up, under a seeded random stream of clicks, drags, keys and typed text aimed
 // at whatever window it shows. Each run of the program (from its start to its
 // own exit: the exit window's Yes, Alt+F4 on a screen) is a process of its
 // own, forked from this one, as a user's next start would be; the stream goes
@@ -21,20 +23,25 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "disc_copy.h"
 #include "event_stream.h"
 #include "failure_log.h"
 #include "heap_meter.h"
@@ -178,6 +185,35 @@ void Apply(Driver &app, const Action &a) {
     }
 }
 
+// The disc the program runs from; set before the first program starts.
+std::string monkeyDisc;
+
+// The sample disc with two topics in every section whose shows open a box of
+// no owner while they are built: the first (in name order) has a scenario
+// error after its frames, the second has no text page.
+std::unique_ptr<e2e::DiscCopy> MakeMonkeyDisc() {
+    namespace fs = std::filesystem;
+    const std::set<std::string> sections = {"Traditions_Window", "Modern_Window",   "Equipment_Window",
+                                            "Technology_Window", "Interior_Window", "Landscapes_Window"};
+    auto disc = std::make_unique<e2e::DiscCopy>(std::set<std::string>{}, sections);
+    const std::string suffix = ".slide.show.txt";
+    for (const std::string &section : sections) {
+        std::vector<std::string> scenarios;
+        for (const auto &entry : fs::directory_iterator(fs::path(MONKEY_DISC_DIR) / section)) {
+            std::string name = entry.path().filename().string(), lower = name;
+            for (char &c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+            if (lower.size() > suffix.size() && lower.ends_with(suffix)) scenarios.push_back(name);
+        }
+        std::sort(scenarios.begin(), scenarios.end());
+        if (scenarios.size() < 2) continue;
+        std::ifstream in(fs::path(MONKEY_DISC_DIR) / section / scenarios[0], std::ios::binary);
+        const std::string scenario((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        disc->Write(section + "/" + scenarios[0], scenario + "\nbogus\n");
+        disc->Remove(section + "/" + scenarios[1].substr(0, scenarios[1].size() - suffix.size()) + ".Txt");
+    }
+    return disc;
+}
+
 [[noreturn]] void RunProgram(int fd, EventStream stream, uint64_t done, uint64_t events, bool verbose) {
     FILE *out = fdopen(fd, "w");
     const auto report = [&](const std::string &line) {
@@ -191,7 +227,7 @@ void Apply(Driver &app, const Action &a) {
 
     plat::testing::DriverOptions options;
     options.speed = kSpeed;
-    options.disc = MONKEY_DISC_DIR;
+    options.disc = monkeyDisc;
     auto app = std::make_unique<Driver>(&WinMain, options);
     trace.Listen();
     if (!app->WaitIdle(kHangMs) && app->Running())
@@ -285,6 +321,9 @@ TEST(Monkey, GuideSurvivesASeededStreamOfInput) {
         log.Write(reason);
         ADD_FAILURE() << reason << "\nseed " << seed << "; log in " << log.Path() << "\n" << details;
     };
+
+    const std::unique_ptr<e2e::DiscCopy> disc = MakeMonkeyDisc();
+    monkeyDisc = disc->Root();
 
     Tally tally;
     tally.heap.reserve(events);

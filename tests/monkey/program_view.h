@@ -1,6 +1,7 @@
 // What the monkey sees of the running guide: the window it is talking to (the
 // top-most enabled top-level window), the places worth aiming at in it (child
-// windows and the buttons the screens draw), and names for the report.
+// windows and the buttons the screens draw), the window still usable behind an
+// open message box, and names for the report.
 #pragma once
 #include <windows.h>
 
@@ -25,14 +26,20 @@ struct ProgramView {
     std::string screen;                    // who runs the screen window: "main", "section <folder>", "slide show", ...
     std::vector<Box> targets;              // child windows and drawn buttons, inside `top`
     std::vector<std::string> windowNames;  // class of every visible window (children as "parent/child")
+    // While a message box is the current window: the next enabled top-level
+    // window below it, which still takes input (the box has no owner, or
+    // another owner), with its own targets; empty when there is none.
+    std::string behindClass;
+    Box behind;
+    std::vector<Box> behindTargets;
 };
 
 // The window tree as the layer keeps it; safe from any thread.
 ProgramView LookAtWindows();
 
 // Adds the screen's drawn buttons and its owner's name to a view of the
-// backdrop. Window thread only: the records belong to it.
+// backdrop, whether it is the current window or the one behind a message box.
+// Window thread only: the records belong to it.
 void LookAtScreen(ProgramView *view);
-
 
 }  // namespace monkey

@@ -307,6 +307,46 @@ TEST(DiscCheck, JsonNamesPathLineAndSeverity) {
     fs::remove_all(copy);
 }
 
+// Images of the sample disc: with long names it checks clean (plain upper-case
+// names are no warning on an image); with names cut to 8.3 the files are
+// missing; an image with no volume is no disc.
+TEST(DiscCheck, ChecksDiscImages) {
+    const fs::path dir = kCopies / "images";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string in = "\"" + kDisc.string() + "\"";
+    ASSERT_EQ(std::system(("xorriso -rockridge off -joliet on -outdev \"" + (dir / "joliet.iso").string() + "\" -map " +
+                           in + " / >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    ASSERT_EQ(std::system(("genisoimage -quiet -l -relaxed-filenames -allow-multidot -o \"" +
+                           (dir / "plain.iso").string() + "\" " + in + " >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    ASSERT_EQ(std::system(("xorriso -rockridge off -joliet off -outdev \"" + (dir / "short.iso").string() + "\" -map " +
+                           in + " / >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    for (const char *clean : {"joliet.iso", "plain.iso"}) {
+        const CheckRun run = RunChecker(dir / clean);
+        EXPECT_EQ(run.exitCode, 0) << clean;
+        ASSERT_FALSE(run.lines.empty());
+        EXPECT_NE(run.lines.back().find("0 errors, 0 warnings"), std::string::npos)
+            << clean << ": " << run.lines.back();
+    }
+    const CheckRun cut = RunChecker(dir / "short.iso");
+    EXPECT_EQ(cut.exitCode, 1);
+    bool missing = false;
+    for (const std::string &line : cut.lines) missing |= line.find("Main_Window") != std::string::npos;
+    EXPECT_TRUE(missing) << "the 8.3 image's missing files are not listed";
+    std::ofstream(dir / "broken.iso") << std::string(50000, 'x');
+    const CheckRun broken = RunChecker(dir / "broken.iso");
+    EXPECT_EQ(broken.exitCode, 2);
+    ASSERT_FALSE(broken.lines.empty());
+    EXPECT_NE(broken.lines[0].find("no ISO 9660 volume found"), std::string::npos) << broken.lines[0];
+    fs::remove_all(dir);
+}
+
 TEST(DiscCheck, NotADiscExitsWithTwo) {
     fs::path empty = kCopies / "empty";
     fs::remove_all(empty);

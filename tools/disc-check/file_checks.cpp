@@ -6,10 +6,12 @@
 #include <thread>
 
 #include "disc_check.h"
+#include "internal/content_files.h"
 #include "internal/content_path.h"
 #include "internal/image_decode.h"
 #include "jpeg/jpeg_decoder.h"
 #include "winmm/audio_decode.h"
+#include "winmm/content_media.h"
 #include "winmm/midi_file.h"
 
 extern "C" {
@@ -60,9 +62,9 @@ std::string Join(const std::vector<std::string> &parts) {
 }
 
 std::optional<std::vector<uint8_t>> ReadAll(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    if (!plat::ReadContentFile(path, &bytes)) return std::nullopt;
+    return bytes;
 }
 
 std::string Lower(std::string s) {
@@ -91,7 +93,7 @@ std::string JpegProblem(const std::vector<uint8_t> &d) {
 // reads it: a file that only some other demuxer takes would not play.
 std::string MovieProblem(const std::string &path) {
     AVFormatContext *format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), av_find_input_format("avi"), nullptr) != 0)
+    if (plat::OpenContentInput(&format, path, av_find_input_format("avi")) != 0)
         return "movie container cannot be read";
     std::string problem;
     AVCodecContext *codec = nullptr;
@@ -123,7 +125,7 @@ std::string MovieProblem(const std::string &path) {
     av_frame_free(&frame);
     av_packet_free(&packet);
     avcodec_free_context(&codec);
-    avformat_close_input(&format);
+    plat::CloseContentInput(format);
     return problem;
 }
 
@@ -184,7 +186,9 @@ bool FileChecker::Check(const std::string &name, FileKind kind, const std::strin
         if (host) {
             ++report_.filesChecked;
             std::vector<std::string> asked = Components(name), found = Components(*host);
-            if (asked != found)
+            // Letter case matters only to a folder copied elsewhere: a disc
+            // image is always read through this resolver.
+            if (asked != found && plat::CurrentContentBacking() == plat::FolderBacking())
                 report_.Add(name, 0, "found only as " + Join(found) + " (other letter case)", Severity::Warning);
             if (kind != FileKind::Any && kind != FileKind::Text) pending_.push_back(Pending{name, *host, kind, {}});
         }

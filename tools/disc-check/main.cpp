@@ -1,19 +1,20 @@
-// rovengal-check DIR [--json]: reads the content tree at DIR the way the
-// program does and lists every problem it finds, one a line.
+// rovengal-check DIR [--json]: reads the content tree at DIR (a folder or a
+// disc image) the way the program does and lists every problem it finds, one a line.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <string>
 
 #include "disc_check.h"
+#include "internal/content_files.h"
 #include "internal/content_path.h"
 #include "internal/input.h"
 
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: rovengal-check [--json] DIR\n");
+    std::fprintf(stderr, "usage: rovengal-check [--json] DIR|IMAGE\n");
     return 2;
 }
 
@@ -33,9 +34,12 @@ int main(int argc, char **argv) {
     if (!dir) return Usage();
 
     // Names are relative to the disc root, as for the program.
-    std::error_code ec;
-    std::filesystem::current_path(dir, ec);
-    if (ec || !plat::FindContentPath("Main_Window")) {
+    std::string why;
+    if (!plat::EnterDisc(dir, &why)) {
+        std::fprintf(stderr, "%s: not a disc (%s)\n", dir, why.c_str());
+        return 2;
+    }
+    if (!plat::FindContentPath("Main_Window")) {
         std::fprintf(stderr, "%s: not a disc (no Main_Window folder)\n", dir);
         return 2;
     }

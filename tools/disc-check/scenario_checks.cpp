@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "disc_check.h"
+#include "internal/content_files.h"
 #include "internal/content_path.h"
 #include "screens/section_screen.h"
 #include "slideshow/scenario_parser.h"
@@ -111,8 +112,8 @@ struct Player : SlidePlayer {
 void CheckScenario(Report &report, FileChecker &files, const LinkTargets &targets, const std::string &scenario) {
     std::optional<std::string> host = plat::FindContentPath(scenario.c_str());
     if (!host) return;  // reported with the section's names
-    std::ifstream in(*host, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    plat::ReadContentFile(*host, &text);
     // The parser stops at a zero byte, as it does on the whole file.
     text.resize(std::strlen(text.c_str()));
 

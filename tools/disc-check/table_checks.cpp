@@ -8,6 +8,7 @@
 #include "catalogue/catalogue_data.h"
 #include "disc_check.h"
 #include "glossary/glossary_data.h"
+#include "internal/content_files.h"
 #include "internal/content_path.h"
 
 namespace check {
@@ -56,8 +57,8 @@ bool IsNumber(const std::string &s) {
 }
 
 void CheckTable(Report &report, const Table &table, const std::string &hostPath) {
-    std::ifstream in(hostPath, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    plat::ReadContentFile(hostPath, &text);
     long line = 0;
     size_t start = 0;
     while (start < text.size()) {

@@ -92,9 +92,13 @@ TEST_F(ScreenWindowTest, SectionProcedureForwardsToButtonsInOrderAndReturnsOne) 
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(SendMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0), 1);
     DeleteScreen(screen);
-    // No record: the procedure does nothing and still answers 1.
+    // No record: the default handling validates a paint (else the window
+    // thread would go round with it), and the answer is still 1.
     EXPECT_EQ(GetWindowLongA(window, GWL_USERDATA), 0);
+    InvalidateRect(window, nullptr, TRUE);
     EXPECT_EQ(SectionScreenProc(window, WM_PAINT, 0, 0), 1);
+    RECT left{};
+    EXPECT_FALSE(GetUpdateRect(window, &left, FALSE));
 }
 
 TEST_F(ScreenWindowTest, RecordHoldsAtMostTwentyButtons) {

@@ -120,6 +120,7 @@ TEST_F(HostRun, ExitCodeOfTheProgramPassesThrough) {
 
 TEST_F(HostRun, BadInputStopsBeforeTheProgramStarts) {
     WriteScript("idle\n\nclick 10\n");
+    std::ofstream("broken.iso") << std::string(40000, 'x');
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -128,6 +129,9 @@ TEST_F(HostRun, BadInputStopsBeforeTheProgramStarts) {
         {{"--headless", "--script", "script.txt"}, 2, "script.txt:3: click wants X Y"},
         {{"--headless", "--script", "none.txt"}, 2, "cannot read the script"},
         {{"--headless", "--disc", "no-such-disc"}, 2, "no-such-disc"},
+        {{"--headless", "--disc", "broken.iso"},
+         2,
+         "cannot run from the disc \"broken.iso\": no ISO 9660 volume found"},
         {{"--headless", "--bogus"}, 2, "unknown option \"--bogus\""},
         {{"--display", "800x600x12"}, 2, "--display"},
         {{"--headless", "--trace", "no-such-dir/t.txt"}, 2, "trace"},

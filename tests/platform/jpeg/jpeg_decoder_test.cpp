@@ -60,14 +60,43 @@ TEST(JpegDecoder, RefusesASizeOrPitchThatDoesNotFit) {
     EXPECT_FALSE(plat::DecodeJpegBgrBottomUp(jpeg.data(), jpeg.size(), nullptr, 16, 16, Pitch(16)));
 }
 
-TEST(JpegDecoder, TruncatedDataFails) {
+TEST(JpegDecoder, DataCutInsideThePictureFails) {
     const std::vector<uint8_t> jpeg = QuadrantJpeg(40, 24);
     std::vector<uint8_t> pixels(size_t(Pitch(40)) * 24);
-    for (size_t n = 0; n < jpeg.size() - 1; ++n) {
+    // Every cut before the end marker: in the headers or in the picture data.
+    for (size_t n = 0; n < jpeg.size() - 2; ++n) {
         const bool sized = plat::ReadJpegSize(jpeg.data(), n).has_value();
         EXPECT_FALSE(sized && plat::DecodeJpegBgrBottomUp(jpeg.data(), n, pixels.data(), 40, 24, Pitch(40)))
             << "cut at " << n << " of " << jpeg.size();
     }
+}
+
+TEST(JpegDecoder, APictureLackingOnlyItsEndMarkerDecodes) {
+    for (int subsampling : {TJSAMP_444, TJSAMP_420}) {
+        const std::vector<uint8_t> jpeg = QuadrantJpeg(40, 24, 90, subsampling);
+        ASSERT_EQ(jpeg[jpeg.size() - 2], 0xFF);
+        ASSERT_EQ(jpeg[jpeg.size() - 1], 0xD9);
+        // Without the marker, or with its first byte only.
+        for (size_t cut : {2u, 1u}) {
+            SCOPED_TRACE(testing::Message() << "subsampling " << subsampling << ", " << cut << " bytes short");
+            std::vector<uint8_t> pixels(size_t(Pitch(40)) * 24);
+            ASSERT_TRUE(plat::DecodeJpegBgrBottomUp(jpeg.data(), jpeg.size() - cut, pixels.data(), 40, 24, Pitch(40)));
+            ExpectQuadrants(pixels, 40, 24);
+        }
+    }
+    // A progressive picture without its end may lack later scans: refused.
+    std::vector<uint8_t> rgb(size_t(40) * 24 * 3, 0x80);
+    tjhandle tj = tjInitCompress();
+    unsigned char *out = nullptr;
+    unsigned long size = 0;
+    ASSERT_EQ(tjCompress2(tj, rgb.data(), 40, 0, 24, TJPF_RGB, &out, &size, TJSAMP_444, 90, TJFLAG_PROGRESSIVE), 0);
+    const std::vector<uint8_t> progressive(out, out + size);
+    tjFree(out);
+    tjDestroy(tj);
+    std::vector<uint8_t> pixels(size_t(Pitch(40)) * 24);
+    EXPECT_TRUE(plat::DecodeJpegBgrBottomUp(progressive.data(), progressive.size(), pixels.data(), 40, 24, Pitch(40)));
+    EXPECT_FALSE(
+        plat::DecodeJpegBgrBottomUp(progressive.data(), progressive.size() - 2, pixels.data(), 40, 24, Pitch(40)));
 }
 
 TEST(JpegDecoder, HarmlessWarningsPass) {

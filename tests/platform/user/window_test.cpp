@@ -1,5 +1,8 @@
 // Classes and windows: registration, the creation and destruction sequences,
 // procedure swapping, styles that take effect, geometry.
+#include <atomic>
+#include <thread>
+
 #include "user_test_util.h"
 
 using namespace usertest;
@@ -195,6 +198,42 @@ TEST_F(WindowTest, CloseDestroysThroughTheDefaultProcedure) {
     HWND h = Popup(0, 0, 10, 10);
     SendMessageA(h, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(h));
+}
+
+// Another thread (a movie's) moves a window in the z-order while the window
+// thread destroys it: the move either happens or fails, never touches a
+// window that is gone.
+TEST_F(WindowTest, SetWindowPosRacingADestroyFailsCleanly) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "Racing";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND steady = CreateWindowExA(0, "Racing", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    std::atomic<HWND> current{nullptr};
+    std::atomic<bool> done{false};
+    std::atomic<int> moves{0};
+    std::thread mover([&] {
+        while (!done.load()) {
+            if (HWND h = current.load()) {
+                for (HWND after : {HWND_BOTTOM, steady, HWND_TOP})
+                    SetWindowPos(h, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                moves.fetch_add(1);
+            }
+        }
+    });
+    for (int i = 0; i < 4000; ++i) {
+        HWND h = CreateWindowExA(0, "Racing", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(h, nullptr);
+        current.store(h);
+        std::this_thread::yield();
+        DestroyWindow(h);
+    }
+    done.store(true);
+    mover.join();
+    EXPECT_GT(moves.load(), 0);
+    EXPECT_FALSE(SetWindowPos(current.load(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    DestroyWindow(steady);
+    Pump();
 }
 
 TEST(RectTest, HelpersFollowTheEmptyRectangleRules) {

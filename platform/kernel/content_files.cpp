@@ -1,0 +1,147 @@
+// The file layer's folder backing and the calls that open resolved content
+// paths in whichever backing is current.
+#include "internal/content_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <mutex>
+
+#include "internal/disc_image.h"
+
+namespace plat {
+namespace {
+
+class FolderFile : public ContentFile {
+  public:
+    FolderFile(int fd, uint64_t size) : fd_(fd), size_(size) {}
+    ~FolderFile() override { ::close(fd_); }
+    uint64_t Size() const override { return size_; }
+    int64_t ReadAt(uint64_t offset, void *buffer, size_t n) override {
+        auto *out = static_cast<char *>(buffer);
+        size_t done = 0;
+        while (done < n) {
+            const ssize_t r = ::pread(fd_, out + done, n - done, off_t(offset + done));
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) return -1;
+            if (r == 0) break;
+            done += size_t(r);
+        }
+        return int64_t(done);
+    }
+
+  private:
+    int fd_;
+    uint64_t size_;
+};
+
+class Folder : public ContentBacking {
+  public:
+    std::optional<ContentEntry> Stat(const std::string &path) override {
+        struct stat st;
+        if (::stat(path.empty() ? "." : path.c_str(), &st) != 0) return std::nullopt;
+        return ContentEntry{S_ISDIR(st.st_mode), uint64_t(st.st_size),
+                            ::access(path.empty() ? "." : path.c_str(), W_OK) == 0};
+    }
+    bool List(const std::string &dir, std::vector<std::string> *names) override {
+        std::unique_ptr<DIR, int (*)(DIR *)> d(::opendir(dir.empty() ? "." : dir.c_str()), ::closedir);
+        if (!d) return false;
+        while (const dirent *e = ::readdir(d.get())) {
+            const std::string_view name = e->d_name;
+            if (name != "." && name != "..") names->emplace_back(name);
+        }
+        return true;
+    }
+    std::unique_ptr<ContentFile> Open(const std::string &path) override {
+        const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            errno = EISDIR;  // folders are not files
+            return nullptr;
+        }
+        return std::make_unique<FolderFile>(fd, uint64_t(st.st_size));
+    }
+};
+
+struct Current {
+    std::mutex mutex;
+    std::shared_ptr<ContentBacking> backing;
+};
+Current &Backing() {
+    static Current *current = new Current;  // outlives exit-time readers
+    return *current;
+}
+
+bool IsHostPath(const std::string &resolved) { return !resolved.empty() && resolved.front() == '/'; }
+
+template <typename Bytes>
+bool ReadWhole(const std::string &resolved, Bytes *out, uint64_t limit) {
+    std::unique_ptr<ContentFile> file = OpenContentFile(resolved);
+    if (!file || file->Size() > limit) return false;
+    out->resize(size_t(file->Size()));
+    const int64_t n = file->ReadAt(0, out->data(), out->size());
+    if (n < 0) return false;
+    out->resize(size_t(n));
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<ContentBacking> FolderBacking() {
+    static std::shared_ptr<ContentBacking> *folder = new std::shared_ptr<ContentBacking>(std::make_shared<Folder>());
+    return *folder;
+}
+
+std::shared_ptr<ContentBacking> CurrentContentBacking() {
+    Current &c = Backing();
+    std::lock_guard lock(c.mutex);
+    return c.backing ? c.backing : FolderBacking();
+}
+
+void SetContentBacking(std::shared_ptr<ContentBacking> backing) {
+    Current &c = Backing();
+    std::lock_guard lock(c.mutex);
+    c.backing = std::move(backing);
+}
+
+std::unique_ptr<ContentFile> OpenContentFile(const std::string &resolved) {
+    return (IsHostPath(resolved) ? FolderBacking() : CurrentContentBacking())->Open(resolved);
+}
+
+std::optional<ContentEntry> StatContentFile(const std::string &resolved) {
+    return (IsHostPath(resolved) ? FolderBacking() : CurrentContentBacking())->Stat(resolved == "." ? "" : resolved);
+}
+
+bool ReadContentFile(const std::string &resolved, std::string *out, uint64_t limit) {
+    return ReadWhole(resolved, out, limit);
+}
+bool ReadContentFile(const std::string &resolved, std::vector<uint8_t> *out, uint64_t limit) {
+    return ReadWhole(resolved, out, limit);
+}
+
+bool EnterDisc(const std::string &disc, std::string *error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(disc, ec);
+    if (!ec && fs::is_regular_file(status)) {
+        std::shared_ptr<ContentBacking> image = OpenDiscImage(disc, error);
+        if (!image) return false;
+        SetContentBacking(std::move(image));
+        return true;
+    }
+    fs::current_path(disc, ec);
+    if (ec) {
+        if (error) *error = ec.message();
+        return false;
+    }
+    SetContentBacking(nullptr);
+    return true;
+}
+
+}  // namespace plat
