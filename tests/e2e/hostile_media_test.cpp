@@ -65,13 +65,6 @@ std::string ClaimingFourGigabytes(std::string wav) {
 
 class HostileMedia : public ::testing::Test {
   protected:
-    void SetUp() override { startFolder_ = std::filesystem::current_path(); }
-    void TearDown() override {
-        app_.reset();
-        std::error_code ignored;
-        std::filesystem::current_path(startFolder_, ignored);
-        disc_.reset();
-    }
     Driver &App() { return *app_; }
     void Start() {
         nav::DriverOptions options = nav::DiscOptions();
@@ -150,8 +143,9 @@ class HostileMedia : public ::testing::Test {
         EXPECT_EQ(App().ExitCode().value_or(-1), 0);
     }
 
-    std::filesystem::path startFolder_;
+    // Gone in reverse order: the program, then back out of the copy, then the copy.
     std::unique_ptr<e2e::DiscCopy> disc_;
+    e2e::StartFolder startFolder_;
     std::unique_ptr<Driver> app_;
 };
 
