@@ -22,6 +22,7 @@ extern "C" {
 #include <thread>
 #include <vector>
 
+#include "ffmpeg_decoder.h"
 #include "internal/clock.h"
 #include "internal/display.h"
 #include "internal/mixer.h"
@@ -229,15 +230,11 @@ std::string WriteCinepakMovie() {
 // thread, opening and probing it as the device does.
 double FfmpegDecodeCpu(const std::string &path) {
     const double start = ProcessCpuSeconds();
-    AVFormatContext *fmt = nullptr;
-    if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0) return 0;
-    avformat_find_stream_info(fmt, nullptr);
-    const int idx = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    const AVCodec *codec = avcodec_find_decoder(fmt->streams[idx]->codecpar->codec_id);
-    AVCodecContext *ctx = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(ctx, fmt->streams[idx]->codecpar);
-    ctx->thread_count = 1;
-    avcodec_open2(ctx, codec, nullptr);
+    bench_ffmpeg::VideoDecoder decoder;
+    if (!decoder.Open(path)) return 0;
+    AVFormatContext *fmt = decoder.fmt;
+    AVCodecContext *ctx = decoder.ctx;
+    const int idx = decoder.stream;
     AVPacket *pkt = av_packet_alloc();
     AVFrame *frame = av_frame_alloc();
     while (av_read_frame(fmt, pkt) >= 0) {
@@ -249,8 +246,6 @@ double FfmpegDecodeCpu(const std::string &path) {
     while (avcodec_receive_frame(ctx, frame) == 0) av_frame_unref(frame);
     av_frame_free(&frame);
     av_packet_free(&pkt);
-    avcodec_free_context(&ctx);
-    avformat_close_input(&fmt);
     return ProcessCpuSeconds() - start;
 }
 

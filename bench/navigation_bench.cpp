@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "guide_bench.h"
 #include "internal/audio.h"
 #include "internal/clock.h"
 #include "internal/mixer.h"
@@ -23,11 +24,8 @@ namespace {
 
 constexpr auto kWindow = std::chrono::seconds(3);  // real time per measurement
 
-double ProcessCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
+using bench::BenchDisc;
+using bench::ProcessCpuSeconds;
 
 // Share of one core the process used over the window.
 double CoreShareOver(std::chrono::steady_clock::duration window) {
@@ -38,14 +36,20 @@ double CoreShareOver(std::chrono::steady_clock::duration window) {
     return (ProcessCpuSeconds() - cpu0) / real;
 }
 
-// The sample disc of this build, generated on first use.
-std::string BenchDisc() {
-    const std::string disc = std::string(NAVIGATION_BENCH_DIR) + "/disc-probes";
-    if (!std::filesystem::exists(disc + "/Music/Ralv27m1.mid")) {
-        const std::string command = std::string("\"") + SAMPLE_DISC_EXE + "\" --probes \"" + disc + "\" >/dev/null";
-        if (std::system(command.c_str()) != 0) return {};
+// Through the intros to the main screen at real speed with its music heard;
+// false, with the benchmark marked, when it never gets there.
+bool MainScreenMusicHeard(plat::testing::Driver &app, benchmark::State &state) {
+    if (!app.WaitTrace("mci", "open \"Music\\Ralv27m1.mid\" alias Music -> 0", 60000)) {
+        state.SkipWithError("the main screen's music never started");
+        return false;
     }
-    return disc;
+    app.SetSpeed(1);
+    app.WaitIdle();
+    if (app.VoiceLevel("Music") <= 0 && !app.WaitUntil([&] { return app.VoiceLevel("Music") > 0; })) {
+        state.SkipWithError("the main screen's music is not heard");
+        return false;
+    }
+    return true;
 }
 
 void BM_MainScreenMusicCpuVsMidiVoice(benchmark::State &state) {
@@ -61,16 +65,7 @@ void BM_MainScreenMusicCpuVsMidiVoice(benchmark::State &state) {
             options.disc = disc;
             options.speed = 20;  // through the intros quickly
             plat::testing::Driver app(&WinMain, options);
-            if (!app.WaitTrace("mci", "open \"Music\\Ralv27m1.mid\" alias Music -> 0", 60000)) {
-                state.SkipWithError("the main screen's music never started");
-                return;
-            }
-            app.SetSpeed(1);
-            app.WaitIdle();
-            if (app.VoiceLevel("Music") <= 0 && !app.WaitUntil([&] { return app.VoiceLevel("Music") > 0; })) {
-                state.SkipWithError("the main screen's music is not heard");
-                return;
-            }
+            if (!MainScreenMusicHeard(app, state)) return;
             program = CoreShareOver(kWindow);
         }
         // The program has ended; the same tune through the same mixer, on the
@@ -112,5 +107,39 @@ void BM_MainScreenMusicCpuVsMidiVoice(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_MainScreenMusicCpuVsMidiVoice)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A minute of the main screen with its music, the whole process's CPU (the
+// guide's threads, the mixer, the synthesizer), against FluidSynth alone
+// rendering a minute of the same tune with the same settings.
+void BM_MainScreenMusicMinuteVsFluidSynth(benchmark::State &state) {
+    const std::string disc = BenchDisc();
+    const std::string font = bench::SystemSoundFont();
+    if (disc.empty() || font.empty()) {
+        state.SkipWithError(disc.empty() ? "the sample disc could not be generated" : "no SoundFont installed");
+        return;
+    }
+    constexpr int kSeconds = 60;
+    double program = 0, alone = 0;
+    for (auto _ : state) {
+        plat::testing::DriverOptions options;
+        options.disc = disc;
+        options.speed = 20;  // through the intros quickly
+        plat::testing::Driver app(&WinMain, options);
+        if (!MainScreenMusicHeard(app, state)) return;
+        program += kSeconds * CoreShareOver(std::chrono::seconds(kSeconds));
+        const bench::ChildRun peer = bench::RunChild(
+            {FLUIDSYNTH_RENDER_EXE, font, disc + "/Music/Ralv27m1.mid", std::to_string(kSeconds)}, disc);
+        if (!peer.ran || peer.exitCode != 0) {
+            state.SkipWithError("FluidSynth alone did not render the tune");
+            return;
+        }
+        alone += std::atof(peer.output.c_str());
+    }
+    const double n = double(state.iterations());
+    state.counters["program_cpu_s"] = program / n;
+    state.counters["fluidsynth_cpu_s"] = alone / n;
+    state.counters["program_vs_fluidsynth"] = alone > 0 ? program / alone : 0;
+}
+BENCHMARK(BM_MainScreenMusicMinuteVsFluidSynth)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,19 +1,23 @@
 // A click on a main-screen section button until the section's screen is
-// complete on the display, against decoding and dithering that section's
-// background picture alone, in one run on a 16-bit display (where every
-// picture is dithered). The section screen's own work beyond the decode is
-// one back-buffer copy, ten to thirteen buttons and the start of its film.
+// complete on the display, against TurboJPEG alone decoding that section's
+// background picture from its file, in one run, on a 32-bit display and on a
+// 16-bit one (where every picture is dithered too). The section screen's work
+// beyond the decode is one back-buffer copy, ten to thirteen buttons and the
+// start of its film.
 #include <benchmark/benchmark.h>
+#include <turbojpeg.h>
 #include <windows.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "guide_bench.h"
-#include "shell/dib_image.h"
 #include "testing/driver.h"
 
 namespace {
@@ -59,15 +63,31 @@ bool SectionComplete(const plat::testing::Driver &app, const SectionCase &c, uin
            Near(app.Pixel(kReturnX - 33, kReturnY), kNormalStripe, 8);
 }
 
-void BM_SectionClickVsBackgroundDecode(benchmark::State &state) {
+// The baseline: the picture's file read and decoded to 24 bits by TurboJPEG.
+bool PlainDecode(tjhandle tj, const std::string &disc, const char *picture, std::vector<unsigned char> *pixels) {
+    std::string path = disc + "/" + picture;
+    for (char &c : path)
+        if (c == '\\') c = '/';
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int w = 0, h = 0, subsampling = 0, colourspace = 0;
+    if (data.empty() || tjDecompressHeader3(tj, data.data(), data.size(), &w, &h, &subsampling, &colourspace) != 0)
+        return false;
+    pixels->resize(size_t(w) * size_t(h) * 3);
+    return tjDecompress2(tj, data.data(), data.size(), pixels->data(), w, w * 3, h, TJPF_BGR, 0) == 0;
+}
+
+void SectionClicks(benchmark::State &state, int bits) {
     const std::string disc = BenchDisc();
     if (disc.empty()) {
         state.SkipWithError("the sample disc could not be generated");
         return;
     }
+    tjhandle tj = tjInitDecompress();
+    std::vector<unsigned char> pixels;
     plat::testing::DriverOptions options;
     options.disc = disc;
-    options.bits = 16;
+    options.bits = bits;
     options.speed = 20;  // through the intros quickly
     plat::testing::Driver app(&WinMain, options);
     if (!app.WaitUntil([&] { return ShowsScreen(app, kMainScreen); }, 60000) || !app.WaitIdle()) {
@@ -100,25 +120,28 @@ void BM_SectionClickVsBackgroundDecode(benchmark::State &state) {
                 return;
             }
 
-            // The baseline, on this thread while the program waits: the same
-            // picture decoded and dithered as the screen's construction does.
+            // The baseline, on this thread while the program waits.
             const auto d0 = Clock::now();
-            {
-                DibImage picture(24, 800, 600);
-                if (!DecodeForDisplay(&picture, c.background)) {
-                    state.SkipWithError("the background does not decode");
-                    return;
-                }
-                benchmark::DoNotOptimize(picture.bits);
+            if (!PlainDecode(tj, disc, c.background, &pixels)) {
+                state.SkipWithError("the background does not decode");
+                return;
             }
+            benchmark::DoNotOptimize(pixels.data());
             decodeSeconds += std::chrono::duration<double>(Clock::now() - d0).count();
         }
     }
+    tjDestroy(tj);
     if (clicks == 0) return;
     state.counters["click_ms"] = 1000 * clickSeconds / clicks;
-    state.counters["decode_dither_ms"] = 1000 * decodeSeconds / clicks;
+    state.counters["decode_ms"] = 1000 * decodeSeconds / clicks;
     state.counters["click_vs_decode"] = decodeSeconds > 0 ? clickSeconds / decodeSeconds : 0;
 }
+// Each depth in a process of its own (bench/report runs one family a process):
+// the program keeps process-wide state.
+void BM_SectionClickVsBackgroundDecode(benchmark::State &state) { SectionClicks(state, 32); }
 BENCHMARK(BM_SectionClickVsBackgroundDecode)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SectionClick16BitsVsBackgroundDecode(benchmark::State &state) { SectionClicks(state, 16); }
+BENCHMARK(BM_SectionClick16BitsVsBackgroundDecode)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

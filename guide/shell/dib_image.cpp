@@ -2,6 +2,9 @@
 
 #include <Jpeg.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "shell/shared_random.h"
 
 DibImage::DibImage(LONG bpp, LONG w, LONG h) : bitsPerPixel(bpp), width(w), height(h) {
@@ -50,10 +53,32 @@ bool DisplayNeedsDither() {
     return bitsPerPixel <= 18;
 }
 
+namespace {
+
+constexpr unsigned int kDitherSeed = 17386;
+// The noise of a byte is NextSharedRandom() % 8, bits 16 to 18 of the
+// generator's state; the low 19 bits of such a generator repeat every 2^19
+// values, so one period of the sequence, made once, serves every picture.
+constexpr size_t kNoisePeriod = size_t(1) << 19;
+
+const std::vector<BYTE> &DitherNoise() {
+    static const std::vector<BYTE> noise = [] {
+        std::vector<BYTE> values(kNoisePeriod);
+        unsigned int state = kDitherSeed;
+        for (BYTE &v : values) {
+            state = state * 214013u + 2531011u;
+            v = static_cast<BYTE>(((state >> 16) & 0x7FFF) % 8);
+        }
+        return values;
+    }();
+    return noise;
+}
+
+}  // namespace
+
 bool AddDitherNoise(DibImage *image) {
     if (!image) return false;
     if (!image->bits || image->width <= 0 || image->height <= 0 || image->bytesPerPixel <= 0) return true;
-    SeedSharedRandom(17386);
     // One run of bytes: every channel gets its own noise and row padding is
     // not skipped. The run never goes past the section's padded rows.
     size_t total = static_cast<size_t>(image->height) * static_cast<size_t>(image->bytesPerPixel) *
@@ -61,11 +86,18 @@ bool AddDitherNoise(DibImage *image) {
     size_t stride = (static_cast<size_t>(image->width) * static_cast<size_t>(image->bitsPerPixel) + 31) / 32 * 4;
     size_t memory = stride * static_cast<size_t>(image->height);
     if (total > memory) total = memory;
+    const BYTE *noise = DitherNoise().data();
     BYTE *p = image->bits;
-    for (size_t i = 0; i < total; ++i) {
-        int sum = p[i] + NextSharedRandom() % 8;
-        p[i] = static_cast<BYTE>(sum > 255 ? 255 : sum);
+    for (size_t done = 0; done < total;) {
+        const size_t n = std::min(kNoisePeriod, total - done);
+        for (size_t i = 0; i < n; ++i) {
+            const int sum = p[done + i] + noise[i];
+            p[done + i] = static_cast<BYTE>(sum > 255 ? 255 : sum);
+        }
+        done += n;
     }
+    // The generator goes on from where that many draws leave it.
+    SeedAndSkipSharedRandom(kDitherSeed, total);
     return true;
 }
 

@@ -17,3 +17,15 @@ int NextSharedRandom() {
     randomState.store(state, std::memory_order_relaxed);
     return static_cast<int>((state >> 16) & 0x7FFF);
 }
+
+void SeedAndSkipSharedRandom(unsigned int seed, unsigned long long count) {
+    // Each step is x -> a x + c (mod 2^32); squaring the step doubles it.
+    uint32_t a = 214013u, c = 2531011u;
+    uint32_t state = seed;
+    for (; count; count >>= 1) {
+        if (count & 1) state = state * a + c;
+        c = c * (a + 1);
+        a = a * a;
+    }
+    randomState.store(state, std::memory_order_relaxed);
+}

@@ -6,3 +6,6 @@
 void SeedSharedRandom(unsigned int seed);
 // Next value, 0 to 32767.
 int NextSharedRandom();
+// Seeds the generator and moves it on by that many values, as that many
+// calls of NextSharedRandom would, in a few steps.
+void SeedAndSkipSharedRandom(unsigned int seed, unsigned long long count);

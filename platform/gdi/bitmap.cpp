@@ -157,7 +157,12 @@ HBITMAP NewCompatibleBitmap(int w, int h) {
     b->width = w;
     b->height = h;
     b->bitsPixel = DisplayReportedBits();
-    b->image.reset(pixman_image_create_bits(DisplayFormat(), w, h, nullptr, 0));
+    const pixman_format_code_t fmt = DisplayFormat();
+    const uint64_t stride = DibRowBytes(w, PIXMAN_FORMAT_BPP(fmt));
+    if (stride * uint64_t(h) > kMaxBytes) return nullptr;
+    b->memory = AllocatePixels(size_t(stride) * size_t(h));
+    if (!b->memory) return nullptr;
+    b->image.reset(pixman_image_create_bits(fmt, w, h, reinterpret_cast<uint32_t *>(b->memory.get()), int(stride)));
     if (!b->image) return nullptr;
     return ToHandle<HBITMAP>(AddObject(std::move(b)));
 }
@@ -174,7 +179,7 @@ HBITMAP NewDibSection(const BITMAPINFO *bmi, void **bitsOut) {
     uint64_t rowBytes = DibRowBytes(w, h.biBitCount);
     uint64_t total = rowBytes * uint64_t(ht);
     if (total > kMaxBytes) return nullptr;
-    b->memory.reset(new (std::nothrow) uint8_t[size_t(total)]());
+    b->memory = AllocatePixels(size_t(total));
     if (!b->memory) return nullptr;
     b->width = w;
     b->height = ht;

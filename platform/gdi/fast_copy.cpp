@@ -30,6 +30,10 @@ void Row24To32(const uint8_t *s, uint32_t *d, int n, bool redFirst, int from) {
     for (int i = from; i < n; ++i) d[i] = 0xFF000000u | Rgb(s + 3 * i, redFirst);
 }
 
+void Row24To16(const uint8_t *s, uint16_t *d, int n, bool redFirst, bool rgb565, int from) {
+    for (int i = from; i < n; ++i) d[i] = rgb565 ? To565(Rgb(s + 3 * i, redFirst)) : To555(Rgb(s + 3 * i, redFirst));
+}
+
 #ifdef PLAT_GDI_SSSE3
 // Four pixels per shuffle. Each 16-byte load reads four bytes past the twelve
 // it uses, so the loop stops while two pixels remain and the rest go singly.
@@ -61,6 +65,69 @@ __attribute__((target("avx2"))) void Row24To32Avx2(const uint8_t *s, uint32_t *d
     Row24To32Ssse3(s + 3 * i, d + i, n - i, redFirst);
 }
 
+// Sixteen pixels a round: two shuffles to 0x00RRGGBB words as above, the
+// truncation to 5/6 bits on each word, and one pack to 16 bits (which
+// interleaves the lanes, put back in order by a permute). The last load reads
+// four bytes past the pixels it uses, so two pixels are left to the tail.
+// The truncation of 0x00RRGGBB words to 5/6 bits, as To565 and To555 do.
+struct Narrowing {
+    int redShift, greenShift, redMask, greenMask;
+    explicit Narrowing(bool rgb565)
+        : redShift(rgb565 ? 8 : 9),
+          greenShift(rgb565 ? 5 : 6),
+          redMask(rgb565 ? 0xF800 : 0x7C00),
+          greenMask(rgb565 ? 0x07E0 : 0x03E0) {}
+};
+
+__attribute__((target("avx2"))) inline __m256i Eight24To16(const uint8_t *p, __m256i order, const Narrowing &k) {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 12));
+    const __m256i v = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1), order);
+    const __m256i r = _mm256_and_si256(_mm256_srli_epi32(v, k.redShift), _mm256_set1_epi32(k.redMask));
+    const __m256i g = _mm256_and_si256(_mm256_srli_epi32(v, k.greenShift), _mm256_set1_epi32(k.greenMask));
+    const __m256i b = _mm256_and_si256(_mm256_srli_epi32(v, 3), _mm256_set1_epi32(0x001F));
+    return _mm256_or_si256(r, _mm256_or_si256(g, b));
+}
+
+// Sixteen pixels a round: two shuffles to 0x00RRGGBB words as above, the
+// truncation on each word, and one pack to 16 bits (which interleaves the
+// lanes, put back in order by a permute). The last load reads four bytes past
+// the pixels it uses, so two pixels are left to the tail.
+__attribute__((target("avx2"))) void Row24To16Avx2(const uint8_t *s, uint16_t *d, int n, bool redFirst, bool rgb565) {
+    const __m128i lane = redFirst ? _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1)
+                                  : _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i order = _mm256_broadcastsi128_si256(lane);
+    const Narrowing k(rgb565);
+    int i = 0;
+    for (; i + 18 <= n; i += 16) {
+        const __m256i packed =
+            _mm256_packus_epi32(Eight24To16(s + 3 * i, order, k), Eight24To16(s + 3 * i + 24, order, k));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + i), _mm256_permute4x64_epi64(packed, 0xD8));
+    }
+    Row24To16(s, d, n, redFirst, rgb565, i);
+}
+
+__attribute__((target("sse4.1,ssse3"))) inline __m128i Four24To16(const uint8_t *p, __m128i order, const Narrowing &k) {
+    const __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), order);
+    const __m128i r = _mm_and_si128(_mm_srli_epi32(v, k.redShift), _mm_set1_epi32(k.redMask));
+    const __m128i g = _mm_and_si128(_mm_srli_epi32(v, k.greenShift), _mm_set1_epi32(k.greenMask));
+    const __m128i b = _mm_and_si128(_mm_srli_epi32(v, 3), _mm_set1_epi32(0x001F));
+    return _mm_or_si128(r, _mm_or_si128(g, b));
+}
+
+// Eight pixels a round, four per shuffle, and one pack.
+__attribute__((target("sse4.1,ssse3"))) void Row24To16Sse41(const uint8_t *s, uint16_t *d, int n, bool redFirst,
+                                                            bool rgb565) {
+    const __m128i order = redFirst ? _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1)
+                                   : _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const Narrowing k(rgb565);
+    int i = 0;
+    for (; i + 10 <= n; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i),
+                         _mm_packus_epi32(Four24To16(s + 3 * i, order, k), Four24To16(s + 3 * i + 12, order, k)));
+    Row24To16(s, d, n, redFirst, rgb565, i);
+}
+
 bool HaveAvx2() {
     static const bool have = __builtin_cpu_supports("avx2");
     return have;
@@ -70,7 +137,20 @@ bool HaveSsse3() {
     static const bool have = __builtin_cpu_supports("ssse3");
     return have;
 }
+
+bool HaveSse41() {
+    static const bool have = __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("ssse3");
+    return have;
+}
 #endif
+
+void ConvertRow24To16(const uint8_t *s, uint16_t *d, int n, bool redFirst, bool rgb565) {
+#ifdef PLAT_GDI_SSSE3
+    if (HaveAvx2()) return Row24To16Avx2(s, d, n, redFirst, rgb565);
+    if (HaveSse41()) return Row24To16Sse41(s, d, n, redFirst, rgb565);
+#endif
+    Row24To16(s, d, n, redFirst, rgb565, 0);
+}
 
 void ConvertRow24(const uint8_t *s, uint8_t *d, int n, bool redFirst, pixman_format_code_t df) {
     switch (df) {
@@ -88,10 +168,10 @@ void ConvertRow24(const uint8_t *s, uint8_t *d, int n, bool redFirst, pixman_for
             Row24To32(s, reinterpret_cast<uint32_t *>(d), n, redFirst, 0);
             break;
         case PIXMAN_r5g6b5:
-            for (int i = 0; i < n; ++i) reinterpret_cast<uint16_t *>(d)[i] = To565(Rgb(s + 3 * i, redFirst));
+            ConvertRow24To16(s, reinterpret_cast<uint16_t *>(d), n, redFirst, true);
             break;
         case PIXMAN_x1r5g5b5:
-            for (int i = 0; i < n; ++i) reinterpret_cast<uint16_t *>(d)[i] = To555(Rgb(s + 3 * i, redFirst));
+            ConvertRow24To16(s, reinterpret_cast<uint16_t *>(d), n, redFirst, false);
             break;
         default:  // PIXMAN_r8g8b8 from red-first pixels: swap red and blue
             for (int i = 0; i < n; ++i, s += 3, d += 3) {

@@ -32,15 +32,27 @@ struct ImageDeleter {
 };
 using ImagePtr = std::unique_ptr<pixman_image_t, ImageDeleter>;
 
+// Pixel memory of bitmaps, zero-filled. Blocks of a screen's size are kept
+// for a while when freed and handed to the next bitmap of that size: a screen
+// switch frees and takes the same few buffers, and fresh pages cost a fault
+// each.
+struct PixelRelease {
+    size_t bytes = 0;
+    void operator()(uint8_t *p) const;
+};
+using PixelMemory = std::unique_ptr<uint8_t[], PixelRelease>;
+PixelMemory AllocatePixels(size_t bytes);  // null when out of memory
+
 struct Bitmap : Object {
     Bitmap() : Object(Kind::Bitmap) {}
+    // The pixels: a DIB section's in DIB row order, or a compatible bitmap's
+    // in the image's own. Declared first, so it outlives the image over them.
+    PixelMemory memory;
     ImagePtr image;
     int width = 0, height = 0;
     int bitsPixel = 32;  // as GetObject reports it
     bool dib = false;
     bool mono = false;
-    // DIB sections: the pixel memory the program writes, in DIB row order.
-    std::unique_ptr<uint8_t[]> memory;
     int rowBytes = 0;
     BITMAPINFOHEADER header{};
     DWORD masks[3]{};

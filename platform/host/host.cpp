@@ -1,5 +1,7 @@
 #include "internal/host.h"
 
+#include <malloc.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "host/host_menu.h"
 #include "host/host_options.h"
 #include "host/script.h"
 #include "host/script_runner.h"
@@ -16,6 +19,7 @@
 #include "internal/clock.h"
 #include "internal/content_files.h"
 #include "internal/content_path.h"
+#include "internal/cp1251.h"
 #include "internal/display.h"
 #include "internal/trace.h"
 
@@ -36,6 +40,25 @@ void MakeAbsolute(std::string *path) {
     if (!ec) *path = abs.string();
 }
 
+// The program's threads mostly sleep; each one's own allocation arena would
+// keep the pictures and sound it once decoded. One arena serves them all (they
+// seldom allocate at the same moment), and blocks of a picture's size go back
+// to the system when freed instead of raising the threshold under which the
+// heap keeps them.
+void TuneAllocator() {
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+}
+
+// --show-message: the text in a message box of its own, on a window of its
+// own, in place of the program.
+std::string g_message;
+int ShowMessageEntry(HINSTANCE, HINSTANCE, LPSTR, int) {
+    const std::string text = Utf8ToCp1251(g_message);
+    MessageBoxA(nullptr, text.c_str(), Utf8ToCp1251("Ровенгал").c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return 2;
+}
+
 }  // namespace
 
 int RunHost(int argc, char **argv, ProgramEntry entry) {
@@ -49,6 +72,20 @@ int RunHost(int argc, char **argv, ProgramEntry entry) {
     if (o.help) {
         std::fputs(HostUsage(prog.c_str()).c_str(), stdout);
         return 0;
+    }
+    TuneAllocator();
+
+    if (!o.message.empty()) {
+        // Said on standard error too, for a launcher started from a terminal
+        // or a machine without a display.
+        std::fprintf(stderr, "%s: %s\n", prog.c_str(), o.message.c_str());
+        g_message = o.message;
+        entry = ShowMessageEntry;
+        o.disc.clear();
+        o.script.clear();
+        o.width = 640;
+        o.height = 240;
+        if (!o.headless) o.window = true;
     }
 
     std::error_code ec;
@@ -94,21 +131,27 @@ int RunHost(int argc, char **argv, ProgramEntry entry) {
         SdlOptions sdl;
         sdl.window = o.window;
         sdl.scale = o.scale;
-        sdl.smooth = o.smooth;
-        std::string reason;
-        if (!StartSdlBackend(sdl, &reason)) {
+        sdl.mode = o.scaleMode;
+        std::string reason, warning;
+        if (!StartSdlBackend(sdl, &reason, &warning)) {
+            if (!o.message.empty()) return 2;  // said on standard error already
             if (reason.empty()) reason = "no display could be opened";
             if (reason.find("--headless") == std::string::npos) reason += " (run with --headless to go without one)";
             std::fprintf(stderr, "%s: %s\n", prog.c_str(), reason.c_str());
             CloseTrace();
             return 1;
         }
+        if (!warning.empty()) std::fprintf(stderr, "%s: %s\n", prog.c_str(), warning.c_str());
     }
 
+    // The host menu (F12) and its remembered volumes; the program's volume
+    // control is the menu's volume page.
+    ConnectHostMenu(!o.headless);
+
     AudioOptions audio;
-    audio.output = o.headless ? AudioOutput::Headless : AudioOutput::Sdl;
+    audio.output = o.headless || !o.message.empty() ? AudioOutput::Headless : AudioOutput::Sdl;
     audio.soundFont = o.soundFont;
-    StartAudio(audio);
+    if (!StartAudio(audio)) std::fprintf(stderr, "%s: no sound device could be opened; sound is off\n", prog.c_str());
 
     std::unique_ptr<ScriptRunner> runner;
     if (!script.empty()) {
@@ -127,6 +170,7 @@ int RunHost(int argc, char **argv, ProgramEntry entry) {
         runner->ProgramEnded(code);
         runner->Join();
     }
+    DisconnectHostMenu();
     StopAudio();
     if (!o.headless) StopSdlBackend();
     CloseTrace();

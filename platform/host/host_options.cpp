@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <set>
 #include <string_view>
 
 namespace plat {
@@ -43,6 +44,9 @@ bool ParseDisplay(std::string_view s, HostOptions *o) {
 
 bool ParseHostOptions(int argc, const char *const *argv, HostOptions *out, std::string *error) {
     HostOptions o;
+    // Each option once: a second --disc silently winning would run another
+    // disc than the one the user sees first on the line.
+    std::set<std::string, std::less<>> given;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         std::string_view name = arg, inlineValue;
@@ -51,6 +55,13 @@ bool ParseHostOptions(int argc, const char *const *argv, HostOptions *out, std::
             name = arg.substr(0, eq);
             inlineValue = arg.substr(eq + 1);
             hasInline = true;
+        }
+        // --smooth is a short way of saying --scale-mode smooth.
+        std::string_view key = name == "-h" ? "--help" : name == "--smooth" ? "--scale-mode" : name;
+        if (key.starts_with("--") && !given.insert(std::string(key)).second) {
+            *error = key == "--scale-mode" ? std::string("--scale-mode (or --smooth) is given more than once")
+                                           : std::string(key) + " is given more than once";
+            return false;
         }
         auto flag = [&](bool *target) {
             if (hasInline) {
@@ -83,7 +94,15 @@ bool ParseHostOptions(int argc, const char *const *argv, HostOptions *out, std::
         } else if (name == "--window") {
             if (!flag(&o.window)) return false;
         } else if (name == "--smooth") {
-            if (!flag(&o.smooth)) return false;
+            bool smooth = false;
+            if (!flag(&smooth)) return false;
+            o.scaleMode = ScaleMode::Smooth;
+        } else if (name == "--scale-mode") {
+            if (!value(&v)) return false;
+            if (!ParseScaleMode(v, &o.scaleMode)) {
+                *error = "--scale-mode wants sharp, integer or smooth (got \"" + std::string(v) + "\")";
+                return false;
+            }
         } else if (name == "--disc") {
             if (!value(&v)) return false;
             o.disc = v;
@@ -102,8 +121,8 @@ bool ParseHostOptions(int argc, const char *const *argv, HostOptions *out, std::
             }
         } else if (name == "--speed") {
             if (!value(&v)) return false;
-            if (!ParseDouble(v, &o.speed) || !std::isfinite(o.speed) || o.speed <= 0 || o.speed > 10000) {
-                *error = "--speed wants a number above 0 and up to 10000 (got \"" + std::string(v) + "\")";
+            if (!ParseDouble(v, &o.speed) || !std::isfinite(o.speed) || o.speed < kMinSpeed || o.speed > kMaxSpeed) {
+                *error = "--speed wants a number from 0.01 to 1000 (got \"" + std::string(v) + "\")";
                 return false;
             }
         } else if (name == "--screenshot") {
@@ -118,6 +137,9 @@ bool ParseHostOptions(int argc, const char *const *argv, HostOptions *out, std::
         } else if (name == "--script") {
             if (!value(&v)) return false;
             o.script = v;
+        } else if (name == "--show-message") {
+            if (!value(&v)) return false;
+            o.message = v;
         } else {
             *error = "unknown option \"" + std::string(arg) + "\"";
             return false;
@@ -138,13 +160,18 @@ std::string HostUsage(const char *program) {
            "                          bits 8, 15, 16, 24 or 32)\n"
            "  --headless              no window: the display is kept in memory only\n"
            "  --window                start in a window instead of fullscreen\n"
-           "  --scale N               window scale factor (default: the largest that fits)\n"
-           "  --smooth                smooth scaling instead of sharp pixels\n"
-           "  --speed N               run the clock N times faster\n"
+           "  --scale N               window scale factor, 1 to 16 (default: the largest\n"
+           "                          that fits the screen)\n"
+           "  --scale-mode MODE       sharp (default: fills the screen, sharp edges),\n"
+           "                          integer (whole multiples only) or smooth (bilinear)\n"
+           "  --smooth                the same as --scale-mode smooth\n"
+           "  --speed N               run the clock N times faster, 0.01 to 1000\n"
            "  --screenshot FILE       write the display as PNG when the program ends\n"
            "  --soundfont FILE        General MIDI SoundFont for music\n"
            "  --trace FILE            log missing files, message boxes and MCI commands\n"
            "  --script FILE           drive the program from a script (see README)\n"
+           "  --show-message TEXT     show TEXT in a message box and end, without the\n"
+           "                          program (the launcher's way to tell why it stops)\n"
            "  --help                  show this text\n";
 }
 

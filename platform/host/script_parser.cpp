@@ -1,4 +1,5 @@
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -157,6 +158,12 @@ bool ParseScript(std::string_view text, std::vector<ScriptCommand> *out, ScriptE
 }
 
 bool LoadScript(const std::string &path, std::vector<ScriptCommand> *out, ScriptError *error) {
+    // A folder opens as an empty stream here: it would run as no script at all.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        *error = {0, "the script \"" + path + "\" is a folder, not a file"};
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         *error = {0, "cannot read the script \"" + path + "\""};

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "host/host_menu.h"
 #include "internal/cp1251.h"
 
 namespace plat {
@@ -48,11 +49,30 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"esc", VK_ESCAPE},    {"escape", VK_ESCAPE},  {"enter", VK_RETURN}, {"return", VK_RETURN}, {"tab", VK_TAB},
-    {"space", VK_SPACE},   {"backspace", VK_BACK}, {"left", VK_LEFT},    {"right", VK_RIGHT},   {"up", VK_UP},
-    {"down", VK_DOWN},     {"home", VK_HOME},      {"end", VK_END},      {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT},
-    {"insert", VK_INSERT}, {"delete", VK_DELETE},  {"del", VK_DELETE},   {"pause", VK_PAUSE},   {"shift", VK_SHIFT},
-    {"ctrl", VK_CONTROL},  {"alt", VK_MENU},
+    {"esc", VK_ESCAPE},
+    {"escape", VK_ESCAPE},
+    {"enter", VK_RETURN},
+    {"return", VK_RETURN},
+    {"tab", VK_TAB},
+    {"space", VK_SPACE},
+    {"backspace", VK_BACK},
+    {"left", VK_LEFT},
+    {"right", VK_RIGHT},
+    {"up", VK_UP},
+    {"down", VK_DOWN},
+    {"home", VK_HOME},
+    {"end", VK_END},
+    {"pageup", VK_PRIOR},
+    {"pagedown", VK_NEXT},
+    {"insert", VK_INSERT},
+    {"delete", VK_DELETE},
+    {"del", VK_DELETE},
+    {"pause", VK_PAUSE},
+    {"shift", VK_SHIFT},
+    {"ctrl", VK_CONTROL},
+    {"alt", VK_MENU},
+    {"printscreen", VK_SNAPSHOT},
+    {"mute", VK_VOLUME_MUTE},
 };
 
 // The virtual key of a key name, or 0.
@@ -207,7 +227,10 @@ bool TypeEvents(std::string_view utf8, std::vector<InputEvent> *out, std::string
 }
 
 void PostEvents(const std::vector<InputEvent> &events) {
-    for (const InputEvent &e : events) PostInput(e);
+    // The host's keys (and everything while its menu is open) go where they
+    // go from the window.
+    for (const InputEvent &e : events)
+        if (!TheHostMenu().HandleInput(e)) PostInput(e);
 }
 
 }  // namespace plat

@@ -13,8 +13,9 @@ struct AudioOptions {
 };
 
 // Called once by the host before the program starts. Without a usable audio
-// device the mixer still runs on the headless sink, silently.
-void StartAudio(const AudioOptions &options);
+// device the mixer still runs on the headless sink, silently; the result is
+// then false (for AudioOutput::Sdl), so the host can say that sound is off.
+bool StartAudio(const AudioOptions &options);
 void StopAudio();
 
 }  // namespace plat

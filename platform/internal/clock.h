@@ -9,6 +9,11 @@ namespace plat {
 
 void SetClockSpeed(double factor);  // > 0
 double ClockSpeed();
+// The host holds the program (its menu is open): platform time stands still,
+// so timers, sleeps, media and the mixer's voices wait where they are, until
+// the hold ends.
+void SetClockHeld(bool held);
+bool ClockHeld();
 // Platform time since the process started, in milliseconds / microseconds.
 uint64_t ClockNowMs();
 uint64_t ClockNowUs();

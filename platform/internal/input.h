@@ -14,10 +14,10 @@ enum class InputKind { MouseMove, ButtonDown, ButtonUp, KeyDown, KeyUp, Char, Cl
 
 struct InputEvent {
     InputKind kind = InputKind::MouseMove;
-    int x = 0, y = 0;    // display coordinates (mouse events)
-    int button = 0;      // 0 left, 1 right, 2 middle
-    UINT vk = 0;         // virtual-key code (key events)
-    bool alt = false;    // key events: Alt held (WM_SYSKEYDOWN, Alt+F4 closes)
+    int x = 0, y = 0;  // display coordinates (mouse events)
+    int button = 0;    // 0 left, 1 right, 2 middle
+    UINT vk = 0;       // virtual-key code (key events)
+    bool alt = false;  // key events: Alt held (WM_SYSKEYDOWN, Alt+F4 closes)
     bool shift = false;
     bool ctrl = false;
     unsigned char ch = 0;  // Char: the code page 1251 byte
@@ -39,7 +39,7 @@ struct MessageBoxRecord {
     std::string caption;  // UTF-8
     std::string text;     // UTF-8
     UINT type = 0;
-    int result = 0;       // 0 while open
+    int result = 0;  // 0 while open
 };
 bool IsMessageBoxOpen();
 // Presses the given button of the open message box; false when none is open.
@@ -61,6 +61,10 @@ struct CursorImage {
 bool CurrentCursorImage(CursorImage *out);
 // Bumped when the shape or visibility changes.
 uint64_t CursorGeneration();
+
+// The program's title for the desktop (UTF-8): that of its oldest visible
+// top-level window with a title; empty before it has one.
+std::string ProgramTitle();
 
 // The display's pointer position as USER last saw it.
 POINT PointerPosition();

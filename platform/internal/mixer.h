@@ -26,7 +26,24 @@ class MixVoice {
   public:
     virtual ~MixVoice() = default;
     virtual void Mix(float *out, size_t frames, double rate, MeterSink &meter) = 0;
+    // Music (the MIDI synthesizer) follows the music volume; every other
+    // voice (wave devices, PlaySound, the sound of movies) the speech volume.
+    virtual bool IsMusic() const { return false; }
 };
+
+// The listener's levels, set from the host menu: amplitude factors from 0 to 1
+// for the whole mix, for music and for speech, and mute. While the clock is
+// held, the mixer plays silence and the voices stay where they are.
+struct MixLevels {
+    float master = 1.0f, music = 1.0f, speech = 1.0f;
+    bool muted = false;
+    bool operator==(const MixLevels &) const = default;
+};
+void SetMixLevels(const MixLevels &levels);
+MixLevels CurrentMixLevels();
+// The RMS level of the mixed output (after the levels) over the last `ms`
+// milliseconds.
+float OutputLevel(int ms = 100);
 
 // Voices join and leave at any time. Once RemoveVoice returns, the voice is not
 // being mixed and never will be again. Adding the first voice starts the

@@ -18,6 +18,7 @@ struct ClockState {
     Steady::time_point realAnchor = Steady::now();
     int64_t platformAnchorUs = 0;
     double speed = 1.0;
+    bool held = false;  // the host holds the program: platform time stands
     int64_t wallAtStartMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
@@ -34,14 +35,18 @@ ClockState &State() {
 [[maybe_unused]] const bool kStarted = (State(), true);
 
 int64_t NowUsLocked(const ClockState &s, Steady::time_point real) {
+    if (s.held) return s.platformAnchorUs;
     const auto elapsedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(real - s.realAnchor).count();
     return s.platformAnchorUs + int64_t(double(elapsedNs) * s.speed / 1000.0);
 }
 
 Steady::time_point RealTimeAtLocked(const ClockState &s, int64_t platformUs) {
+    constexpr double kMaxNs = 1e17;
+    // While held, no platform instant to come is reached; waiters wake when
+    // the hold ends (speedChanged) and compute again.
+    if (s.held && platformUs > s.platformAnchorUs) return s.realAnchor + std::chrono::nanoseconds(int64_t(kMaxNs));
     const double realNs = double(platformUs - s.platformAnchorUs) * 1000.0 / s.speed;
     // Far targets (INFINITE waits) must not overflow the time point.
-    constexpr double kMaxNs = 1e17;
     return s.realAnchor + std::chrono::nanoseconds(int64_t(realNs > kMaxNs ? kMaxNs : realNs));
 }
 
@@ -58,6 +63,25 @@ void SetClockSpeed(double factor) {
         s.speed = factor;
     }
     s.speedChanged.notify_all();
+}
+
+void SetClockHeld(bool held) {
+    ClockState &s = State();
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.held == held) return;
+        const auto now = Steady::now();
+        s.platformAnchorUs = NowUsLocked(s, now);
+        s.realAnchor = now;
+        s.held = held;
+    }
+    s.speedChanged.notify_all();
+}
+
+bool ClockHeld() {
+    ClockState &s = State();
+    std::lock_guard lock(s.mutex);
+    return s.held;
 }
 
 double ClockSpeed() {

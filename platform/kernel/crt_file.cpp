@@ -33,16 +33,24 @@ struct TextStream {
     size_t pos = 0;
 };
 
-std::string TranslateText(const std::string &raw) {
-    std::string out;
-    out.reserve(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i) {
-        const char c = raw[i];
-        if (c == kCtrlZ) break;
-        if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
-        out += c;
+// In place: the text ends at its first Ctrl+Z, and the CR of each CR LF goes.
+void TranslateText(std::string *text) {
+    if (const size_t end = text->find(kCtrlZ); end != std::string::npos) text->resize(end);
+    char *const data = text->data();
+    const size_t size = text->size();
+    size_t out = 0;
+    for (size_t i = 0; i < size;) {
+        // Runs without a CR move as one block.
+        const void *cr = memchr(data + i, '\r', size - i);
+        const size_t run = cr ? size_t(static_cast<const char *>(cr) - (data + i)) : size - i;
+        if (out != i) memmove(data + out, data + i, run);
+        out += run;
+        i += run;
+        if (i >= size) break;
+        if (!(i + 1 < size && data[i + 1] == '\n')) data[out++] = '\r';
+        ++i;
     }
-    return out;
+    text->resize(out);
 }
 
 ssize_t TextRead(void *cookie, char *buf, size_t size) {
@@ -144,15 +152,16 @@ FILE *OpenStream(const char *filename, const char *mode) {
         return CookieFile(std::move(binary), BinaryRead, BinarySeek, BinaryClose);
     }
 
+    // Read into the stream's own buffer and translated there.
     auto stream = std::make_unique<TextStream>();
-    std::string raw(size_t(file->Size()), '\0');
-    const int64_t n = file->ReadAt(0, raw.data(), raw.size());
+    stream->data.resize(size_t(file->Size()));
+    const int64_t n = file->ReadAt(0, stream->data.data(), stream->data.size());
     if (n < 0) {
         errno = EIO;
         return nullptr;
     }
-    raw.resize(size_t(n));
-    stream->data = TranslateText(raw);
+    stream->data.resize(size_t(n));
+    TranslateText(&stream->data);
     return CookieFile(std::move(stream), TextRead, TextSeek, TextClose);
 }
 

@@ -132,7 +132,9 @@ std::string Quoted(const std::string &utf8) {
     return out + "\"";
 }
 
-void Finish(size_t logIndex, int result) {
+// `how`: what closed the box when it was not a button, a key or an answer
+// (empty then).
+void Finish(size_t logIndex, int result, const std::string &how = {}) {
     Registry &r = Boxes();
     MessageBoxRecord rec;
     {
@@ -140,7 +142,8 @@ void Finish(size_t logIndex, int result) {
         r.log[logIndex].result = result;
         rec = r.log[logIndex];
     }
-    Trace("msgbox", Quoted(rec.caption) + " " + Quoted(rec.text) + " -> " + ResultName(result));
+    Trace("msgbox", Quoted(rec.caption) + " " + Quoted(rec.text) + " -> " + ResultName(result) +
+                        (how.empty() ? "" : " (" + how + ")"));
 }
 
 HICON IconFor(UINT type) {
@@ -389,6 +392,7 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     int result = 0;
     bool quit = false;
     int quitCode = 0;
+    std::string how;
     if (s.hwnd) {
         SetWindowLongA(s.hwnd, GWL_USERDATA, LONG_PTR(&s));
         ShowWindow(s.hwnd, SW_SHOW);
@@ -405,6 +409,7 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
                     // goes on to the loop that waits for it.
                     quit = true;
                     quitCode = int(m.wParam);
+                    how = "closed by WM_QUIT";
                     Close(s, EscapeResult(s));
                     break;
                 }
@@ -415,7 +420,10 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
             // Another thread asked: the window thread's loop runs the box.
             std::unique_lock lk(reg.mutex);
             reg.answered.wait(lk, [&] { return s.result != 0 || !IsWindow(s.hwnd); });
-            if (!s.result) s.result = EscapeResult(s);
+            if (!s.result) {
+                s.result = EscapeResult(s);
+                how = "closed with its window";
+            }
         }
         result = s.result;
         {
@@ -424,6 +432,7 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
         }
     } else {
         result = EscapeResult(s);
+        how = "no window could be made";
     }
     // The owner comes back before the box goes, so it takes the activation.
     for (HWND h : disabled) EnableWindow(h, TRUE);
@@ -434,7 +443,7 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     if (focusBefore && IsWindow(focusBefore) && IsWindowEnabled(focusBefore) && IsWindowVisible(focusBefore) &&
         GetFocus() != focusBefore)
         SetFocus(focusBefore);
-    Finish(s.logIndex, result);
+    Finish(s.logIndex, result, how);
     if (quit) PostQuitMessage(quitCode);
     return result;
 }

@@ -12,6 +12,7 @@
 
 #include "internal/clock.h"
 #include "internal/content_path.h"
+#include "internal/cp1251.h"
 #include "internal/trace.h"
 #include "winmm/mci_command.h"
 #include "winmm/mci_devices.h"
@@ -218,7 +219,32 @@ void TraceCommand(const char *text, const Command &cmd, bool parsed, uint32_t er
             t.lastStatus.erase(key);
         }
     }
-    Trace("mci", line);
+    // The program's commands are code page 1251, like its file names; the
+    // trace is UTF-8 throughout.
+    Trace("mci", Cp1251ToUtf8(line));
+}
+
+// Pollers send the same few status queries over and over: each thread keeps
+// the parse of its last few, which depends on nothing but the text.
+struct ParsedStatus {
+    std::string text;
+    Command cmd;
+};
+constexpr size_t kKeptParses = 4;
+thread_local ParsedStatus keptParses[kKeptParses];
+thread_local size_t nextKeptParse = 0;
+
+const Command *KeptParse(const char *text) {
+    for (const ParsedStatus &p : keptParses)
+        if (!p.text.empty() && p.text == text) return &p.cmd;
+    return nullptr;
+}
+
+void KeepParse(const char *text, const Command &cmd) {
+    ParsedStatus &slot = keptParses[nextKeptParse];
+    nextKeptParse = (nextKeptParse + 1) % kKeptParses;
+    slot.text = text;
+    slot.cmd = cmd;
 }
 
 }  // namespace
@@ -244,10 +270,16 @@ using namespace plat::mci;
 MCIERROR WINAPI mciSendStringA(LPCSTR lpstrCommand, LPSTR lpstrReturnString, UINT uReturnLength, HWND) {
     if (lpstrReturnString && uReturnLength) lpstrReturnString[0] = 0;
     if (!lpstrCommand) return MCIERR_NULL_PARAMETER_BLOCK;
-    Command cmd;
     std::string answer;
+    if (const Command *status = KeptParse(lpstrCommand)) {
+        const uint32_t err = DeviceCommand(*status, lpstrReturnString, uReturnLength, &answer);
+        TraceCommand(lpstrCommand, *status, true, err, answer);
+        return err;
+    }
+    Command cmd;
     uint32_t err = ParseCommand(lpstrCommand, &cmd);
     const bool parsed = err == 0;
+    if (parsed && cmd.verb == Verb::Status) KeepParse(lpstrCommand, cmd);
     if (parsed) {
         if (cmd.verb == Verb::Open)
             err = OpenCommand(cmd);

@@ -4,6 +4,9 @@
 #include "internal/mixer.h"
 
 #include <SDL.h>
+#ifdef ROVENGAL_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -63,6 +66,10 @@ struct MixerState {
 
     std::atomic<uint64_t> mixedFrames{0};
 
+    std::mutex levelsMutex;
+    MixLevels levels;
+    MeterHistory output;  // under meterMutex
+
     ~MixerState() {
         StopSinkLocked();
         std::lock_guard lock(mixMutex);
@@ -116,22 +123,57 @@ void CommitMeters(MixerState &s, const BlockMeter &meter, size_t frames) {
     }
 }
 
+void CommitOutput(MixerState &s, const float *out, size_t frames) {
+    double sum = 0;
+    for (size_t i = 0; i < frames * kMixChannels; ++i) sum += double(out[i]) * out[i];
+    std::lock_guard lock(s.meterMutex);
+    MeterHistory &h = s.output;
+    h.blocks.emplace_back(frames, sum);
+    h.frames += frames;
+    while (h.frames > kMeterKeepFrames + frames && !h.blocks.empty()) {
+        h.frames -= h.blocks.front().first;
+        h.blocks.pop_front();
+    }
+}
+
+float LevelOf(const MeterHistory &h, int ms) {
+    if (ms <= 0) return 0.0f;
+    const size_t want = size_t(int64_t(ms) * kMixRate / 1000);
+    size_t frames = 0;
+    double sum = 0;
+    for (auto b = h.blocks.rbegin(); b != h.blocks.rend() && frames < want; ++b) {
+        frames += b->first;
+        sum += b->second;
+    }
+    return frames ? float(std::sqrt(sum / double(frames * kMixChannels))) : 0.0f;
+}
+
 void MixBlock(float *out, size_t frames) {
     MixerState &s = State();
     BlockMeter meter;
+    MixLevels levels;
+    {
+        std::lock_guard lock(s.levelsMutex);
+        levels = s.levels;
+    }
     {
         std::lock_guard lock(s.mixMutex);
         std::fill(out, out + frames * kMixChannels, 0.0f);
         s.scratch.resize(frames * kMixChannels);
         const double rate = ClockSpeed();
+        // A held program's voices stay where they are: nothing is pulled.
+        const bool held = ClockHeld();
         for (const auto &voice : s.voices) {
+            if (held) break;
             std::fill(s.scratch.begin(), s.scratch.end(), 0.0f);
             voice->Mix(s.scratch.data(), frames, rate, meter);
-            for (size_t i = 0; i < s.scratch.size(); ++i) out[i] += s.scratch[i];
+            const float gain = levels.muted ? 0.0f : levels.master * (voice->IsMusic() ? levels.music : levels.speech);
+            for (size_t i = 0; i < s.scratch.size(); ++i) out[i] += s.scratch[i] * gain;
         }
         for (size_t i = 0; i < frames * kMixChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
     }
     CommitMeters(s, meter, frames);
+    CommitOutput(s, out, frames);
     s.mixedFrames.fetch_add(frames, std::memory_order_relaxed);
 }
 
@@ -178,8 +220,18 @@ void StartHeadlessLocked(MixerState &s) {
     s.headless = std::thread(HeadlessLoop, &s);
 }
 
+#ifdef ROVENGAL_HAVE_ALSA
+// ALSA's library reports every device it probes and cannot open on standard
+// error; a machine without a sound card would print a screenful. The host says
+// in one line that sound is off instead.
+void QuietAlsaErrors(const char *, int, const char *, int, const char *, ...) {}
+#endif
+
 bool StartSdlLocked(MixerState &s) {
     HookExit();
+#ifdef ROVENGAL_HAVE_ALSA
+    snd_lib_error_set_handler(QuietAlsaErrors);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = kMixRate;
@@ -207,14 +259,15 @@ void EnsureSink() {
 
 }  // namespace
 
-void StartAudio(const AudioOptions &options) {
+bool StartAudio(const AudioOptions &options) {
     SetSoundFontPath(options.soundFont);
     MixerState &s = State();
     std::lock_guard lock(s.controlMutex);
-    if (s.manual) return;
+    if (s.manual) return true;
     s.StopSinkLocked();
-    if (options.output == AudioOutput::Sdl && StartSdlLocked(s)) return;
+    if (options.output == AudioOutput::Sdl && StartSdlLocked(s)) return true;
     StartHeadlessLocked(s);
+    return options.output != AudioOutput::Sdl;
 }
 
 void StopAudio() {
@@ -247,15 +300,27 @@ float VoiceLevel(const std::string &name, int ms) {
     MixerState &s = State();
     std::lock_guard lock(s.meterMutex);
     auto it = s.meters.find(name);
-    if (it == s.meters.end() || ms <= 0) return 0.0f;
-    const size_t want = size_t(int64_t(ms) * kMixRate / 1000);
-    size_t frames = 0;
-    double sum = 0;
-    for (auto b = it->second.blocks.rbegin(); b != it->second.blocks.rend() && frames < want; ++b) {
-        frames += b->first;
-        sum += b->second;
-    }
-    return frames ? float(std::sqrt(sum / double(frames * kMixChannels))) : 0.0f;
+    if (it == s.meters.end()) return 0.0f;
+    return LevelOf(it->second, ms);
+}
+
+float OutputLevel(int ms) {
+    MixerState &s = State();
+    std::lock_guard lock(s.meterMutex);
+    return LevelOf(s.output, ms);
+}
+
+void SetMixLevels(const MixLevels &levels) {
+    MixerState &s = State();
+    std::lock_guard lock(s.levelsMutex);
+    s.levels = levels;
+    for (float *v : {&s.levels.master, &s.levels.music, &s.levels.speech}) *v = std::clamp(*v, 0.0f, 1.0f);
+}
+
+MixLevels CurrentMixLevels() {
+    MixerState &s = State();
+    std::lock_guard lock(s.levelsMutex);
+    return s.levels;
 }
 
 std::vector<std::string> MeteredVoices() {

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <condition_variable>
 #include <filesystem>
+#include <iterator>
 #include <mutex>
+#include <vector>
 
 #include "internal/mixer.h"
 #include "internal/trace.h"
@@ -14,6 +16,12 @@ namespace plat {
 namespace {
 
 constexpr int kChannels = 16;
+// Channels past the songs' own that never play: each holds one preset a song
+// selects somewhere, so its samples are loaded when the song opens (on the
+// caller's thread, not in the middle of a sound block) and stay loaded while
+// it is open. Presets beyond these load when the song selects them.
+constexpr int kHoldersPerSong = 16;
+constexpr int kSongChannels = kChannels * synth::kMaxSongs;
 constexpr int kBlock = 64;                            // the synth's own block: events land between blocks
 constexpr size_t kTailFrames = size_t(kMixRate) * 3;  // released notes ring this long after a stop
 
@@ -21,6 +29,51 @@ std::mutex gFontMutex;
 std::string gFontPath;
 
 int SynthChannel(int slot, int channel) { return channel * synth::kMaxSongs + slot; }
+int HolderChannel(int slot, int holder) { return kSongChannels + slot * kHoldersPerSong + holder; }
+
+// One preset choice of a song: the channel it is made on (drums or not), the
+// bank selects in force (-1: none since the reset) and the program.
+struct PresetChoice {
+    bool drums;
+    int bankMsb, bankLsb, program;
+    bool operator==(const PresetChoice &) const = default;
+};
+
+// What a song selects: every distinct preset choice in the order it makes
+// them, and the channels that play notes before any program change of their
+// own (they play the preset a reset channel starts with).
+struct SongPresets {
+    std::vector<PresetChoice> choices;
+    uint16_t defaultChannels = 0;  // bit per channel
+};
+
+SongPresets PresetsOf(const MidiSong &song) {
+    SongPresets presets;
+    int msb[kChannels], lsb[kChannels];
+    std::fill(std::begin(msb), std::end(msb), -1);
+    std::fill(std::begin(lsb), std::end(lsb), -1);
+    uint16_t chosen = 0;
+    for (const MidiEvent &e : song.events) {
+        const int c = e.status & 0x0F;
+        switch (e.status & 0xF0) {
+            case 0x90:
+                if (e.data2 && !(chosen & (1u << c))) presets.defaultChannels |= uint16_t(1u << c);
+                break;
+            case 0xB0:
+                if (e.data1 == 0) msb[c] = e.data2;
+                if (e.data1 == 32) lsb[c] = e.data2;
+                break;
+            case 0xC0: {
+                chosen |= uint16_t(1u << c);
+                const PresetChoice choice{c == 9, msb[c], lsb[c], e.data1};
+                if (std::find(presets.choices.begin(), presets.choices.end(), choice) == presets.choices.end())
+                    presets.choices.push_back(choice);
+                break;
+            }
+        }
+    }
+    return presets;
+}
 
 void LogToTrace(int level, const char *message, void *) {
     if (level <= FLUID_ERR) Trace("fluidsynth", message ? message : "");
@@ -39,19 +92,24 @@ struct Slot {
     double endUs = 0;
     double loopUs = 0;
     bool repeat = false;
+    uint16_t defaultChannels = 0;      // channels that start on the reset preset
     size_t quietFrames = kTailFrames;  // frames since it last played
     std::vector<float> out;            // this block, interleaved
 };
 
 class Hub : public MixVoice {
   public:
+    bool IsMusic() const override { return true; }
     Hub() {
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
             fluid_set_log_function(level, level <= FLUID_ERR ? LogToTrace : nullptr, nullptr);
         settings_ = new_fluid_settings();
         if (!settings_) return;
         fluid_settings_setnum(settings_, "synth.sample-rate", kMixRate);
-        fluid_settings_setint(settings_, "synth.midi-channels", kChannels * synth::kMaxSongs);
+        fluid_settings_setint(settings_, "synth.midi-channels", kSongChannels + kHoldersPerSong * synth::kMaxSongs);
+        // Only the samples of the presets some channel has selected are in
+        // memory, not the whole SoundFont.
+        fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
         fluid_settings_setint(settings_, "synth.audio-groups", synth::kMaxSongs);
         fluid_settings_setint(settings_, "synth.audio-channels", synth::kMaxSongs);
         fluid_settings_setint(settings_, "synth.reverb.active", 0);
@@ -62,7 +120,10 @@ class Hub : public MixVoice {
         const std::string font = FindSoundFont();
         if (!font.empty() && fluid_synth_sfload(synth_, font.c_str(), 1) != FLUID_FAILED) hasFont_ = true;
         if (!hasFont_) Trace("fluidsynth", "no SoundFont: MIDI plays silently");
-        for (int s = 0; s < synth::kMaxSongs; ++s) ResetChannels(s);
+        for (int s = 0; s < synth::kMaxSongs; ++s) {
+            ResetChannels(s);
+            ReleaseHolders(s);
+        }
     }
     ~Hub() override {
         if (synth_) delete_fluid_synth(synth_);
@@ -124,18 +185,46 @@ class Hub : public MixVoice {
     // power-on state, so nothing hangs and the next song starts clean.
     void ResetChannels(int slot) {
         if (!synth_) return;
-        for (int c = 0; c < kChannels; ++c) {
-            const int ch = SynthChannel(slot, c);
-            fluid_synth_all_sounds_off(synth_, ch);
-            fluid_synth_set_channel_type(synth_, ch, c == 9 ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC);
-            fluid_synth_cc(synth_, ch, 121, 0);  // reset all controllers
-            fluid_synth_cc(synth_, ch, 7, 100);
-            fluid_synth_cc(synth_, ch, 10, 64);
-            fluid_synth_cc(synth_, ch, 11, 127);
-            fluid_synth_pitch_bend(synth_, ch, 8192);
-            fluid_synth_bank_select(synth_, ch, c == 9 ? 128 : 0);
+        const uint16_t withPreset = slots_[slot].defaultChannels;
+        for (int c = 0; c < kChannels; ++c) ResetChannel(SynthChannel(slot, c), c == 9, (withPreset >> c) & 1);
+    }
+
+    // A channel's state after a reset, as the song's channels start. Only a
+    // channel that plays on the reset preset selects it; the others hold none,
+    // so no samples are kept for them.
+    void ResetChannel(int ch, bool drums, bool withPreset) {
+        fluid_synth_all_sounds_off(synth_, ch);
+        fluid_synth_set_channel_type(synth_, ch, drums ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC);
+        fluid_synth_cc(synth_, ch, 121, 0);  // reset all controllers
+        fluid_synth_cc(synth_, ch, 7, 100);
+        fluid_synth_cc(synth_, ch, 10, 64);
+        fluid_synth_cc(synth_, ch, 11, 127);
+        fluid_synth_pitch_bend(synth_, ch, 8192);
+        fluid_synth_bank_select(synth_, ch, drums ? 128 : 0);
+        if (withPreset)
             fluid_synth_program_change(synth_, ch, 0);
+        else
+            fluid_synth_unset_program(synth_, ch);
+    }
+
+    // Makes the same choices as the song on holder channels in the same
+    // state, so each holds the very preset the song's channel will get.
+    void HoldPresets(int slot, const std::vector<PresetChoice> &choices) {
+        if (!synth_ || !hasFont_) return;
+        for (size_t i = 0; i < choices.size() && i < kHoldersPerSong; ++i) {
+            const PresetChoice &c = choices[i];
+            const int ch = HolderChannel(slot, int(i));
+            ResetChannel(ch, c.drums, false);
+            if (c.bankMsb >= 0) fluid_synth_cc(synth_, ch, 0, c.bankMsb);
+            if (c.bankLsb >= 0) fluid_synth_cc(synth_, ch, 32, c.bankLsb);
+            fluid_synth_program_change(synth_, ch, c.program);
         }
+    }
+
+    // The holders go back to the preset every reset channel has anyway.
+    void ReleaseHolders(int slot) {
+        if (!synth_) return;
+        for (int i = 0; i < kHoldersPerSong; ++i) ResetChannel(HolderChannel(slot, i), false, false);
     }
 
     void NotesOff(int slot) {
@@ -280,7 +369,10 @@ Song Open(std::shared_ptr<const MidiSong> song, const std::string &name) {
         s.name = name;
         s.song = std::move(song);
         s.endUs = double(s.song->lengthUs);
+        const SongPresets presets = PresetsOf(*s.song);
+        s.defaultChannels = presets.defaultChannels;
         hub->ResetChannels(k);
+        hub->HoldPresets(k, presets.choices);
         return {k, s.id};
     }
     return {};
@@ -292,8 +384,9 @@ void Close(Song song) {
         std::lock_guard lock(hub->mutex_);
         Slot *s = Find(*hub, song);
         if (!s) return;
-        hub->ResetChannels(song.slot);
         *s = Slot();
+        hub->ResetChannels(song.slot);
+        hub->ReleaseHolders(song.slot);
     }
     hub->changed_.notify_all();
 }

@@ -17,6 +17,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -267,6 +269,7 @@ class VideoDevice : public Device {
         audioFrame_.reset(av_frame_alloc());
         std::lock_guard registered(Guard().devicesMutex);
         thread_ = std::thread([this] { Run(); });
+        pthread_setname_np(thread_.native_handle(), "movie");  // for profilers and the benchmarks
         Guard().devices.insert(this);
     }
     ~VideoDevice() override {

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host/host_menu.h"
+#include "internal/clock.h"
 #include "navigation_app.h"
 #include "shell/shell_globals.h"
 
@@ -136,42 +138,29 @@ TEST_F(OptionsTest, ClickOutsideOnlyClosesItEvenOnAScreenButton) {
     EXPECT_NE(SectionRecord(), nullptr);
 }
 
-// A stand-in for the host's volume control: the first program the layer
-// looks for, first on the path, leaving a mark when it runs.
-class StandInMixer {
-  public:
-    StandInMixer() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "nav-mixer-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        folder_ = pattern;
-        marker_ = folder_ / "started";
-        const std::filesystem::path program = folder_ / "pavucontrol";
-        std::ofstream(program) << "#!/bin/sh\n: > \"" << marker_.string() << "\"\n";
-        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-        const char *path = std::getenv("PATH");
-        setenv("PATH", (folder_.string() + ":" + (path ? path : "")).c_str(), 1);
-    }
-    ~StandInMixer() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    bool Started() const { return std::filesystem::exists(marker_); }
-
-  private:
-    std::filesystem::path folder_, marker_;
-};
-
-TEST_F(OptionsTest, VolumeRowClosesTheWindowThenStartsTheVolumeControl) {
-    StandInMixer mixer;
+TEST_F(OptionsTest, VolumeRowClosesTheWindowThenOpensTheHostMenusVolumePage) {
+    const std::filesystem::path config =
+        std::filesystem::path(::testing::TempDir()) / ("volume-row-" + std::to_string(getpid()));
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     StartGuide();
+    plat::ConnectHostMenu(false);
     const uint32_t under = App().Pixel(kPopupProbe.x, kPopupProbe.y);
     OpenOptions();
     App().Click(kVolumeRow.x, kVolumeRow.y);
-    ASSERT_TRUE(App().WaitTrace("exec", "SndVol32.Exe -> pavucontrol"));
+    ASSERT_TRUE(App().WaitTrace("exec", "SndVol32.Exe -> the host menu's volume page"));
+    EXPECT_TRUE(plat::TheHostMenu().IsOpen());
+    EXPECT_EQ(plat::TheHostMenu().CurrentPage(), plat::HostMenu::Page::Volume);
+    EXPECT_TRUE(plat::ClockHeld());
+    // F12 (from the window or a script) closes it; the guide goes on.
+    plat::InputEvent f12{.kind = plat::InputKind::KeyDown, .vk = VK_F12};
+    EXPECT_TRUE(plat::TheHostMenu().HandleInput(f12));
+    EXPECT_FALSE(plat::ClockHeld());
     ExpectClosed(under);
-    EXPECT_TRUE(App().WaitUntil([&] { return mixer.Started(); }));
     EXPECT_EQ(MusicEnabled, 1);
     EXPECT_EQ(SpeechEnabled, 1);
+    plat::DisconnectHostMenu();
+    std::error_code ignored;
+    std::filesystem::remove_all(config, ignored);
 }
 
 class ExitTest : public NavigationTest {

@@ -6,15 +6,19 @@
 #include <stdlib.h>
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "disc_copy.h"
 #include "glossary/glossary_window.h"
+#include "host/host_menu.h"
+#include "internal/clock.h"
 #include "internal/cp1251.h"
 #include "navigation_app.h"
 #include "screens/section_screen.h"
@@ -185,6 +189,32 @@ TEST_F(ShowTest, TopicButtonStartsItsShowWhichRunsToItsLastFrame) {
     ASSERT_TRUE(App().WaitUntil([&] { return Count(Speech("Cottedges", 3)) == 2; }));
     ASSERT_TRUE(WaitState([](const ShowState &s) { return !s.playing; }));
     EXPECT_EQ(State().index, 2);
+}
+
+// The host menu holds the show where it is: no frame, no command, no time
+// passes while it is open, and the show goes on once it closes.
+TEST_F(ShowTest, HostMenuHoldsARunningShowUntilItCloses) {
+    StartOn();
+    StartShow(kCottedges, 0);
+    ASSERT_TRUE(WaitState([](const ShowState &s) { return s.playing && s.index == 0; }));
+    plat::InputEvent f12{.kind = plat::InputKind::KeyDown, .vk = VK_F12};
+    ASSERT_TRUE(plat::TheHostMenu().HandleInput(f12));
+    ASSERT_TRUE(plat::TheHostMenu().IsOpen());
+    // The window thread is held too (it may be waiting on the show's clock):
+    // what the show does is read from the outside. A command already under
+    // way when the menu opened may still finish: let it, then count.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const size_t commands = App().TraceLines("mci").size();
+    const uint64_t clock = plat::ClockNowMs();
+    // 1.5 s of real time is 30 s of the show at speed 20: more than a frame.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(App().TraceLines("mci").size(), commands) << "the show sent commands while held";
+    EXPECT_EQ(plat::ClockNowMs(), clock);
+    EXPECT_TRUE(ShowsPicture(0, 1)) << "the show moved on to another picture while held";
+
+    ASSERT_TRUE(plat::TheHostMenu().HandleInput(f12));
+    EXPECT_FALSE(plat::TheHostMenu().IsOpen());
+    EXPECT_TRUE(WaitState([](const ShowState &s) { return s.index > 0; })) << "the show did not go on";
 }
 
 struct SectionTopics {

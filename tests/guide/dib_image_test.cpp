@@ -116,6 +116,27 @@ INSTANTIATE_TEST_SUITE_P(Depths, DecodeForDisplayTest,
                                            DepthCase{32, false}),
                          [](const auto &info) { return std::to_string(info.param.bits) + "bits"; });
 
+// The noise is the generator's own sequence from the seed 17386, byte after
+// byte over a picture longer than one period of the noise's bits, and the
+// generator then stands where as many draws would have left it.
+TEST(DecodeForDisplay, NoiseIsTheSeededSequenceAndTheGeneratorGoesOnFromIt) {
+    ContentFolder disc;
+    plat::CreateDisplay(800, 600, 16);
+    constexpr int w = 512, h = 400;  // 614400 bytes
+    WriteJpeg("big.jpg", w, h);
+    const std::vector<BYTE> plain = Plain("big.jpg");
+    const std::vector<BYTE> dithered = Decoded("big.jpg");
+    const int after = NextSharedRandom();
+    ASSERT_EQ(plain.size(), size_t(3 * w * h));
+    ASSERT_EQ(dithered.size(), plain.size());
+    SeedSharedRandom(17386);
+    for (size_t i = 0; i < plain.size(); ++i) {
+        const int sum = plain[i] + NextSharedRandom() % 8;
+        ASSERT_EQ(dithered[i], sum > 255 ? 255 : sum) << "byte " << i;
+    }
+    EXPECT_EQ(after, NextSharedRandom());
+}
+
 TEST(DecodeForDisplay, MissingFileKeepsThePlaceholder) {
     ContentFolder disc;
     DibImage image(24, 800, 600);

@@ -3,8 +3,8 @@
 #   install_test.sh PART CMAKE BUILD_DIR WORK_DIR HAS_CHECKER [DISC]
 # PART: layout (the files, the desktop entry, a DESTDIR install, the installed
 # launcher finding the installed program), launcher (its arguments, against a
-# stand-in program) or sample_disc (the desktop entry's command runs the
-# installed guide on the sample disc).
+# stand-in program) or sample_disc (the desktop entry's command without a CD
+# runs the installed guide on the installed sample disc).
 set -euo pipefail
 part=$1 cmake=$2 build=$3 work=$4 has_checker=$5 disc=${6:-}
 
@@ -46,6 +46,8 @@ check_layout() {
     local icon=$prefix/share/icons/hicolor/scalable/apps/rovengal.svg
     [ -f "$desktop" ] || fail "no desktop entry"
     [ -f "$icon" ] || fail "no icon"
+    # The sample disc, for a machine without the CD.
+    [ -f "$prefix/share/rovengal/disc/Main_Window/Start.Avi" ] || fail "the sample disc is not installed"
 
     if [ -f "$desktop" ]; then
         [ "$(head -n 1 "$desktop")" = "[Desktop Entry]" ] || fail "desktop entry does not start with its group"
@@ -153,45 +155,65 @@ STANDIN
     STANDIN_EXIT=7 "$bin/rovengal-disc" /media/cdrom || rc=$?
     [ "$rc" = 7 ] || fail "launcher exit code $rc, expected the program's 7"
 
-    # No disc given and no CD mounted: usage, exit code 2, no program run.
+    # No disc given, no CD mounted and no sample disc: usage, exit code 2, and
+    # the program only shows the reason in a message window.
     rm -f "$ARGS_FILE"
     rc=0
     ROVENGAL_MOUNTS=/dev/null "$bin/rovengal-disc" --window 2>"$work/stderr" || rc=$?
     [ "$rc" = 2 ] || fail "launcher without a disc: exit code $rc, expected 2"
     grep -q '^usage: rovengal-disc' "$work/stderr" || fail "launcher without a disc prints no usage"
-    [ ! -e "$ARGS_FILE" ] || fail "launcher without a disc started the program"
+    local got
+    got=$(head -n 1 "$ARGS_FILE" 2>/dev/null || true)
+    [ "$got" = --show-message ] || fail "launcher without a disc ran the program with '$got', not --show-message"
+    grep -q 'компакт-диск' "$ARGS_FILE" 2>/dev/null || fail "the launcher's message names no CD"
+
+    # No CD but the sample disc beside the launcher: the sample disc starts.
+    mkdir -p "$work/standin/share/rovengal/disc"
+    rm -f "$ARGS_FILE"
+    rc=0
+    ROVENGAL_MOUNTS=/dev/null "$bin/rovengal-disc" --window 2>"$work/stderr" || rc=$?
+    [ "$rc" = 0 ] || fail "launcher with the sample disc: exit code $rc"
+    got=$(paste -sd '|' "$ARGS_FILE" 2>/dev/null || true)
+    [ "$got" = "--disc|$work/standin/share/rovengal/disc|--window" ] || fail "launcher with the sample disc: program got '$got'"
 }
 
 check_sample_disc() {
-    [ -d "$disc" ] || { echo "FAIL: no sample disc at $disc" >&2; exit 1; }
     local prefix=$work/prefix
     install_into "$prefix"
     export PATH=$prefix/bin:$PATH
-    # The desktop entry's command with the disc as its file, the way a file
-    # manager opens a folder with it, on the headless display.
+    # The desktop entry's command as a desktop menu runs it: no file, and no
+    # CD in the drive. The installed sample disc starts.
     local exec
     exec=$(entry_value "$prefix/share/applications/rovengal.desktop" Exec)
     local -a argv=()
     local word
     for word in $exec; do
         case $word in
-        %f | %F | %u | %U) argv+=("$disc") ;;
         %?) ;;
         *) argv+=("$word") ;;
         esac
     done
+    export ROVENGAL_MOUNTS=/dev/null
+    # Nothing of the user's settings or pictures is touched.
+    export XDG_CONFIG_HOME=$work/config XDG_PICTURES_DIR=$work/pictures
     # Past both intros to the main screen. The clock runs from the process's
     # start, and a sanitizer build on a busy machine spends seconds before the
     # first film, so the wait is 200 s of the sped-up clock (10 s of real time)
-    # although the films and pauses take 11 s of it.
-    printf 'wait 200000\nidle\nsnapshot %s\nquit\n' "$work/shot.png" >"$work/script.txt"
+    # although the films and pauses take 11 s of it. Then a screenshot by its
+    # key, and quitting through the host menu (F12, its last row).
+    printf 'wait 200000\nidle\nsnapshot %s\nkey PrintScreen\nkey F12\nkey End\nkey Enter\n' "$work/shot.png" \
+        >"$work/script.txt"
     local rc=0
     (cd "$work" && timeout 120 "${argv[@]}" --headless --speed 20 --script script.txt --trace trace.txt) \
         >"$work/out.log" 2>&1 || rc=$?
     [ "$rc" = 0 ] || { cat "$work/out.log" >&2; fail "the installed guide exited with $rc"; }
+    grep -q 'starting the sample disc' "$work/out.log" || fail "the launcher did not say it starts the sample disc"
     grep -q '^mci: open "Main_Window\\Start.Avi"' "$work/trace.txt" || fail "the installed guide played no intro of the disc"
     grep -q '^mci: open "Music\\.*" alias Music -> 0' "$work/trace.txt" || fail "the installed guide reached no main screen"
+    grep -q '^host: quit from the menu' "$work/trace.txt" || fail "the host menu's quit did not end the guide"
     if grep '^missing:' "$work/trace.txt" >&2; then fail "the installed guide missed files of the sample disc"; fi
+    compgen -G "$work/pictures/rovengal-*.png" >/dev/null || fail "Print Screen wrote no screenshot"
+    [ ! -e "$work/config" ] || fail "settings were written although none changed"
     # The display shows a picture, not a blank screen.
     python3 -c 'import sys, zlib
 d = open(sys.argv[1], "rb").read()

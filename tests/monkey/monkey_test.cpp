@@ -112,9 +112,9 @@ class TraceTail {
             std::string line = std::string(channel) + ": " + std::string(details);
             if (channel == "exec") {
                 ++execs_;
-                // The path holds no program: anything but "not started" means
-                // a host program ran.
-                if (details.find("-> no host program installed") == std::string_view::npos &&
+                // The run has no host menu to be the volume control: anything
+                // but "not started" means something ran.
+                if (details.find("-> no volume control") == std::string_view::npos &&
                     details.find("-> unknown program") == std::string_view::npos)
                     started_.push_back(line);
             }

@@ -61,6 +61,11 @@ UINT VirtualKeyFor(SDL_Keycode sym, SDL_Scancode scancode) {
             return VK_MENU;
         case SDL_SCANCODE_PAUSE:
             return VK_PAUSE;
+        case SDL_SCANCODE_PRINTSCREEN:
+            return VK_SNAPSHOT;
+        case SDL_SCANCODE_MUTE:
+        case SDL_SCANCODE_AUDIOMUTE:
+            return VK_VOLUME_MUTE;
         case SDL_SCANCODE_CAPSLOCK:
             return VK_CAPITAL;
         case SDL_SCANCODE_KP_0:

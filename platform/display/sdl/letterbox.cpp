@@ -36,6 +36,27 @@ Letterbox ComputeLetterbox(int outW, int outH, int displayW, int displayH, bool 
     return box;
 }
 
+ScalePlan PlanScaling(int outW, int outH, int displayW, int displayH, ScaleMode mode) {
+    ScalePlan plan;
+    plan.box = ComputeLetterbox(outW, outH, displayW, displayH, mode == ScaleMode::Integer);
+    const Letterbox &box = plan.box;
+    if (box.w <= 0 || box.h <= 0) return plan;
+    const bool exact = box.w % displayW == 0 && box.h % displayH == 0 && box.w / displayW == box.h / displayH;
+    if (mode == ScaleMode::Smooth || (mode == ScaleMode::Integer && !exact)) {
+        // Integer scaling that had to shrink filters like smooth scaling.
+        plan.linear = !(box.w == displayW && box.h == displayH);
+        return plan;
+    }
+    if (exact) return plan;  // a whole factor: nearest pixel is already sharp
+    const int n = std::max((box.w + displayW - 1) / displayW, (box.h + displayH - 1) / displayH);
+    plan.linear = true;
+    if (n > 1) {
+        plan.stageW = displayW * n;
+        plan.stageH = displayH * n;
+    }
+    return plan;
+}
+
 DisplayPoint WindowToDisplay(const PointerMap &map, int windowX, int windowY) {
     DisplayPoint p;
     if (map.box.w <= 0 || map.box.h <= 0 || map.displayW <= 0 || map.displayH <= 0) return p;
@@ -50,6 +71,27 @@ DisplayPoint WindowToDisplay(const PointerMap &map, int windowX, int windowY) {
     p.x = int(std::clamp<int64_t>(dx, 0, map.displayW - 1));
     p.y = int(std::clamp<int64_t>(dy, 0, map.displayH - 1));
     return p;
+}
+
+bool ParseScaleMode(std::string_view name, ScaleMode *out) {
+    static constexpr ScaleMode kModes[] = {ScaleMode::Sharp, ScaleMode::Integer, ScaleMode::Smooth};
+    for (ScaleMode m : kModes)
+        if (name == ScaleModeName(m)) {
+            *out = m;
+            return true;
+        }
+    return false;
+}
+
+const char *ScaleModeName(ScaleMode mode) {
+    switch (mode) {
+        case ScaleMode::Integer:
+            return "integer";
+        case ScaleMode::Smooth:
+            return "smooth";
+        default:
+            return "sharp";
+    }
 }
 
 int FittingScale(int usableW, int usableH, int displayW, int displayH) {

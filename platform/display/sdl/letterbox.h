@@ -1,6 +1,7 @@
 // Where the virtual display lands in the window, and the way back from window
 // coordinates to display coordinates for the pointer.
 #pragma once
+#include "internal/backend.h"
 
 namespace plat {
 
@@ -14,6 +15,18 @@ struct Letterbox {
 // fits, so every display pixel becomes an equal square; smooth scaling fills
 // as much as the aspect allows.
 Letterbox ComputeLetterbox(int outW, int outH, int displayW, int displayH, bool integerScale);
+
+// How a frame reaches the output in a scaling mode. The picture always covers
+// `box`; sharp scaling that cannot land on a whole factor first enlarges the
+// display by whole pixels to `stageW` x `stageH` (the smallest multiple that
+// covers the box) and filters that down, so every display pixel keeps the
+// same width and only its edges are blended.
+struct ScalePlan {
+    Letterbox box;
+    int stageW = 0, stageH = 0;  // 0: the display goes to the box directly
+    bool linear = false;         // the last step filters (else nearest pixel)
+};
+ScalePlan PlanScaling(int outW, int outH, int displayW, int displayH, ScaleMode mode);
 
 // How the window relates to its output: window coordinates (what mouse events
 // carry) can differ from output pixels on high-density screens.

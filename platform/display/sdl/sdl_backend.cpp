@@ -1,7 +1,12 @@
 // The desktop presenter: one display thread owns SDL's video side (window,
 // renderer, events, cursors). It polls the display's generation, so any thread
 // that draws is shown without the window thread's help, and presents at most
-// once per monitor refresh.
+// once per monitor refresh. Each frame is copied with the host menu drawn
+// over it (while that is open), uploaded, and scaled to the window as the
+// scaling plan of the current mode says (PlanScaling decides, CurrentPlan,
+// Upload and Render carry it out): to a texture of the display's size, or for
+// sharp scaling off a whole factor to a stage enlarged by whole pixels, which
+// the renderer then filters down.
 #include "display/sdl/sdl_backend.h"
 
 #include <SDL.h>
@@ -18,6 +23,8 @@
 
 #include "display/sdl/event_translator.h"
 #include "display/sdl/letterbox.h"
+#include "display/sdl/window_icon.h"
+#include "host/host_menu.h"
 #include "internal/backend.h"
 #include "internal/display.h"
 #include "internal/world_lock.h"
@@ -84,8 +91,20 @@ PresentState g_present;
 
 class DisplayThread {
   public:
-    explicit DisplayThread(const SdlOptions &options) : options_(options) {}
+    explicit DisplayThread(const SdlOptions &options) : options_(options), mode_(options.mode) {}
     ~DisplayThread() { Stop(); }
+
+    void SetMode(ScaleMode mode) {
+        mode_ = mode;
+        wake_ = true;
+    }
+    ScaleMode Mode() const { return mode_; }
+    void RequestFullscreen(bool on) {
+        fullscreenWanted_ = on ? 1 : 0;
+        wake_ = true;
+    }
+    bool Fullscreen() const { return fullscreenNow_; }
+    const std::string &Warning() const { return warning_; }
 
     bool Start(std::string *error) {
         std::promise<std::string> opened;
@@ -138,6 +157,10 @@ class DisplayThread {
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         // A full-screen guide should not be minimised when it loses focus.
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        // The desktop matches the window to the guide's menu entry and icon by
+        // its class, whatever the binary running the host is called.
+        SDL_SetHint(SDL_HINT_APP_NAME, "rovengal");
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", "rovengal", 0);
         std::string failure = InitVideo();
         if (!failure.empty()) return OpenFailure(failure);
         videoInit_ = true;
@@ -148,14 +171,31 @@ class DisplayThread {
 
         SDL_Rect usable{0, 0, displayW_, displayH_};
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-        scale_ = options_.scale > 0 ? options_.scale : FittingScale(usable.w, usable.h, displayW_, displayH_);
+        if (SDL_GetDisplayBounds(0, &screen_) != 0) screen_ = usable;
+        const int fits = FittingScale(usable.w, usable.h, displayW_, displayH_);
+        scale_ = options_.scale > 0 ? options_.scale : fits;
+        if (scale_ > fits) {
+            warning_ = "a window at scale " + std::to_string(scale_) + " (" + std::to_string(displayW_ * scale_) + "x" +
+                       std::to_string(displayH_ * scale_) + ") does not fit the screen (" + std::to_string(usable.w) +
+                       "x" + std::to_string(usable.h) + "); using scale " + std::to_string(fits);
+            scale_ = fits;
+        }
 
+        // A full-screen window is made at the screen's own place and size:
+        // without a window manager nobody else would give it that, and SDL
+        // would draw for a size the window never got.
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (!options_.window) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_.reset(SDL_CreateWindow("rovengal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, displayW_ * scale_,
-                                       displayH_ * scale_, flags));
+        SDL_Rect place{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), displayW_ * scale_,
+                       displayH_ * scale_};
+        if (!options_.window) {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+            place = screen_;
+        }
+        window_.reset(SDL_CreateWindow("rovengal", place.x, place.y, place.w, place.h, flags));
         if (!window_) return OpenFailure(SDL_GetError());
         SDL_SetWindowMinimumSize(window_.get(), std::min(displayW_, 320), std::min(displayH_, 240));
+        SetProgramIcon(window_.get());
+        fullscreenNow_ = IsFullscreen();
 
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
         if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
@@ -166,7 +206,6 @@ class DisplayThread {
         texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                          displayW_, displayH_));
         if (!texture_) return OpenFailure(SDL_GetError());
-        SDL_SetTextureScaleMode(texture_.get(), options_.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 
         SDL_DisplayMode mode{};
         int index = SDL_GetWindowDisplayIndex(window_.get());
@@ -203,6 +242,7 @@ class DisplayThread {
     void Close() {
         cursors_.clear();
         customCursor_.reset();
+        stage_.reset();
         texture_.reset();
         renderer_.reset();
         window_.reset();
@@ -217,7 +257,7 @@ class DisplayThread {
         const auto interval =
             std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(refreshMs_));
         bool redraw = true;
-        uint64_t shownGeneration = 0;
+        uint64_t shownGeneration = 0, shownMenu = 0;
         bool shownAny = false;
         uint64_t cursorGeneration = ~uint64_t(0);
         Clock::time_point lastPresent = Clock::now() - interval;
@@ -237,9 +277,16 @@ class DisplayThread {
                 cursorGeneration = CursorGeneration();
                 ApplyCursor();
             }
+            UpdateTitle();
+            if (int want = fullscreenWanted_.exchange(-1); want >= 0 && (want == 1) != IsFullscreen()) {
+                ToggleFullscreen();
+                redraw = true;
+            }
+            if (wake_.exchange(false)) redraw = true;
 
             uint64_t generation = DisplayGeneration();
-            bool changed = !shownAny || generation != shownGeneration;
+            const uint64_t menuGeneration = TheHostMenu().Generation();
+            bool changed = !shownAny || generation != shownGeneration || menuGeneration != shownMenu;
             bool capture;
             {
                 std::lock_guard lock(g_present.mutex);
@@ -256,68 +303,117 @@ class DisplayThread {
                 waitMs = std::max<int>(1, int(left.count()));
                 continue;
             }
-            if (changed) {
-                shownGeneration = Upload();
+            const Clock::time_point workStart = Clock::now();
+            const ScalePlan plan = CurrentPlan();
+            // A stage of another size holds another enlargement: fill it anew.
+            const bool restage = plan.stageW != stagedW_ || plan.stageH != stagedH_;
+            if (changed || restage) {
+                shownMenu = menuGeneration;
+                shownGeneration = Upload(plan);
                 shownAny = true;
             }
             lastPresent = Clock::now();
-            Render(capture);
+            Render(plan, capture);
             redraw = false;
+            const double workMs = std::chrono::duration<double, std::milli>(Clock::now() - workStart).count();
             {
                 std::lock_guard lock(g_present.mutex);
                 g_present.stats.frames++;
                 g_present.stats.generation = shownGeneration;
                 g_present.stats.lastPresent = Clock::now();
-                g_present.stats.fullscreen = IsFullscreen();
+                g_present.stats.fullscreen = fullscreenNow_ = IsFullscreen();
+                g_present.stats.mode = mode_;
+                g_present.stats.workMs = workMs;
                 SDL_GetRendererOutputSize(renderer_.get(), &g_present.stats.outputW, &g_present.stats.outputH);
             }
             g_present.changed.notify_all();
         }
     }
 
-    // Copies the framebuffer into the texture; returns the generation copied.
-    uint64_t Upload() {
+    // How this frame reaches the window: the output's size and the mode.
+    ScalePlan CurrentPlan() {
+        int outW = 0, outH = 0;
+        SDL_GetRendererOutputSize(renderer_.get(), &outW, &outH);
+        return PlanScaling(outW, outH, displayW_, displayH_, mode_);
+    }
+
+    // Copies the framebuffer, with the host menu over it, into the texture
+    // the frame is drawn from; returns the generation copied.
+    uint64_t Upload(const ScalePlan &plan) {
+        uint64_t generation = CopyFrame();
+        // The host menu over the picture, in display pixels like the picture.
+        TheHostMenu().Paint(frame_.data(), displayW_ * 4, displayW_, displayH_);
+        if (plan.stageW > 0 && Stage(plan.stageW, plan.stageH)) {
+            FillStage(plan.stageW / displayW_);
+            stagedW_ = plan.stageW;
+            stagedH_ = plan.stageH;
+            return generation;
+        }
+        stagedW_ = stagedH_ = 0;
         void *pixels = nullptr;
         int pitch = 0;
-        if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) != 0) return DisplayGeneration();
-        uint64_t generation;
-        {
-            WorldGuard guard(WorldLock());
-            // Read the generation first: a write that lands after the copy
-            // bumps it again and brings another frame.
-            generation = DisplayGeneration();
-            pixman_image_t *image = DisplayImage();
-            pixman_format_code_t format = DisplayFormat();
-            if (image && (format == PIXMAN_x8r8g8b8 || format == PIXMAN_a8r8g8b8)) {
-                const auto *src = reinterpret_cast<const uint8_t *>(pixman_image_get_data(image));
-                int stride = pixman_image_get_stride(image);
-                int rows = std::min(displayH_, pixman_image_get_height(image));
-                size_t bytes = size_t(std::min(displayW_, pixman_image_get_width(image))) * 4;
-                for (int y = 0; y < rows; ++y)
-                    std::memcpy(static_cast<uint8_t *>(pixels) + size_t(y) * pitch, src + size_t(y) * stride, bytes);
-            } else if (image) {
-                // Other depths: the display's own expansion to 8 bits a channel.
-                std::vector<uint32_t> rgb = CopyDisplayRgb();
-                if (rgb.size() >= size_t(displayW_) * displayH_) {
-                    for (int y = 0; y < displayH_; ++y)
-                        std::memcpy(static_cast<uint8_t *>(pixels) + size_t(y) * pitch,
-                                    rgb.data() + size_t(y) * displayW_, size_t(displayW_) * 4);
-                }
-            }
-        }
+        if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) != 0) return generation;
+        for (int y = 0; y < displayH_; ++y)
+            std::memcpy(static_cast<uint8_t *>(pixels) + size_t(y) * pitch, frame_.data() + size_t(y) * displayW_,
+                        size_t(displayW_) * 4);
         SDL_UnlockTexture(texture_.get());
         return generation;
     }
 
-    void Render(bool capture) {
+    // The framebuffer as 0x00RRGGBB rows in frame_.
+    uint64_t CopyFrame() {
+        frame_.resize(size_t(displayW_) * displayH_);
+        WorldGuard guard(WorldLock());
+        // Read the generation first: a write that lands after the copy bumps
+        // it again and brings another frame.
+        const uint64_t generation = DisplayGeneration();
+        pixman_image_t *image = DisplayImage();
+        pixman_format_code_t format = DisplayFormat();
+        if (image && (format == PIXMAN_x8r8g8b8 || format == PIXMAN_a8r8g8b8)) {
+            const auto *src = reinterpret_cast<const uint8_t *>(pixman_image_get_data(image));
+            int stride = pixman_image_get_stride(image);
+            int rows = std::min(displayH_, pixman_image_get_height(image));
+            size_t bytes = size_t(std::min(displayW_, pixman_image_get_width(image))) * 4;
+            for (int y = 0; y < rows; ++y)
+                std::memcpy(frame_.data() + size_t(y) * displayW_, src + size_t(y) * stride, bytes);
+        } else if (image) {
+            // Other depths: the display's own expansion to 8 bits a channel.
+            std::vector<uint32_t> rgb = CopyDisplayRgb();
+            if (rgb.size() >= frame_.size())
+                std::copy(rgb.begin(), rgb.begin() + ptrdiff_t(frame_.size()), frame_.begin());
+        }
+        return generation;
+    }
+
+    // Sharp scaling's whole-pixel enlargement, made here rather than by the
+    // renderer: a pass into a target texture costs software GL more than the
+    // whole rest of the frame.
+    void FillStage(int n) {
+        void *pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(stage_.get(), nullptr, &pixels, &pitch) != 0) return;
+        std::vector<uint32_t> wide(size_t(displayW_) * n);
+        for (int y = 0; y < displayH_; ++y) {
+            const uint32_t *src = frame_.data() + size_t(y) * displayW_;
+            uint32_t *w = wide.data();
+            for (int x = 0; x < displayW_; ++x)
+                for (int k = 0; k < n; ++k) *w++ = src[x];
+            for (int k = 0; k < n; ++k)
+                std::memcpy(static_cast<uint8_t *>(pixels) + size_t(y * n + k) * pitch, wide.data(), wide.size() * 4);
+        }
+        SDL_UnlockTexture(stage_.get());
+    }
+
+    void Render(const ScalePlan &plan, bool capture) {
         SDL_Renderer *r = renderer_.get();
         int outW = 0, outH = 0;
         SDL_GetRendererOutputSize(r, &outW, &outH);
-        Letterbox box = ComputeLetterbox(outW, outH, displayW_, displayH_, !options_.smooth);
+        SDL_Texture *source = stagedW_ > 0 ? stage_.get() : texture_.get();
+        SDL_SetTextureScaleMode(source, plan.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
-        SDL_Rect dst{box.x, box.y, box.w, box.h};
-        SDL_RenderCopy(r, texture_.get(), nullptr, &dst);
+        SDL_Rect dst{plan.box.x, plan.box.y, plan.box.w, plan.box.h};
+        SDL_RenderCopy(r, source, nullptr, &dst);
         if (capture) {
             std::vector<uint32_t> pixels(size_t(outW) * outH);
             bool ok = outW > 0 && outH > 0 &&
@@ -335,11 +431,34 @@ class DisplayThread {
         SDL_RenderPresent(r);
     }
 
+    // The whole-pixel stage of sharp scaling, kept while its size holds;
+    // null (the frame then filters straight from the display) when the
+    // renderer cannot make a texture that large.
+    SDL_Texture *Stage(int w, int h) {
+        if (!stage_ || stageW_ != w || stageH_ != h) {
+            stage_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h));
+            stageW_ = w;
+            stageH_ = h;
+        }
+        return stage_.get();
+    }
+
+    // The desktop shows the program's own title once it has one.
+    void UpdateTitle() {
+        const auto now = Clock::now();
+        if (now < nextTitleCheck_) return;
+        nextTitleCheck_ = now + std::chrono::milliseconds(200);
+        std::string title = ProgramTitle();
+        if (title.empty() || title == title_) return;
+        title_ = title;
+        SDL_SetWindowTitle(window_.get(), title_.c_str());
+    }
+
     PointerMap CurrentPointerMap() {
         PointerMap map;
         SDL_GetWindowSize(window_.get(), &map.windowW, &map.windowH);
         SDL_GetRendererOutputSize(renderer_.get(), &map.outputW, &map.outputH);
-        map.box = ComputeLetterbox(map.outputW, map.outputH, displayW_, displayH_, !options_.smooth);
+        map.box = PlanScaling(map.outputW, map.outputH, displayW_, displayH_, mode_).box;
         map.displayW = displayW_;
         map.displayH = displayH_;
         return map;
@@ -352,17 +471,30 @@ class DisplayThread {
     void ToggleFullscreen() {
         if (IsFullscreen()) {
             SDL_SetWindowFullscreen(window_.get(), 0);
+            SDL_SetWindowBordered(window_.get(), SDL_TRUE);
             SDL_SetWindowSize(window_.get(), displayW_ * scale_, displayH_ * scale_);
             SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         } else {
+            // Cover the screen ourselves first: a window manager then makes it
+            // full screen, and without one this is what full screen is.
+            SDL_SetWindowBordered(window_.get(), SDL_FALSE);
+            SDL_SetWindowPosition(window_.get(), screen_.x, screen_.y);
+            SDL_SetWindowSize(window_.get(), screen_.w, screen_.h);
             SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
+        fullscreenNow_ = IsFullscreen();
     }
 
     // Returns true when the window needs the frame drawn again.
     bool Handle(const SDL_Event &ev) {
         TranslatedEvent t = TranslateSdlEvent(ev, CurrentPointerMap());
-        for (const InputEvent &input : t.inputs) Deliver(input);
+        HostMenu &menu = TheHostMenu();
+        for (const InputEvent &input : t.inputs) {
+            // The host's own keys and, while the menu is open, all input stay
+            // with the host; the program gets the rest.
+            if (menu.HandleInput(input)) continue;
+            Deliver(input);
+        }
         if (t.toggleFullscreen) {
             ToggleFullscreen();
             return true;
@@ -433,6 +565,18 @@ class DisplayThread {
     }
 
     SdlOptions options_;
+    std::atomic<ScaleMode> mode_;
+    std::atomic<int> fullscreenWanted_{-1};  // -1: no request
+    std::atomic<bool> fullscreenNow_{false};
+    std::atomic<bool> wake_{false};
+    std::string warning_;
+    SDL_Rect screen_{0, 0, 0, 0};
+    std::vector<uint32_t> frame_;  // the framebuffer with the menu, as uploaded
+    TexturePtr stage_;
+    int stageW_ = 0, stageH_ = 0;    // the stage texture's size
+    int stagedW_ = 0, stagedH_ = 0;  // the stage the last upload filled (0: none)
+    std::string title_;
+    Clock::time_point nextTitleCheck_{};
     std::thread thread_;
     std::atomic<bool> stop_{false};
     bool videoInit_ = false;
@@ -451,13 +595,34 @@ std::unique_ptr<DisplayThread> g_backend;
 
 }  // namespace
 
-bool StartSdlBackend(const SdlOptions &options, std::string *error) {
+bool StartSdlBackend(const SdlOptions &options, std::string *error, std::string *warning) {
     std::lock_guard lock(g_backendMutex);
     if (g_backend) return true;
     auto backend = std::make_unique<DisplayThread>(options);
     if (!backend->Start(error)) return false;
+    if (warning) *warning = backend->Warning();
     g_backend = std::move(backend);
     return true;
+}
+
+void SetSdlScaleMode(ScaleMode mode) {
+    std::lock_guard lock(g_backendMutex);
+    if (g_backend) g_backend->SetMode(mode);
+}
+
+ScaleMode SdlScaleMode() {
+    std::lock_guard lock(g_backendMutex);
+    return g_backend ? g_backend->Mode() : ScaleMode::Sharp;
+}
+
+void SetSdlFullscreen(bool fullscreen) {
+    std::lock_guard lock(g_backendMutex);
+    if (g_backend) g_backend->RequestFullscreen(fullscreen);
+}
+
+bool SdlFullscreen() {
+    std::lock_guard lock(g_backendMutex);
+    return g_backend && g_backend->Fullscreen();
 }
 
 void StopSdlBackend() {

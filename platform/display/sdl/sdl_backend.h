@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "internal/backend.h"
 #include "internal/input.h"
 
 namespace plat {
@@ -21,6 +22,8 @@ struct SdlPresentStats {
     double refreshMs = 0;  // the monitor's refresh interval
     bool vsync = false;    // the renderer waits for the vertical blank itself
     bool fullscreen = false;
+    ScaleMode mode = ScaleMode::Sharp;        // the scaling of the last frame
+    double workMs = 0;                        // the last frame's upload, scaling and present, in real ms
     CursorShape cursor = CursorShape::Arrow;  // the cursor the window shows
     int outputW = 0, outputH = 0;             // the window's drawable size
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+
 #include "gdi_test_util.h"
 #include "internal/display.h"
 
@@ -86,6 +88,33 @@ TEST(DibSection, MemoryIsBottomUpPaddedAndSeenByTheNextBlit) {
     EXPECT_EQ(bytes[3], 3);
     EXPECT_EQ(bytes[4], 2);
     EXPECT_EQ(bytes[5], 1);
+}
+
+// Screen-sized pixel memory is handed on from bitmap to bitmap: a new bitmap
+// must still start black, whatever the last one of its size held.
+TEST(DibSection, ScreenSizedBitmapsStartBlackAfterOthersWereFreed) {
+    constexpr int w = 800, h = 600;
+    for (int round = 0; round < 3; ++round) {
+        void *mem = nullptr;
+        HBITMAP dib = MakeDib(w, h, 24, &mem);
+        ASSERT_NE(mem, nullptr);
+        auto *bytes = static_cast<uint8_t *>(mem);
+        EXPECT_EQ(bytes[0], 0);
+        EXPECT_EQ(bytes[size_t(w) * h * 3 / 2], 0);
+        EXPECT_EQ(bytes[size_t(w) * h * 3 - 1], 0);
+        std::fill(bytes, bytes + size_t(w) * h * 3, uint8_t(0xFF));
+        HDC screen = GetDC(nullptr);
+        HBITMAP compatible = CreateCompatibleBitmap(screen, w, h);
+        ReleaseDC(nullptr, screen);
+        {
+            MemDc dc(compatible);
+            EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0));
+            EXPECT_EQ(GetPixel(dc, w - 1, h - 1), RGB(0, 0, 0));
+            const RECT all{0, 0, w, h};
+            FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        }
+        DeleteObject(dib);
+    }
 }
 
 TEST(DibSection, TopDownAnd32BitLayouts) {

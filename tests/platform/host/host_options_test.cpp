@@ -25,6 +25,7 @@ TEST(HostOptions, DefaultsWithoutArguments) {
     EXPECT_FALSE(o.headless);
     EXPECT_EQ(o.speed, 1.0);
     EXPECT_EQ(o.scale, 0);
+    EXPECT_EQ(o.scaleMode, ScaleMode::Sharp);
     EXPECT_TRUE(o.disc.empty());
 }
 
@@ -34,10 +35,11 @@ TEST(HostOptions, EveryOptionInBothSpellings) {
         auto opt = [&](const std::string &name, const std::string &value) {
             return inlineValues ? std::vector<std::string>{name + "=" + value} : std::vector<std::string>{name, value};
         };
-        std::vector<std::string> args = {"--headless", "--window", "--smooth"};
+        std::vector<std::string> args = {"--headless", "--window"};
         for (auto &&[n, v] : std::vector<std::pair<std::string, std::string>>{{"--disc", "cd"},
                                                                               {"--display", "1024x768x16"},
                                                                               {"--scale", "2"},
+                                                                              {"--scale-mode", "integer"},
                                                                               {"--speed", "20.5"},
                                                                               {"--screenshot", "s.png"},
                                                                               {"--soundfont", "gm.sf2"},
@@ -49,7 +51,8 @@ TEST(HostOptions, EveryOptionInBothSpellings) {
         HostOptions o;
         std::string error;
         ASSERT_TRUE(Parse(args, &o, &error)) << error;
-        EXPECT_TRUE(o.headless && o.window && o.smooth);
+        EXPECT_TRUE(o.headless && o.window);
+        EXPECT_EQ(o.scaleMode, ScaleMode::Integer);
         EXPECT_EQ(o.disc, "cd");
         EXPECT_EQ(o.width, 1024);
         EXPECT_EQ(o.height, 768);
@@ -74,6 +77,22 @@ TEST(HostOptions, DisplayDepths) {
     }
 }
 
+TEST(HostOptions, ScaleModes) {
+    const std::pair<std::vector<std::string>, ScaleMode> cases[] = {
+        {{"--scale-mode", "sharp"}, ScaleMode::Sharp},
+        {{"--scale-mode=integer"}, ScaleMode::Integer},
+        {{"--scale-mode", "smooth"}, ScaleMode::Smooth},
+        {{"--smooth"}, ScaleMode::Smooth},
+    };
+    for (const auto &[args, mode] : cases) {
+        SCOPED_TRACE(args[0]);
+        HostOptions o;
+        std::string error;
+        ASSERT_TRUE(Parse(args, &o, &error)) << error;
+        EXPECT_EQ(o.scaleMode, mode);
+    }
+}
+
 TEST(HostOptions, BadArgumentsNameTheProblem) {
     struct Case {
         std::vector<std::string> args;
@@ -94,13 +113,28 @@ TEST(HostOptions, BadArgumentsNameTheProblem) {
         {{"--speed", "fast"}, "--speed"},
         {{"--speed", "inf"}, "--speed"},
         {{"--speed", "nan"}, "--speed"},
+        // Slower than a hundredth stands the clock still for good.
+        {{"--speed", "1e-300"}, "--speed wants a number from 0.01 to 1000"},
+        {{"--speed", "0.009"}, "--speed"},
+        {{"--speed", "1000.5"}, "--speed"},
+        {{"--scale-mode", "blurry"}, "--scale-mode wants sharp, integer or smooth"},
+        {{"--scale-mode"}, "--scale-mode needs a value"},
+        // Every option once: the second would silently win.
+        {{"--disc", "a", "--disc", "b"}, "--disc is given more than once"},
+        {{"--disc=a", "--disc", "b"}, "--disc is given more than once"},
+        {{"--speed", "2", "--speed=3"}, "--speed is given more than once"},
+        {{"--window", "--window"}, "--window is given more than once"},
+        {{"--smooth", "--scale-mode", "sharp"}, "--scale-mode (or --smooth) is given more than once"},
+        {{"-h", "--help"}, "--help is given more than once"},
         {{"--scale", "0"}, "--scale"},
         {{"--scale", "1.5"}, "--scale"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--script"}, "--script needs a value"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+        std::string line;
+        for (const std::string &a : c.args) line += a + " ";
+        SCOPED_TRACE(line);
         HostOptions o;
         std::string error;
         EXPECT_FALSE(Parse(c.args, &o, &error));
@@ -111,8 +145,8 @@ TEST(HostOptions, BadArgumentsNameTheProblem) {
 
 TEST(HostOptions, UsageListsEveryOption) {
     std::string usage = HostUsage("rovengal");
-    for (const char *name : {"--disc", "--display", "--headless", "--window", "--scale", "--smooth", "--speed",
-                             "--screenshot", "--soundfont", "--trace", "--script", "--help"})
+    for (const char *name : {"--disc", "--display", "--headless", "--window", "--scale", "--scale-mode", "--smooth",
+                             "--speed", "0.01 to 1000", "--screenshot", "--soundfont", "--trace", "--script", "--help"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

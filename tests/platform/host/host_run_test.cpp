@@ -109,6 +109,19 @@ TEST_F(HostRun, QuitEndsTheProgramThroughEveryLoop) {
     EXPECT_EQ(demo::CurrentStatus().popupsClosed, 1);
 }
 
+TEST_F(HostRun, NoSoundDeviceIsOneLineAndTheProgramRunsSilently) {
+    // A window on SDL's dummy driver, and an ALSA device that does not exist:
+    // ALSA's library would report every step of its failure on stderr.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("AUDIODEV", "no_such_sound_device", 1);
+    WriteScript("idle\nquit\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Run({"--window", "--script", "script.txt"}), 0);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "rovengal: no sound device could be opened; sound is off\n");
+}
+
 TEST_F(HostRun, ExitCodeOfTheProgramPassesThrough) {
     // Below 15 bits the demo refuses with a message box and exit code 1.
     WriteScript("answer\nquit\n");
@@ -128,6 +141,10 @@ TEST_F(HostRun, BadInputStopsBeforeTheProgramStarts) {
     } cases[] = {
         {{"--headless", "--script", "script.txt"}, 2, "script.txt:3: click wants X Y"},
         {{"--headless", "--script", "none.txt"}, 2, "cannot read the script"},
+        // A folder reads as an empty script: the program would run undriven.
+        {{"--headless", "--script", "disc"}, 2, "is a folder, not a file"},
+        {{"--headless", "--disc", "disc", "--disc=disc"}, 2, "--disc is given more than once"},
+        {{"--headless", "--speed", "1e-300"}, 2, "--speed wants a number from 0.01 to 1000"},
         {{"--headless", "--disc", "no-such-disc"}, 2, "no-such-disc"},
         {{"--headless", "--disc", "broken.iso"},
          2,

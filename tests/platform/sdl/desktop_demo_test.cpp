@@ -29,6 +29,20 @@ using testing_sdl::XvfbServer;
 constexpr int kScale = 2;
 constexpr int kWait = 15000;
 
+// The X window (found by its class) as xdotool and wmctrl take it.
+std::string g_window;
+
+std::string Output(const std::string &command) {
+    std::string out;
+    if (FILE *p = popen(command.c_str(), "r")) {
+        char buf[256];
+        while (fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
 // An X window dump (xwd): big-endian header, colour map, then the pixels.
 struct XwdImage {
     int width = 0, height = 0;
@@ -67,7 +81,7 @@ int ScreenMismatches(const std::string &dumpPath) {
         std::vector<uint32_t> before = CopyDisplayRgb();
         if (!WaitSdlPresented(DisplayGeneration(), kWait)) return -1;
         // The window content as the X server holds it (without the pointer).
-        if (RunProgram({"xwd", "-silent", "-name", "rovengal", "-out", dumpPath}) != 0) return -1;
+        if (RunProgram({"xwd", "-silent", "-id", g_window, "-out", dumpPath}) != 0) return -1;
         std::vector<uint32_t> after = CopyDisplayRgb();
         // The caret blinks: compare only a frame that stood still meanwhile.
         if (before != after) continue;
@@ -96,9 +110,8 @@ bool WaitUntil(Pred pred) {
 
 // Moves to a display point inside the window and clicks there.
 int ClickAt(POINT p) {
-    return RunProgram({"xdotool", "search", "--sync", "--name", "^rovengal$", "windowactivate", "--sync", "%1",
-                       "mousemove", "--sync", "--window", "%1", std::to_string(p.x * kScale + 1),
-                       std::to_string(p.y * kScale + 1), "click", "1"});
+    return RunProgram({"xdotool", "windowactivate", "--sync", g_window, "mousemove", "--sync", "--window", g_window,
+                       std::to_string(p.x * kScale + 1), std::to_string(p.y * kScale + 1), "click", "1"});
 }
 
 POINT Centre(const RECT &r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
@@ -136,6 +149,16 @@ TEST(DesktopDemo, DrivenThroughXShowsTheFramebufferAndClosesThroughTheWindowMana
     } ender{program};
     demo::Status &status = demo::CurrentStatus();
     ASSERT_TRUE(WaitIdle(kWait));
+    // The desktop shows the program's own title, in UTF-8, and the icon.
+    g_window = Output("xdotool search --sync --classname '^rovengal$' 2>/dev/null | head -n 1");
+    ASSERT_FALSE(g_window.empty());
+    EXPECT_TRUE(WaitUntil([] { return Output("xdotool getwindowname " + g_window) == "Демонстрация"; }))
+        << "the window shows \"" << Output("xdotool getwindowname " + g_window) << "\", not the program's title";
+    if (OnPath("xprop") && OnPath("rsvg-convert")) {
+        EXPECT_NE(Output("xprop -id " + g_window + " _NET_WM_ICON | head -c 80").find("Icon (64 x 64)"),
+                  std::string::npos)
+            << "the window has no 64x64 icon";
+    }
     EXPECT_EQ(ScreenMismatches(dump), 0) << "the window does not show the framebuffer at 2x";
 
     // A click gives the text box the focus; Latin and Cyrillic text arrive in it.
@@ -152,10 +175,10 @@ TEST(DesktopDemo, DrivenThroughXShowsTheFramebufferAndClosesThroughTheWindowMana
 
     // The window manager's close reaches the active window, the pop-up, whose
     // loop ends; the next close ends the program.
-    ASSERT_EQ(RunProgram({"wmctrl", "-c", "rovengal"}), 0);
+    ASSERT_EQ(RunProgram({"wmctrl", "-i", "-c", g_window}), 0);
     ASSERT_TRUE(WaitUntil([&] { return status.popupsClosed.load() == 1; })) << "the close did not end the modal loop";
     ASSERT_TRUE(WaitIdle(kWait));
-    ASSERT_EQ(RunProgram({"wmctrl", "-c", "rovengal"}), 0);
+    ASSERT_EQ(RunProgram({"wmctrl", "-i", "-c", g_window}), 0);
     ASSERT_EQ(program.wait_for(std::chrono::milliseconds(kWait)), std::future_status::ready)
         << "the program did not end after the window manager's close";
     EXPECT_EQ(program.get(), 0);

@@ -122,6 +122,100 @@ TEST(WindowToDisplay, EmptyMapGivesOrigin) {
     EXPECT_EQ(p.y, 0);
 }
 
+TEST(PlanScaling, EachModeOnTheScreensUsersHave) {
+    struct Case {
+        const char *label;
+        int outW, outH;
+        ScaleMode mode;
+        Letterbox box;
+        int stageW, stageH;
+        bool linear;
+    } cases[] = {
+        // 1080p: sharp fills the height through a 2x stage; integer stays 1x.
+        {"1080p sharp", 1920, 1080, ScaleMode::Sharp, {240, 0, 1440, 1080}, 1600, 1200, true},
+        {"1080p integer", 1920, 1080, ScaleMode::Integer, {560, 240, 800, 600}, 0, 0, false},
+        {"1080p smooth", 1920, 1080, ScaleMode::Smooth, {240, 0, 1440, 1080}, 0, 0, true},
+        {"1280x1024 sharp", 1280, 1024, ScaleMode::Sharp, {0, 32, 1280, 960}, 1600, 1200, true},
+        {"1280x1024 integer", 1280, 1024, ScaleMode::Integer, {240, 212, 800, 600}, 0, 0, false},
+        // A whole factor fits: sharp is integer scaling, with no stage.
+        {"1600x1200 sharp", 1600, 1200, ScaleMode::Sharp, {0, 0, 1600, 1200}, 0, 0, false},
+        {"800x600 sharp", 800, 600, ScaleMode::Sharp, {0, 0, 800, 600}, 0, 0, false},
+        {"800x600 smooth", 800, 600, ScaleMode::Smooth, {0, 0, 800, 600}, 0, 0, false},
+        // 4K: 2880x2160 from a 4x stage.
+        {"4K sharp", 3840, 2160, ScaleMode::Sharp, {480, 0, 2880, 2160}, 3200, 2400, true},
+        // Smaller than the display: every mode filters down from the display.
+        {"640x480 sharp", 640, 480, ScaleMode::Sharp, {0, 0, 640, 480}, 0, 0, true},
+        {"640x480 integer", 640, 480, ScaleMode::Integer, {0, 0, 640, 480}, 0, 0, true},
+        {"no output", 0, 0, ScaleMode::Sharp, {0, 0, 0, 0}, 0, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ScalePlan plan = PlanScaling(c.outW, c.outH, 800, 600, c.mode);
+        EXPECT_EQ(plan.box.x, c.box.x);
+        EXPECT_EQ(plan.box.y, c.box.y);
+        EXPECT_EQ(plan.box.w, c.box.w);
+        EXPECT_EQ(plan.box.h, c.box.h);
+        EXPECT_EQ(plan.stageW, c.stageW);
+        EXPECT_EQ(plan.stageH, c.stageH);
+        EXPECT_EQ(plan.linear, c.linear);
+        // The stage is a whole multiple that covers the picture.
+        if (plan.stageW) {
+            EXPECT_EQ(plan.stageW % 800, 0);
+            EXPECT_EQ(plan.stageW / 800, plan.stageH / 600);
+            EXPECT_GE(plan.stageW, plan.box.w);
+            EXPECT_LT(plan.stageW - 800, plan.box.w) << "not the smallest such multiple";
+        }
+    }
+}
+
+TEST(WindowToDisplay, EdgesOfThePictureInEveryModeAndScreen) {
+    // The first and last output pixel of the picture map to the first and last
+    // display pixel, the pixels beside it to the nearest edge.
+    for (auto [w, h] : {std::pair{1920, 1080}, std::pair{1280, 1024}}) {
+        for (ScaleMode mode : {ScaleMode::Sharp, ScaleMode::Integer, ScaleMode::Smooth}) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << " " << ScaleModeName(mode));
+            PointerMap map;
+            map.windowW = map.outputW = w;
+            map.windowH = map.outputH = h;
+            map.displayW = 800;
+            map.displayH = 600;
+            map.box = PlanScaling(w, h, 800, 600, mode).box;
+            const Letterbox &b = map.box;
+            const int right = b.x + b.w - 1, bottom = b.y + b.h - 1;
+            CheckPoints(map, {
+                                 {"top left", b.x, b.y, 0, 0},
+                                 {"bottom right", right, bottom, 799, 599},
+                                 {"top right", right, b.y, 799, 0},
+                                 {"bottom left", b.x, bottom, 0, 599},
+                                 {"beyond top left", b.x - 1, b.y - 1, 0, 0},
+                                 {"beyond bottom right", right + 1, bottom + 1, 799, 599},
+                                 {"screen corner", w - 1, h - 1, 799, 599},
+                             });
+            // Every display column is reached and in order: no pixel skipped.
+            int last = -1, missed = 0;
+            for (int x = b.x; x <= right; ++x) {
+                int d = WindowToDisplay(map, x, b.y).x;
+                if (d != last && d != last + 1) ++missed;
+                last = d;
+            }
+            EXPECT_EQ(missed, 0);
+            EXPECT_EQ(last, 799);
+        }
+    }
+}
+
+TEST(ScaleModeNames, RoundTrip) {
+    for (ScaleMode m : {ScaleMode::Sharp, ScaleMode::Integer, ScaleMode::Smooth}) {
+        ScaleMode back = ScaleMode::Sharp;
+        ASSERT_TRUE(ParseScaleMode(ScaleModeName(m), &back));
+        EXPECT_EQ(back, m);
+    }
+    ScaleMode unchanged = ScaleMode::Smooth;
+    EXPECT_FALSE(ParseScaleMode("Sharp", &unchanged));
+    EXPECT_FALSE(ParseScaleMode("", &unchanged));
+    EXPECT_EQ(unchanged, ScaleMode::Smooth);
+}
+
 TEST(FittingScale, LargestWholeFactorAtLeastOne) {
     struct Case {
         int usableW, usableH, displayW, displayH, expected;

@@ -17,6 +17,7 @@
 #include "internal/backend.h"
 #include "internal/display.h"
 #include "internal/world_lock.h"
+#include "sdl_test_support.h"
 #include "xvfb_server.h"
 
 namespace plat {
@@ -26,8 +27,13 @@ using testing_sdl::OnPath;
 using testing_sdl::RunProgram;
 using testing_sdl::XvfbServer;
 
+using testing_sdl::CaptureSized;
+using testing_sdl::FillDisplay;
+using testing_sdl::Frame;
+using testing_sdl::InputLog;
+using testing_sdl::kWait;
+
 constexpr int kScreenW = 1024, kScreenH = 768;
-constexpr int kWait = 10000;  // ms; generous for loaded CI machines
 
 uint32_t Pattern(int x, int y) { return uint32_t(((x * 7) & 0xFF) << 16 | ((y * 5) & 0xFF) << 8 | ((x + y) & 0xFF)); }
 
@@ -45,80 +51,6 @@ void DrawPattern() {
     }
     MarkDisplayChanged();
 }
-
-void FillDisplay(int x, int y, int w, int h, uint32_t rgb) {
-    {
-        WorldGuard guard(WorldLock());
-        pixman_color_t c{uint16_t(((rgb >> 16) & 0xFF) * 257), uint16_t(((rgb >> 8) & 0xFF) * 257),
-                         uint16_t((rgb & 0xFF) * 257), 0xFFFF};
-        pixman_box32_t box{x, y, x + w, y + h};
-        pixman_image_fill_boxes(PIXMAN_OP_SRC, DisplayImage(), &c, 1, &box);
-    }
-    MarkDisplayChanged();
-}
-
-struct Frame {
-    std::vector<uint32_t> rgb;
-    int w = 0, h = 0;
-    uint32_t at(int x, int y) const { return rgb[size_t(y) * w + x]; }
-};
-
-// Captures frames until one of the wanted size comes (window changes take a
-// few frames to settle).
-bool CaptureSized(Frame *f, int w, int h) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWait);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (CaptureSdlFrame(&f->rgb, &f->w, &f->h, kWait) && f->w == w && f->h == h) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
-// Collects what the backend delivers instead of posting it to USER.
-class InputLog {
-  public:
-    InputLog() {
-        SetSdlInputSink([this](const InputEvent &ev) {
-            std::lock_guard lock(mutex_);
-            events_.push_back(ev);
-            changed_.notify_all();
-        });
-    }
-    ~InputLog() { SetSdlInputSink({}); }
-
-    // Waits until an event satisfies `pred`; returns it.
-    bool WaitFor(const std::function<bool(const InputEvent &)> &pred, InputEvent *found = nullptr) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::milliseconds(kWait), [&] {
-            for (const InputEvent &ev : events_)
-                if (pred(ev)) {
-                    if (found) *found = ev;
-                    return true;
-                }
-            return false;
-        });
-    }
-    std::vector<unsigned char> Chars() {
-        std::lock_guard lock(mutex_);
-        std::vector<unsigned char> out;
-        for (const InputEvent &ev : events_)
-            if (ev.kind == InputKind::Char) out.push_back(ev.ch);
-        return out;
-    }
-    bool WaitForChars(size_t n) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::milliseconds(kWait), [&] {
-            size_t count = 0;
-            for (const InputEvent &ev : events_) count += ev.kind == InputKind::Char;
-            return count >= n;
-        });
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<InputEvent> events_;
-};
 
 class SdlBackendTest : public ::testing::Test {
   protected:
@@ -201,12 +133,12 @@ TEST_F(SdlBackendTest, SixteenBitDisplayShowsTheQuantisedColours) {
     EXPECT_EQ(wrong, 0);
 }
 
-TEST_F(SdlBackendTest, FullscreenByDefaultWithBlackBarsAndAltEnterTogglesAWindow) {
+TEST_F(SdlBackendTest, FullscreenByDefaultAndIntegerScalingLeavesBlackBarsAndAltEnterTogglesAWindow) {
     if (!NeedWindowManager()) GTEST_SKIP() << "no window manager";
     // 320x240 on a 1024x768 screen: 3x sharp, centred at (32, 24).
     CreateDisplay(320, 240, 32);
     DrawPattern();
-    Start({});
+    Start({.mode = ScaleMode::Integer});
     Frame f;
     ASSERT_TRUE(CaptureSized(&f, kScreenW, kScreenH));
     EXPECT_TRUE(CurrentSdlPresentStats().fullscreen);
@@ -255,7 +187,7 @@ TEST_F(SdlBackendTest, SmoothScalingFillsTheHeight) {
     // 320x240 smooth on 1024x768: 4:3 fills the whole screen, no bars.
     CreateDisplay(320, 240, 32);
     FillDisplay(0, 0, 320, 240, 0x3366CC);
-    Start({.smooth = true});
+    Start({.mode = ScaleMode::Smooth});
     Frame f;
     ASSERT_TRUE(CaptureSized(&f, kScreenW, kScreenH));
     EXPECT_EQ(f.at(0, 0), 0x3366CCu);

@@ -161,10 +161,18 @@ TEST_F(MessageBoxTest, OtherWindowsKeepPaintingAndQuitEndsTheBox) {
         painted = gPaints > 0;
         PostQuitMessage(3);
     });
+    std::vector<std::string> lines;
+    std::mutex lm;
+    plat::SetTraceListener([&](std::string_view ch, std::string_view d) {
+        std::lock_guard lk(lm);
+        if (ch == "msgbox") lines.emplace_back(d);
+    });
     const int r = MessageBoxA(nullptr, "text", "caption", MB_OKCANCEL);
     helper.join();
     EXPECT_TRUE(painted);
     EXPECT_EQ(r, IDCANCEL);
+    // The trace tells a quit from a press of Cancel.
+    EXPECT_EQ(lines, std::vector<std::string>{"\"caption\" \"text\" -> CANCEL (closed by WM_QUIT)"});
     MSG m;
     EXPECT_EQ(GetMessageA(&m, nullptr, 0, 0), FALSE);  // the quit goes on
     EXPECT_EQ(m.wParam, WPARAM(3));

@@ -71,6 +71,20 @@ inline void PutVarLen(std::vector<uint8_t> &b, uint32_t v) {
 
 // A format 0 MIDI file at 120 beats a minute (480 ticks a beat): a piano
 // plays `notes` notes of `noteMs` each, back to back, on channel `channel`.
+// A format 0 file of one track's events (its end is added), 480 ticks a beat.
+inline std::vector<uint8_t> SingleTrackMidi(std::vector<uint8_t> t) {
+    PutVarLen(t, 0);
+    t.insert(t.end(), {0xFF, 0x2F, 0x00});
+    std::vector<uint8_t> b;
+    PutTag(b, "MThd");
+    PutBe32(b, 6);
+    b.insert(b.end(), {0, 0, 0, 1, 0x01, 0xE0});
+    PutTag(b, "MTrk");
+    PutBe32(b, uint32_t(t.size()));
+    b.insert(b.end(), t.begin(), t.end());
+    return b;
+}
+
 inline std::vector<uint8_t> MelodyMidi(int notes, int noteMs, int channel = 0) {
     const uint32_t ticks = uint32_t(noteMs * 480 / 500);
     std::vector<uint8_t> t;
@@ -84,16 +98,7 @@ inline std::vector<uint8_t> MelodyMidi(int notes, int noteMs, int channel = 0) {
         PutVarLen(t, ticks);
         t.insert(t.end(), {uint8_t(0x80 | channel), uint8_t(60 + i % 12), 0});
     }
-    PutVarLen(t, 0);
-    t.insert(t.end(), {0xFF, 0x2F, 0x00});
-    std::vector<uint8_t> b;
-    PutTag(b, "MThd");
-    PutBe32(b, 6);
-    b.insert(b.end(), {0, 0, 0, 1, 0x01, 0xE0});
-    PutTag(b, "MTrk");
-    PutBe32(b, uint32_t(t.size()));
-    b.insert(b.end(), t.begin(), t.end());
-    return b;
+    return SingleTrackMidi(std::move(t));
 }
 
 // A scratch folder per test, removed at the end.

@@ -64,6 +64,90 @@ TEST_F(Sequencer, StatesMeterAndRestart) {
     EXPECT_EQ(Mci("open " + file + " alias Music"), 0u);
 }
 
+// A one-track song from (delta ticks, message) pairs, 500 ms a beat.
+std::vector<uint8_t> SongOf(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>> &events) {
+    std::vector<uint8_t> t;
+    for (const auto &[delta, bytes] : events) {
+        PutVarLen(t, delta);
+        t.insert(t.end(), bytes.begin(), bytes.end());
+    }
+    return SingleTrackMidi(std::move(t));
+}
+
+// Only the presets a song selects are loaded: whatever way a channel comes by
+// its preset (none chosen, chosen before or after its first notes, from
+// another bank, drums), every note is heard, also when playing from the middle.
+TEST_F(Sequencer, EveryNoteIsHeardHoweverItsChannelChoosesItsPreset) {
+    if (!plat::synth::HasSoundFont()) GTEST_SKIP() << "no SoundFont installed";
+    using Song = std::vector<std::pair<uint32_t, std::vector<uint8_t>>>;
+    auto notes = [](uint8_t channel, uint8_t key) {
+        Song s;
+        for (int i = 0; i < 4; ++i) {
+            s.push_back({0, {uint8_t(0x90 | channel), uint8_t(key + i), 110}});
+            s.push_back({240, {uint8_t(0x80 | channel), uint8_t(key + i), 0}});
+        }
+        return s;
+    };
+    auto join = [](std::initializer_list<Song> parts) {
+        Song all;
+        for (const Song &p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    const struct {
+        const char *name;
+        Song song;
+    } cases[] = {
+        {"no program change", notes(0, 60)},
+        {"program change first", join({Song{{0, {0xC1, 48}}}, notes(1, 60)})},
+        {"program change after notes", join({notes(2, 60), Song{{0, {0xC2, 73}}}, notes(2, 72)})},
+        {"bank select", join({Song{{0, {0xB3, 0, 8}}, {0, {0xB3, 32, 0}}, {0, {0xC3, 4}}}, notes(3, 60)})},
+        {"drums", notes(9, 36)},
+        {"two channels", join({Song{{0, {0xC4, 32}}, {0, {0xC5, 24}}}, notes(4, 40), notes(5, 64)})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.Write("song.mid", SongOf(c.song));
+        ASSERT_EQ(Mci("open " + file + " alias Music"), 0u);
+        const int length = std::stoi(Status("Music", "length"));
+        for (const int from : {0, length / 2}) {  // both on a note's start
+            SCOPED_TRACE(from);
+            ASSERT_EQ(Mci("play Music from " + std::to_string(from)), 0u);
+            for (int at = from + 100; at < length - 100; at += 200) {
+                RenderMs(200);
+                EXPECT_GT(plat::VoiceLevel("Music", 150), kAudible) << "at " << at << " ms";
+            }
+            ASSERT_EQ(Mci("stop Music"), 0u);
+            RenderMs(100);
+        }
+        ASSERT_EQ(Mci("close Music"), 0u);
+        RenderMs(100);
+    }
+}
+
+// The parse of a status query is kept per thread: queries of different
+// devices and items, more of them than are kept, each get their own answer,
+// and one for a closed device fails as ever.
+TEST_F(Sequencer, RepeatedStatusQueriesAnswerForTheirOwnDevice) {
+    const std::string shortSong = dir.Write("short.mid", MelodyMidi(2, 250));
+    const std::string longSong = dir.Write("long.mid", MelodyMidi(6, 250));
+    ASSERT_EQ(Mci("open " + shortSong + " alias a"), 0u);
+    ASSERT_EQ(Mci("open " + longSong + " alias b"), 0u);
+    ASSERT_EQ(Mci("play b"), 0u);
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(Status("a", "length"), "500");
+        EXPECT_EQ(Status("b", "length"), "1500");
+        EXPECT_EQ(Status("a"), "stopped");
+        EXPECT_EQ(Status("b"), "playing");
+        EXPECT_EQ(Status("a", "position"), "0");
+        EXPECT_EQ(Status("A", "ready"), "true");
+    }
+    ASSERT_EQ(Mci("close a"), 0u);
+    char answer[64] = "";
+    EXPECT_EQ(mciSendStringA("status a length", answer, sizeof answer, nullptr), MCIERR_INVALID_DEVICE_NAME);
+    ASSERT_EQ(Mci("open " + longSong + " alias a"), 0u);
+    EXPECT_EQ(Status("a", "length"), "1500");
+}
+
 TEST_F(Sequencer, RepeatLoopsAndTwoSongsMeterApart) {
     const std::string a = dir.Write("a.mid", MelodyMidi(2, 250));
     const std::string b = dir.Write("b.mid", MelodyMidi(8, 250, 9));  // drums

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "internal/clock.h"
+#include "internal/cp1251.h"
 #include "internal/mixer.h"
 #include "internal/trace.h"
 #include "mci_test_util.h"
@@ -230,9 +231,11 @@ TEST_F(WaveDevice, EveryCommandIsTracedWithItsResult) {
     for (int i = 0; i < 50; ++i) Status("s");  // a poller's flood keeps one line
     Mci("play nothing");
     Mci("bogus");
+    // The program's code page 1251 names are traced as UTF-8, like every line.
+    Mci(plat::Utf8ToCp1251("close Речь"));
     plat::SetTraceListener(nullptr);
     const std::vector<std::string> want = {"open " + file + " alias s -> 0", "status s mode -> 0 \"stopped\"",
-                                           "play nothing -> 263", "bogus -> 261"};
+                                           "play nothing -> 263", "bogus -> 261", "close Речь -> 263"};
     EXPECT_EQ(lines, want);
 }
 

@@ -1,0 +1,116 @@
+// The guide's peak resident size over a walk through every screen, against
+// FluidSynth alone playing the main screen's tune with only the samples of
+// its presets loaded, each a process of its own measured from outside.
+//
+// The walk is a host script on the headless display with the clock sped up:
+// the intros, each section with its first topic's show played through (its
+// pictures, pages, speech and music), the glossary, the catalogue, the puzzle,
+// the interior constructor with the company window, the options and about
+// windows, and the exit.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "guide_bench.h"
+
+namespace {
+
+struct Section {
+    int buttonX, buttonY, topicX, topicY;
+    const char *music;
+};
+const Section kSections[] = {
+    {155, 168, 124, 408, "Music\\Traditions.mid"}, {155, 210, 671, 294, "Music\\Modern.mid"},
+    {139, 295, 100, 269, "Music\\Equipment.mid"},  {152, 253, 72, 231, "Music\\Technology.mid"},
+    {138, 336, 708, 250, "Music\\Interior.mid"},   {140, 378, 104, 357, "Music\\Landscapes.mid"},
+};
+
+std::string WalkScript() {
+    std::string s = "wait 60000\nidle\n";
+    auto step = [&](const std::string &line) { s += line + "\n"; };
+    auto click = [&](int x, int y, int waitMs) {
+        step("click " + std::to_string(x) + " " + std::to_string(y));
+        if (waitMs) step("wait " + std::to_string(waitMs) + "\nidle");
+    };
+    for (const Section &c : kSections) {
+        click(c.buttonX, c.buttonY, 3000);
+        click(c.topicX, c.topicY, 30000);  // the show plays through its frames
+        click(768, 553, 3000);             // the show's exit
+        click(754, 590, 3000);             // back to the main screen
+    }
+    click(334, 590, 3000);  // the glossary
+    click(748, 580, 2000);
+    click(240, 590, 3000);  // the catalogue, a few cards on
+    for (int i = 0; i < 5; ++i) click(720, 495, 0);
+    click(770, 585, 2000);
+    click(439, 590, 2000);  // the fun menu: the puzzle with two of its pictures
+    click(492, 540, 3000);
+    click(91, 78, 0);
+    click(91, 189, 2000);
+    click(750, 590, 3000);
+    click(439, 590, 2000);  // the constructor, the company window
+    click(492, 565, 3000);
+    click(240, 115, 0);
+    click(93, 100, 0);
+    click(758, 50, 2000);
+    click(260, 580, 3000);
+    click(100, 400, 2000);
+    click(750, 590, 3000);
+    click(544, 590, 2000);  // options
+    click(100, 100, 2000);
+    click(656, 590, 3000);  // about
+    click(400, 100, 2000);
+    click(754, 590, 2000);  // exit, yes
+    click(404, 329, 5000);
+    step("quit");
+    return s;
+}
+
+bool Contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+void BM_WalkPeakMemoryVsFluidSynth(benchmark::State &state) {
+    const std::string disc = bench::BenchDisc();
+    const std::string font = bench::SystemSoundFont();
+    if (disc.empty() || font.empty()) {
+        state.SkipWithError(disc.empty() ? "the sample disc could not be generated" : "no SoundFont installed");
+        return;
+    }
+    const std::string folder = std::string(NAVIGATION_BENCH_DIR) + "/memory-walk";
+    std::filesystem::create_directories(folder);
+    const std::string script = folder + "/walk.txt", trace = folder + "/trace.txt";
+    std::ofstream(script) << WalkScript();
+    double peak = 0, peer = 0;
+    for (auto _ : state) {
+        std::filesystem::remove(trace);
+        const bench::ChildRun walk = bench::RunChild({GUIDE_EXE, "--disc", disc, "--headless", "--speed", "40",
+                                                      "--soundfont", font, "--script", script, "--trace", trace},
+                                                     folder);
+        std::ifstream in(trace);
+        const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // The walk must have reached every screen it claims to measure.
+        bool reached = walk.ran && walk.exitCode == 0 && Contains(lines, "open \"Main_Window\\Torvi\\Torvi.Avi\"") &&
+                       Contains(lines, "open \"Puzzle_Source\\puzzle2.mid\" alias My_MIDI -> 0");
+        for (const Section &c : kSections)
+            reached = reached && Contains(lines, std::string("open \"") + c.music + "\" alias Music -> 0");
+        if (!reached) {
+            state.SkipWithError("the walk did not reach every screen or end cleanly");
+            return;
+        }
+        const bench::ChildRun alone =
+            bench::RunChild({FLUIDSYNTH_RENDER_EXE, font, disc + "/Music/Ralv27m1.mid", "60"}, folder);
+        if (!alone.ran || alone.exitCode != 0) {
+            state.SkipWithError("FluidSynth alone did not render the tune");
+            return;
+        }
+        peak = std::max(peak, walk.peakMb);
+        peer = std::max(peer, alone.peakMb);
+    }
+    state.counters["peak_mb"] = peak;
+    state.counters["fluidsynth_peak_mb"] = peer;
+    state.counters["peak_vs_fluidsynth"] = peer > 0 ? peak / peer : 0;
+}
+BENCHMARK(BM_WalkPeakMemoryVsFluidSynth)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

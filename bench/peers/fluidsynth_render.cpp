@@ -1,0 +1,61 @@
+// The peer the guide's music is measured against: FluidSynth alone rendering
+// a MIDI file offline, looped, with the settings the guide's synthesizer uses
+// (its sample rate, no reverb or chorus, one rendering thread, only the
+// samples of the selected presets in memory). It prints the CPU seconds the
+// rendering took; its parent reads the peak resident size from its exit.
+//
+//   fluidsynth-render SOUNDFONT MIDI SECONDS
+#include <fluidsynth.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+double CpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s SOUNDFONT MIDI SECONDS\n", argv[0]);
+        return 2;
+    }
+    const double seconds = std::atof(argv[3]);
+    constexpr int kRate = 44100, kBlock = 512;
+    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+    fluid_settings_t *settings = new_fluid_settings();
+    fluid_settings_setnum(settings, "synth.sample-rate", kRate);
+    fluid_settings_setint(settings, "synth.reverb.active", 0);
+    fluid_settings_setint(settings, "synth.chorus.active", 0);
+    fluid_settings_setint(settings, "synth.threadsafe-api", 0);
+    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    fluid_settings_setstr(settings, "player.timing-source", "sample");
+    fluid_synth_t *synth = new_fluid_synth(settings);
+    if (!synth || fluid_synth_sfload(synth, argv[1], 1) == FLUID_FAILED) {
+        std::fprintf(stderr, "%s: cannot load the SoundFont %s\n", argv[0], argv[1]);
+        return 1;
+    }
+    fluid_player_t *player = new_fluid_player(synth);
+    if (fluid_player_add(player, argv[2]) != FLUID_OK) {
+        std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[2]);
+        return 1;
+    }
+    fluid_player_set_loop(player, -1);
+    std::vector<float> left(kBlock), right(kBlock);
+    const double start = CpuSeconds();
+    fluid_player_play(player);
+    for (long frames = 0; frames < long(seconds * kRate); frames += kBlock)
+        fluid_synth_write_float(synth, kBlock, left.data(), 0, 1, right.data(), 0, 1);
+    std::printf("%.6f\n", CpuSeconds() - start);
+    delete_fluid_player(player);
+    delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+    return 0;
+}

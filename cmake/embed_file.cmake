@@ -1,0 +1,17 @@
+# Writes a header holding a file's bytes as an array:
+#   cmake -DINPUT=file -DOUTPUT=header.h -DNAME=kName -P embed_file.cmake
+# Without INPUT (or with a missing one) the array is empty.
+set(bytes "")
+set(size 0)
+if(DEFINED INPUT AND EXISTS "${INPUT}")
+  file(READ "${INPUT}" hex HEX)
+  string(LENGTH "${hex}" hexlen)
+  math(EXPR size "${hexlen} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+endif()
+file(WRITE "${OUTPUT}.tmp"
+     "// Generated from ${NAME}'s source file at build time.\n#pragma once\n#include <cstddef>\n"
+     "inline constexpr unsigned char ${NAME}[] = {${bytes} 0};\n"
+     "inline constexpr size_t ${NAME}Size = ${size};\n")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")
