@@ -467,6 +467,9 @@ void PaintCatalogue(HWND window) {
     if (dc) {
         ExcludeClipRect(dc, kSearchRect.left, kSearchRect.top, kSearchRect.right, kSearchRect.bottom);
         DrawBitmap(dc, 0, 0, kScreenWidth, kScreenHeight, background);
+        // What the pointer or the keyboard lit stays lit.
+        for (int i = 0; i < kCatalogueItems; ++i)
+            if (itemLit[i]) DrawBitmapRect(dc, catalogueItems[i]);
     }
     const RECT painted = ps.rcPaint;
     EndPaint(window, &ps);

@@ -69,7 +69,9 @@ RECT RowRect(LONG row) {
 
 void InvalidateRow(LONG row) {
     if (!selectionList || row < 0 || row >= itemCount) return;
-    RECT r = rowRects ? rowRects[row] : RowRect(row);
+    // Where the row is now: the list may have scrolled since a pointer move
+    // noted its place.
+    RECT r = RowRect(row);
     InvalidateRect(selectionList, &r, TRUE);
 }
 
@@ -175,6 +177,9 @@ void PaintSelection(HWND window) {
     SelectObject(dc, old);
     DeleteObject(titleFont);
     DrawBitmap(dc, 306, thumbTop, 23, 29, thumbPicture);
+    // What the pointer or the keyboard lit stays lit.
+    for (int i = 0; i < kSelectionItems; ++i)
+        if (itemLit[i]) DrawBitmapRect(dc, selectionItems[i]);
     EndPaint(window, &ps);
 }
 
@@ -220,6 +225,8 @@ void PressAt(HWND window, int x, int y) {
         if ((i == 3 || i == 4) && GetCapture() != window) SetCapture(window);
         if (hiddenRows != 0) {
             ScrollSelectionList(i, y);
+            // The lit row moved with the list: it goes dark where it now is.
+            InvalidateRow(hoveredRow);
             hoveredRow = -1;
         }
         break;

@@ -104,6 +104,16 @@ std::unique_ptr<DibImage> BlackRoomPicture() {
     return image;
 }
 
+// A button's lit picture, as the pointer over it shows it.
+void DrawLitButton(HDC dc, int b) {
+    const RECT &drawn = kButtonRects[b];
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, constructorButtons[b]);
+    BitBlt(dc, drawn.left, drawn.top, drawn.right - drawn.left, drawn.bottom - drawn.top, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+}
+
 void PaintConstructor(HWND window) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
@@ -112,6 +122,9 @@ void PaintConstructor(HWND window) {
     BitBlt(dc, 0, 0, 800, 600, memory, 0, 0, SRCCOPY);
     SelectObject(memory, old);
     DeleteDC(memory);
+    // The button under the pointer stays lit.
+    for (int b = 0; b < kConstructorButtons; ++b)
+        if (hoverFlags[b] && constructorButtons[b]) DrawLitButton(dc, b);
 
     const int y = 26 + 110 * currentVariant[currentCategory] + 55;
     const POINT marker[3] = {{20, y - 5}, {20, y + 5}, {27, y}};
@@ -252,12 +265,7 @@ void TrackConstructorHover(POINT p) {
         if (before[b] && !hoverFlags[b]) InvalidateRect(ConstructorWindow, &drawn, FALSE);
         if (hoverFlags[b] && constructorButtons[b]) {
             if (!dc) dc = GetDC(ConstructorWindow);
-            HDC memory = CreateCompatibleDC(dc);
-            HGDIOBJ old = SelectObject(memory, constructorButtons[b]);
-            BitBlt(dc, drawn.left, drawn.top, drawn.right - drawn.left, drawn.bottom - drawn.top, memory, 0, 0,
-                   SRCCOPY);
-            SelectObject(memory, old);
-            DeleteDC(memory);
+            DrawLitButton(dc, b);
         }
     }
     if (dc) ReleaseDC(ConstructorWindow, dc);

@@ -40,6 +40,8 @@ HBITMAP PuzzlePictures[kPictureCount]{};
 HICON PuzzleMarker = nullptr;
 HCURSOR PuzzleWaitCursor = nullptr;
 HPEN WhitePen = nullptr, BlackPen = nullptr, SolvedPen = nullptr;
+bool solvedFrameShown = false;  // the frame of a solved board is on the window
+int litItem = -1;               // the control the pointer lit, or -1
 
 HBITMAP ChosenPicture() { return PuzzlePictures[selectedPicture - kPuzzleFirstThumbnail]; }
 
@@ -65,6 +67,23 @@ void DrawCell(HDC dc, HDC picture, int c) {
 void StartPuzzleTimer(HWND window) { SetTimer(window, kPuzzleTimer, kPuzzleTimerPeriod, nullptr); }
 void StopPuzzleTimer(HWND window) { KillTimer(window, kPuzzleTimer); }
 
+void DrawSolvedFrame(HDC target) {
+    HGDIOBJ oldPen = SelectObject(target, SolvedPen ? SolvedPen : GetStockObject(BLACK_PEN));
+    HGDIOBJ oldBrush = SelectObject(target, GetStockObject(NULL_BRUSH));
+    Rectangle(target, kBoardRect.left, kBoardRect.top, kBoardRect.right, kBoardRect.bottom);
+    SelectObject(target, oldBrush);
+    SelectObject(target, oldPen);
+}
+
+// The next move takes the solved frame away, whole.
+void RemoveSolvedFrame(HWND window) {
+    if (!solvedFrameShown) return;
+    solvedFrameShown = false;
+    RECT around = kBoardRect;
+    InflateRect(&around, 2, 2);
+    InvalidateRect(window, &around, FALSE);
+}
+
 void PaintPuzzle(HWND window) {
     if (boardRepaintPending) {
         InvalidateRect(window, &kBoardRect, FALSE);
@@ -81,6 +100,8 @@ void PaintPuzzle(HWND window) {
     SelectObject(picture, old);
     DeleteDC(picture);
     DrawCellBorders(dc);
+    if (solvedFrameShown) DrawSolvedFrame(dc);
+    if (litItem >= 0) DrawBitmapRect(dc, puzzleItems[litItem]);  // it stays lit
     EndPaint(window, &ps);
     StartPuzzleTimer(window);
     PuzzleMusic(true, selectedPicture);
@@ -99,6 +120,7 @@ void OnThumbnail(HWND window, int item) {
     puzzleArmed = false;
     emptyCell = 15;
     selectedPicture = item;
+    RemoveSolvedFrame(window);
     SetIdentity();
     for (int i = kPuzzleItemShuffle; i < kPuzzleItemCount; ++i) {
         RECT r{puzzleItems[i].left, puzzleItems[i].top, puzzleItems[i].right, puzzleItems[i].bottom};
@@ -139,10 +161,12 @@ void OnPuzzlePress(HWND window, LPARAM lParam) {
 
 void OnPuzzlePointer(HWND window, LPARAM lParam) {
     const int x = LOWORD(lParam), y = HIWORD(lParam);
+    litItem = -1;
     for (int i = kPuzzleItemExit; i < kPuzzleItemCount; ++i) {
         const BitmapRect &item = puzzleItems[i];
         if (Contains(item, x, y)) {
             if (item.bitmap) {
+                litItem = i;
                 HDC dc = GetDC(window);
                 DrawBitmapRect(dc, item);
                 ReleaseDC(window, dc);
@@ -214,11 +238,8 @@ void DrawCellBorders(HDC dc) {
 void ShowPuzzleSolved(HWND window, HDC dc) {
     HDC target = GetDC(window);
     BitBlt(target, kPuzzleBoardLeft, kPuzzleBoardTop, 4 * kPuzzleCellWidth, 4 * kPuzzleCellHeight, dc, 0, 0, SRCCOPY);
-    HGDIOBJ oldPen = SelectObject(target, SolvedPen ? SolvedPen : GetStockObject(BLACK_PEN));
-    HGDIOBJ oldBrush = SelectObject(target, GetStockObject(NULL_BRUSH));
-    Rectangle(target, kBoardRect.left, kBoardRect.top, kBoardRect.right, kBoardRect.bottom);
-    SelectObject(target, oldBrush);
-    SelectObject(target, oldPen);
+    DrawSolvedFrame(target);
+    solvedFrameShown = true;
     ReleaseDC(window, target);
     PuzzleSoundPlayer(kPuzzleWinSound);
 }
@@ -243,6 +264,7 @@ void PuzzleMove(HWND window, int c) {
         return;
     }
     if (shuffleMovesLeft == -1) PuzzleSoundPlayer(kPuzzleMoveSound);
+    RemoveSolvedFrame(window);
 
     const int other = c + d;
     const int swapped = pieceOfCell[c];
@@ -284,6 +306,8 @@ void RunPuzzleShuffle(HWND window, int moves) {
 }
 
 void CreatePuzzleWindow(HWND parent) {
+    solvedFrameShown = false;
+    litItem = -1;
     PuzzleBackground = LoadScreenPicture("Puzzle_Source\\bg.jpg");
     PuzzleMarker = static_cast<HICON>(
         LoadImageA(nullptr, "Puzzle_Source\\puzzle.ico", IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));

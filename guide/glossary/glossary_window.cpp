@@ -138,7 +138,12 @@ void KeyReleased(HWND window, WPARAM key) {
 void PaintGlossary(HWND window) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
-    if (dc) DrawBitmap(dc, 0, 0, kScreenWidth, kScreenHeight, background);
+    if (dc) {
+        DrawBitmap(dc, 0, 0, kScreenWidth, kScreenHeight, background);
+        // What the pointer lit stays lit: the chosen letter, the item under it.
+        for (int i = 0; i < kGlossaryItems; ++i)
+            if (itemLit[i]) DrawBitmapRect(dc, glossaryItems[i]);
+    }
     const RECT painted = ps.rcPaint;
     EndPaint(window, &ps);
     for (int k = 0; k < kGlossaryPanels; ++k) {

@@ -49,6 +49,7 @@ LRESULT CALLBACK AboutWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
             HDC dc = GetDC(window);
             DrawBitmap(dc, 150, 50, 500, 500, AboutState.mainPicture);
             for (const RECT &r : kFrame) FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            DrawShownPage(dc, AboutState);
             ReleaseDC(window, dc);
             return DefWindowProcA(window, message, wParam, lParam);
         }

@@ -44,6 +44,7 @@ LRESULT CALLBACK CompanyWindowProc(HWND window, UINT message, WPARAM wParam, LPA
         case WM_PAINT: {
             HDC dc = GetDC(window);
             DrawBitmap(dc, 0, 0, 800, 600, CompanyState.mainPicture);
+            DrawShownPage(dc, CompanyState);
             ReleaseDC(window, dc);
             return DefWindowProcA(window, message, wParam, lParam);
         }

@@ -53,6 +53,17 @@ LONG ElapsedMilliseconds(const SYSTEMTIME &later, const SYSTEMTIME &earlier) {
     return elapsed;
 }
 
+void DrawShownPage(HDC dc, const PresentationState &state) {
+    const int page = state.shownPage.load();
+    if (page < 1 || page > state.pageCount || !state.pages[page]) return;
+    const RECT &r = state.pageRect;
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, state.pages[page]);
+    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+}
+
 void AnimatePages(const HWND &window, PresentationState &state) {
     SYSTEMTIME reference;
     GetSystemTime(&reference);
@@ -66,13 +77,9 @@ void AnimatePages(const HWND &window, PresentationState &state) {
         }
         reference = now;
         if (next <= state.pageCount && state.pages[next]) {
-            const RECT &r = state.pageRect;
+            state.shownPage = next;
             HDC dc = GetDC(window);
-            HDC memory = CreateCompatibleDC(dc);
-            HGDIOBJ old = SelectObject(memory, state.pages[next]);
-            BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memory, 0, 0, SRCCOPY);
-            SelectObject(memory, old);
-            DeleteDC(memory);
+            DrawShownPage(dc, state);
             ReleaseDC(window, dc);
         }
         next = next >= state.pageCount ? 1 : next + 1;
@@ -84,6 +91,7 @@ void RunPresentationWindow(const PresentationLook &look, PresentationState &stat
     state.stopAnimation = false;
     state.pageCount = look.pageCount;
     state.pageRect = look.pageRect;
+    state.shownPage = 0;
 
     WNDCLASSA windowClass{};
     windowClass.style = CS_BYTEALIGNCLIENT;

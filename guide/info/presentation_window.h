@@ -30,6 +30,7 @@ struct PresentationState {
     HBITMAP pages[kMaxPresentationPages + 1]{};  // pages 1..pageCount
     int pageCount = 0;
     RECT pageRect{};
+    std::atomic<int> shownPage{0};  // the page the animation last drew; 0 before the first
     std::atomic<bool> stopAnimation{false};
 };
 
@@ -39,6 +40,9 @@ LONG ElapsedMilliseconds(const SYSTEMTIME &later, const SYSTEMTIME &earlier);
 
 // Opens the window over parent, runs its loop and tears it down.
 void RunPresentationWindow(const PresentationLook &look, PresentationState &state, HWND parent);
+
+// Draws the page the animation last drew, for the window's WM_PAINT.
+void DrawShownPage(HDC dc, const PresentationState &state);
 
 // The animation thread's loop: pages 2, 3, ... last, 1, 2, ... drawn straight
 // into the window every 10 seconds until stopAnimation is set.

@@ -94,10 +94,6 @@ void OpenOptions(HWND screenWindow) {
 
     ReleaseCapture();
     SetWindowLongA(screenWindow, GWL_STYLE, GetWindowLongA(screenWindow, GWL_STYLE) & ~LONG_PTR(WS_DISABLED));
-    // The screen was updated while the window went away, before the backdrop
-    // behind it, which still has to repaint and, clipping no children, fills
-    // that place black again: the screen paints once more after it.
-    InvalidateRect(screenWindow, nullptr, FALSE);
     DeleteOptionsPictures();
     OptionsOwner = nullptr;
 }

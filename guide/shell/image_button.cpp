@@ -4,20 +4,32 @@
 
 #include "shell/pictures.h"
 
-void DrawToScreenAndBuffer(HWND window, HBITMAP backBuffer, HBITMAP bitmap, int x, int y, int width, int height) {
+void NoteOverlap(const RECT &mine, const RECT &later, RECT (&covered)[kMaxOverlaps], LONG *count) {
+    RECT shared;
+    if (*count < kMaxOverlaps && IntersectRect(&shared, &mine, &later)) covered[(*count)++] = shared;
+}
+
+void DrawToScreenAndBuffer(HWND window, HBITMAP backBuffer, HBITMAP bitmap, int x, int y, int width, int height,
+                           const RECT *exclude, LONG excludeCount) {
     // A missing picture leaves its place as it was.
     if (!bitmap) return;
+    const auto leaveOut = [&](HDC dc) {
+        for (LONG i = 0; i < excludeCount; ++i)
+            ExcludeClipRect(dc, exclude[i].left, exclude[i].top, exclude[i].right, exclude[i].bottom);
+    };
     HDC source = CreateCompatibleDC(nullptr);
     HGDIOBJ oldSource = SelectObject(source, bitmap);
     if (backBuffer) {
         HDC buffer = CreateCompatibleDC(nullptr);
         HGDIOBJ oldBuffer = SelectObject(buffer, backBuffer);
+        leaveOut(buffer);
         BitBlt(buffer, x, y, width, height, source, 0, 0, SRCCOPY);
         SelectObject(buffer, oldBuffer);
         DeleteDC(buffer);
     }
     if (window) {
         HDC dc = GetDC(window);
+        leaveOut(dc);
         BitBlt(dc, x, y, width, height, source, 0, 0, SRCCOPY);
         ReleaseDC(window, dc);
     }
@@ -51,7 +63,13 @@ void ImageButton::Setup(HWND w, HBITMAP buffer, const char *folder, const char *
 
 void ImageButton::Draw() {
     if (state < kButtonInactive || state > kButtonPressed) return;
-    DrawToScreenAndBuffer(window, backBuffer, stateBitmaps[state], left, top, width, height);
+    DrawToScreenAndBuffer(window, backBuffer, stateBitmaps[state], left, top, width, height, coveredBy, coveredCount);
+}
+
+void ImageButton::LeaveOverlapTo(const ImageButton &later) {
+    NoteOverlap(RECT{left, top, left + width, top + height},
+                RECT{later.left, later.top, later.left + later.width, later.top + later.height}, coveredBy,
+                &coveredCount);
 }
 
 bool ImageButton::Contains(LPARAM lParam) const {

@@ -16,6 +16,12 @@
 
 enum : LONG { kButtonInactive = 0, kButtonNormal = 1, kButtonHover = 2, kButtonPressed = 3 };
 
+// Buttons that overlap: the one painted later owns the shared pixels, so a
+// button drawn on its own (a hover) leaves them as a repaint of all draws them.
+constexpr LONG kMaxOverlaps = 2;
+// Adds where `later` covers `mine` to `covered` (while there is room).
+void NoteOverlap(const RECT &mine, const RECT &later, RECT (&covered)[kMaxOverlaps], LONG *count);
+
 class ImageButton {
   public:
     LONG state = kButtonInactive;
@@ -23,9 +29,11 @@ class ImageButton {
     LONG top = 0;
     LONG width = 0;
     LONG height = 0;
-    HWND window = nullptr;         // borrowed: the screen window
-    HBITMAP backBuffer = nullptr;  // borrowed: the screen's 800 x 600 back buffer
-    HBITMAP stateBitmaps[4]{};     // owned: folder + name + ".0.bmp" .. ".3.bmp"
+    HWND window = nullptr;           // borrowed: the screen window
+    HBITMAP backBuffer = nullptr;    // borrowed: the screen's 800 x 600 back buffer
+    HBITMAP stateBitmaps[4]{};       // owned: folder + name + ".0.bmp" .. ".3.bmp"
+    RECT coveredBy[kMaxOverlaps]{};  // parts of buttons painted after this one
+    LONG coveredCount = 0;
 
     ImageButton() = default;
     virtual ~ImageButton();
@@ -39,6 +47,8 @@ class ImageButton {
 
     // Draws the picture of the current state into the back buffer and the window.
     virtual void Draw();
+    // Leaves the part `later` (painted after this button) shares with it to that button.
+    void LeaveOverlapTo(const ImageButton &later);
     // Runs when a click completes: pressed and released inside the button.
     virtual void ButtonAction() = 0;
 
@@ -67,4 +77,7 @@ class PictureButton : public ImageButton {
 
 // Copies bitmap (from its top-left corner, width x height) to (x, y) of the
 // back buffer and of the window; either may be null.
-void DrawToScreenAndBuffer(HWND window, HBITMAP backBuffer, HBITMAP bitmap, int x, int y, int width, int height);
+// Draws the picture into the back buffer and the window, leaving out the
+// `excludeCount` rectangles of `exclude`.
+void DrawToScreenAndBuffer(HWND window, HBITMAP backBuffer, HBITMAP bitmap, int x, int y, int width, int height,
+                           const RECT *exclude = nullptr, LONG excludeCount = 0);

@@ -114,6 +114,8 @@ bool AddScreenButton(ScreenWindow *screen, ImageButton *button) {
         delete button;
         return false;
     }
+    for (LONG i = 0; i < screen->buttonCount; ++i)
+        if (screen->buttons[i]) screen->buttons[i]->LeaveOverlapTo(*button);
     screen->buttons[screen->buttonCount++] = button;
     return true;
 }

@@ -64,6 +64,7 @@ void ShowNewPicture(SlidePlayer *player, const SlideFrame *frame) {
 }  // namespace
 
 void ChangeSlide(SlidePlayer *player) {
+    player->changing.store(1);
     SlideFrame *frame = player->currentFrame.load();
     if (!frame) frame = player->firstFrame;
     if (frame && frame->pictureFile && std::strcmp(frame->pictureFile, player->pictureName) != 0)
@@ -83,4 +84,5 @@ void ChangeSlide(SlidePlayer *player) {
     ApplyFramePage(player);
     InvalidateRect(player->window, nullptr, TRUE);
     PostMessageA(player->window, WM_PAINT, 0, 0);
+    player->changing.store(0);
 }

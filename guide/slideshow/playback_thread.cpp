@@ -73,7 +73,11 @@ DWORD WINAPI PlaybackThread(LPVOID argument) {
         }
         if (!player->playing.load()) {
             SetIdle(player);
-            if (player->indicatorArmed.load()) ErasePlayIndicator(player);
+            if (player->indicatorArmed.load()) {
+                player->changing.store(1);
+                ErasePlayIndicator(player);
+                player->changing.store(0);
+            }
             Sleep(10);
             continue;
         }
@@ -85,17 +89,21 @@ DWORD WINAPI PlaybackThread(LPVOID argument) {
             SetIdle(player);
             continue;
         }
+        player->changing.store(1);
         DrawPlayIndicator(player);
 
         SlideFrame *frame = CurrentOrFirst(player);
         if (!frame) {
+            player->changing.store(0);
             SetIdle(player);
             Sleep(10);
             continue;
         }
         player->currentFrame.store(frame);
         ChangeSlide(player);
+        player->changing.store(1);
         DrawPageCounter(player);
+        player->changing.store(0);
         WaitFrame(player, frame);
 
         if (!frame->next && player->playing.load()) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "shell/image_button.h"
 #include "shell/screen_window.h"
 #include "slideshow/change_slide.h"
 #include "slideshow/slide_player.h"
@@ -51,12 +52,20 @@ void SlideButton::Draw() {
                                                      : normalBitmap;
     HDC dc = GetDC(window);
     if (!dc) return;
+    for (LONG i = 0; i < coveredCount; ++i)
+        ExcludeClipRect(dc, coveredBy[i].left, coveredBy[i].top, coveredBy[i].right, coveredBy[i].bottom);
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ saved = picture ? SelectObject(source, picture) : nullptr;
     if (picture) BitBlt(dc, left, top, width, height, source, 0, 0, SRCCOPY);
     if (saved) SelectObject(source, saved);
     DeleteDC(source);
     ReleaseDC(window, dc);
+}
+
+void SlideButton::LeaveOverlapTo(const SlideButton &later) {
+    NoteOverlap(RECT{left, top, left + width, top + height},
+                RECT{later.left, later.top, later.left + later.width, later.top + later.height}, coveredBy,
+                &coveredCount);
 }
 
 int SlideButton::HandleMessage(UINT message, WPARAM, LPARAM lParam) {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "screens/options_window.h"
+#include "shell/image_button.h"
 #include "slideshow/slide_frame.h"
 
 enum : LONG { kSlideButtonHover = 0, kSlideButtonPressed = 1, kSlideButtonNormal = 2 };
@@ -20,6 +21,10 @@ class SlideButton {
     HBITMAP normalBitmap = nullptr;   // owned: ".1.bmp"
     HBITMAP hoverBitmap = nullptr;    // owned: ".2.bmp"
     HBITMAP pressedBitmap = nullptr;  // owned: ".3.bmp"
+    // Where buttons painted after this one overlap it: left to them, so a
+    // hover draws the same pixels as a repaint of the whole bar.
+    RECT coveredBy[kMaxOverlaps] = {};
+    LONG coveredCount = 0;
 
     SlideButton() = default;
     virtual ~SlideButton();
@@ -34,6 +39,8 @@ class SlideButton {
     // after it.
     int HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void Draw();
+    // Leaves the part `later` (painted after this button) shares with it to that button.
+    void LeaveOverlapTo(const SlideButton &later);
 };
 
 class SlideStopButton : public SlideButton {

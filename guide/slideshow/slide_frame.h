@@ -56,6 +56,9 @@ struct SlidePlayer {
     std::atomic<BYTE> busy{0};
     HBITMAP pictureArea = nullptr;
     std::atomic<BYTE> shown{0};
+    // A slide change (or the play indicator) is being drawn: the back buffer
+    // may already hold what the window shows only once it is done.
+    std::atomic<BYTE> changing{0};
     COLORREF textColor = RGB(255, 255, 255);
     char pictureName[kPlayerTextSize] = {};
     HWND window = nullptr;

@@ -84,6 +84,9 @@ SlideShow::SlideShow(HWND screenWindow, const char *scenarioPath, WNDPROC previo
         controlButtons[slot] = MakeControl(slot);
         controlButtons[slot]->Setup(&player, window, c.name, c.left, c.top, c.width, c.height);
     }
+    for (int slot = 0; slot < kControlButtonCount; ++slot)
+        for (int later = slot + 1; later < kControlButtonCount; ++later)
+            controlButtons[slot]->LeaveOverlapTo(*controlButtons[later]);
     optionsButton = new SlideOptionsButton;
     optionsButton->Setup(window, player.backBuffer, "Main_Window\\", "Options", 704, 580, 96, 20);
     optionsButton->state = kButtonNormal;

@@ -29,6 +29,21 @@
 
 namespace plat::testing {
 
+// A rectangle of the display; right and bottom exclusive.
+struct DisplayRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const DisplayRect &) const = default;
+};
+
+// What the repaint oracle found (Driver::CheckRepaint).
+struct RepaintCheck {
+    bool quiet = false;                    // a quiet point came within the time
+    bool settled = false;                  // every window's paint validated it
+    std::vector<DisplayRect> differences;  // where the display differed from its full repaint
+    std::vector<DisplayRect> leftOut;      // films playing and the caret, which change on their own
+    std::string Describe() const;          // "(l, t)-(r, b) w x h; ..."
+};
+
 struct DriverOptions {
     int width = 800, height = 600, bits = 32;
     double speed = 1.0;  // platform clock factor
@@ -88,6 +103,26 @@ class Driver {
 
     // --- the display
     uint32_t Pixel(int x, int y) const;  // 0x00RRGGBB
+    // The repaint oracle. At a quiet point (the program idle, the display
+    // unchanged for a moment outside the films that play) it stops the
+    // clock, takes the display, invalidates every window from the desktop
+    // down with erase and repaints them as a full expose does (erase at
+    // once, then the WM_PAINTs in their order), takes the display again and
+    // compares the two, leaving out the rectangles of films that play and
+    // of the blinking caret. The clock then runs on.
+    // `underWay`, when given, runs on the window thread with the clock
+    // stopped: true when the program is in the middle of something the
+    // display does not show yet (a transition), so that this is no quiet
+    // point. A message waiting to be taken (a paint among them) makes none
+    // either.
+    RepaintCheck CheckRepaint(int timeoutMs = kDefaultTimeoutMs, const std::function<bool()> &underWay = {});
+    // CheckRepaint for a test: a failure names the step and the rectangles
+    // that differ, and the two displays are saved as PNG files.
+    ::testing::AssertionResult RepaintsAlike(std::string_view step, const std::function<bool()> &underWay = {},
+                                             int timeoutMs = kDefaultTimeoutMs);
+    // Writes the two displays of the last check that found differences as
+    // "<name>-shown.png" and "<name>-repainted.png"; what it wrote.
+    std::string SaveRepaintDifference(std::string_view name) const;
     // Writes the display as PNG into the output folder; the full path, or
     // empty on failure.
     std::string Snapshot(const std::string &fileName) const;
@@ -136,6 +171,7 @@ class Driver {
     };
 
     std::string outputDir_;
+    std::vector<uint32_t> lastShown_, lastRepainted_;  // of the last check that found differences
     std::shared_ptr<TraceStore> trace_ = std::make_shared<TraceStore>();
     std::thread thread_;
     mutable std::mutex mutex_;

@@ -1,6 +1,7 @@
 // The caret: one per thread, drawn by inverting its pixels through a window
 // DC, blinking on the platform clock, taken off the window while it paints.
 #include "internal/clock.h"
+#include "internal/live_areas.h"
 #include "internal/world_lock.h"
 #include "user/user_state.h"
 
@@ -165,4 +166,14 @@ BOOL WINAPI SetCaretBlinkTime(UINT uMSeconds) {
 UINT WINAPI GetCaretBlinkTime(void) {
     WorldGuard g(WorldLock());
     return Carets().blinkMs;
+}
+
+bool plat::CaretDisplayRect(RECT *out) {
+    WorldGuard g(WorldLock());
+    const Caret &c = Carets().caret;
+    Window *w = Find(c.hwnd);
+    if (!w || c.hideCount != 0 || !IsReallyVisible(*w)) return false;
+    const POINT o = DisplayOrigin(*w);
+    *out = {o.x + c.pos.x, o.y + c.pos.y, o.x + c.pos.x + c.width, o.y + c.pos.y + c.height};
+    return true;
 }

@@ -275,6 +275,9 @@ bool Take(MSG *out, HWND filter, UINT lo, UINT hi, bool remove, bool wait) {
             seq = q.wakeSeq;
         }
         RunSentMessages();
+        // What another thread's hide, move or destroy exposed is erased
+        // before any message, paints included.
+        EraseExposedNow();
         if (TakeOnce(out, filter, lo, hi, remove) == Took::Message) return true;
         uint64_t caretDue = CaretTick(ClockNowMs());
         if (!wait) return false;

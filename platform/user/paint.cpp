@@ -1,5 +1,74 @@
 // Paint and invalidation: update regions, BeginPaint / EndPaint, redrawing
 // and scrolling a window's pixels.
+//
+// The rules, a table of three columns per row: the case, the platform
+// documentation's own words, and what this layer does.
+//
+// 1. InvalidateRect / InvalidateRgn, bErase TRUE
+//    Doc:  "the background is erased when the BeginPaint function is called"; "If the bErase parameter is TRUE
+//          for any part of the update region, the background is erased in the entire region".
+//    Here: the area joins the update region and the window is marked for erasing; BeginPaint sends
+//          WM_ERASEBKGND for the whole update region.
+// 2. The same, bErase FALSE
+//    Doc:  "the background remains unchanged".
+//    Here: only the update region grows; an erase already pending stays pending.
+// 3. InvalidateRect(NULL)
+//    Doc:  "invalidates and redraws all windows ... and sends the WM_ERASEBKGND and WM_NCPAINT messages before
+//          the function returns".
+//    Here: every top-level window; erased at once when bErase is TRUE.
+// 4. Which windows an invalidation reaches
+//    Doc:  "child windows of WS_CLIPCHILDREN windows are not affected. However, those windows that are not
+//          WS_CLIPCHILDREN windows are recursively validated or invalidated until a WS_CLIPCHILDREN window is
+//          encountered"; RDW_ALLCHILDREN "includes child windows".
+//    Here: the same.
+// 5. WS_CLIPCHILDREN
+//    Doc:  "Excludes the area occupied by child windows when drawing occurs within the parent window"; without
+//          it "the parent window draws over the child window if it carries out any drawing in the same location".
+//    Here: a parent's DC (BeginPaint or GetDC) is cut by its children only with the style: a parent without it
+//          erases and paints over its children, which paint after it.
+// 6. WS_CLIPSIBLINGS
+//    Doc:  "clips all other overlapping child windows out of the region of the child window to be updated";
+//          without it "it is possible ... to draw within the client area of a neighboring child window".
+//    Here: a child is cut by the siblings above it only with the style.
+// 7. RedrawWindow, RDW_ERASENOW
+//    Doc:  "Causes the affected windows ... to receive WM_NCPAINT and WM_ERASEBKGND messages, if necessary,
+//          before the function returns. WM_PAINT messages are received at the ordinary time."
+//    Here: erased now, painted from the queue.
+// 8. RedrawWindow, RDW_UPDATENOW
+//    Doc:  "Causes the affected windows ... to receive WM_NCPAINT, WM_ERASEBKGND, and WM_PAINT messages, if
+//          necessary, before the function returns."
+//    Here: erased now, then UpdateWindow.
+// 9. UpdateWindow
+//    Doc:  "sending a WM_PAINT message to the window if the window's update region is not empty ... directly to
+//          the window procedure ..., bypassing the application queue".
+//    Here: the window and its children that have an update region, parents first.
+// 10. WM_PAINT from the queue
+//    Doc:  "GetMessage returns the WM_PAINT message when there are no other messages in the application's
+//          message queue".
+//    Here: after posted messages, input and quit; parents before children.
+// 11. A WM_PAINT the program posts
+//    Doc:  a posted message like any other; its BeginPaint sends WM_ERASEBKGND "if the update region is marked
+//          for erasing".
+//    Here: delivered in post order; BeginPaint takes whatever update region and pending erase the window has.
+// 12. WM_ERASEBKGND answered with 0
+//    Doc:  "the window will remain marked for erasing. (Typically, this indicates that the fErase member of the
+//          PAINTSTRUCT structure will be TRUE.)"
+//    Here: the same.
+// 13. Hiding, showing, moving, sizing, destroying (ShowWindow, MoveWindow, SetWindowPos, DestroyWindow)
+//    Doc:  WM_SYNCPAINT: "When a window has been hidden, shown, moved, or sized ... The DefWindowProc function
+//          will ... send a WM_ERASEBKGND message if the window background must be erased."
+//    Here: what becomes visible is invalidated with erase in every window that shows it now (the uncovered part
+//          of a parent included) and erased at once, parents before children; the WM_PAINTs come from the
+//          queue. The window thread does the erase: called on another thread, before it takes its next message.
+//          So no paint, at once or posted, lands before the erase of what lies beneath it.
+// 14. MoveWindow, bRepaint
+//    Doc:  with FALSE "no repainting of any kind occurs", which "applies to ... any part of the parent window
+//          uncovered as a result of moving a child window"; with TRUE "the MoveWindow function calls the
+//          UpdateWindow function".
+//    Here: TRUE as row 13, then UpdateWindow when called on the window thread; FALSE invalidates nothing.
+// 15. SetWindowPos, SWP_NOREDRAW
+//    Doc:  "no repainting of any kind occurs".
+//    Here: nothing is invalidated.
 #include <vector>
 
 #include "internal/gdi_objects.h"
@@ -44,9 +113,55 @@ void Redraw(Window &w, const Region *clientRgn, UINT flags) {
         }
     }
     if (flags & RDW_NOERASE) w.erase = false;
+    if (flags & (RDW_ERASENOW | RDW_UPDATENOW)) MarkEraseNow(w);
+}
+
+// The window and update region of the first window, parents first, with an
+// erase due at once; clears its mark. Caller holds WorldLock.
+HWND NextEraseNow(Region *display) {
+    for (HWND h : AllWindowsInPaintOrder()) {
+        Window *w = Find(h);
+        if (!w || !w->eraseNow) continue;
+        w->eraseNow = false;
+        if (!w->erase || !IsReallyVisible(*w)) continue;
+        Region upd = w->update;
+        upd.Intersect(WholeClient(*w));
+        if (upd.Empty()) continue;
+        POINT o = DisplayOrigin(*w);
+        upd.Offset(o.x, o.y);
+        *display = upd;
+        return h;
+    }
+    return nullptr;
 }
 
 }  // namespace
+
+void EraseExposedNow() {
+    if (!IsWindowThread()) {
+        WakeWindowThread();
+        return;
+    }
+    for (;;) {
+        Region display;
+        HWND h;
+        {
+            WorldGuard g(WorldLock());
+            h = NextEraseNow(&display);
+        }
+        if (!h) return;
+        CaretBeforePaint(h);
+        HDC hdc = CreateWindowDC(h, true, &display);
+        const LRESULT erased = hdc ? SendMessageA(h, WM_ERASEBKGND, WPARAM(hdc), 0) : 0;
+        if (hdc) ReleaseDC(h, hdc);
+        CaretAfterPaint(h);
+        if (erased) {
+            WorldGuard g(WorldLock());
+            if (Window *w = Find(h)) w->erase = false;
+        }
+    }
+}
+
 }  // namespace plat::user
 
 using namespace plat;
@@ -93,17 +208,23 @@ BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT *lpPaint) {
 }
 
 BOOL WINAPI InvalidateRect(HWND hWnd, const RECT *lpRect, BOOL bErase) {
-    WorldGuard g(WorldLock());
-    if (hWnd && hWnd != DesktopHandle() && !Find(hWnd)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
+    const bool all = !hWnd || hWnd == DesktopHandle();
+    {
+        WorldGuard g(WorldLock());
+        if (!all && !Find(hWnd)) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        for (HWND h : TopLevelsOrOne(hWnd)) {
+            Window *w = Find(h);
+            if (!w) continue;
+            Region rgn = lpRect && h == hWnd ? Region(ToIntRect(*lpRect)) : WholeClient(*w);
+            InvalidateWindowRegion(*w, rgn, bErase != FALSE, false);
+            if (all && bErase) MarkEraseNow(*w);
+        }
     }
-    for (HWND h : TopLevelsOrOne(hWnd)) {
-        Window *w = Find(h);
-        if (!w) continue;
-        Region rgn = lpRect && h == hWnd ? Region(ToIntRect(*lpRect)) : WholeClient(*w);
-        InvalidateWindowRegion(*w, rgn, bErase != FALSE, false);
-    }
+    // All windows: erased before the call returns.
+    if (all && bErase) EraseExposedNow();
     return TRUE;
 }
 
@@ -168,7 +289,8 @@ BOOL WINAPI RedrawWindow(HWND hWnd, const RECT *lprcUpdate, HRGN hrgnUpdate, UIN
             Redraw(*w, use, flags);
         }
     }
-    if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) {
+    if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) EraseExposedNow();
+    if (flags & RDW_UPDATENOW) {
         std::vector<HWND> targets;
         {
             WorldGuard g(WorldLock());

@@ -45,6 +45,9 @@ struct Window {
     Region update;  // client coordinates
     bool erase = false;
     bool internalPaint = false;
+    // Exposed by hiding, showing, moving or destroying a window: the pending
+    // erase is done at once, before any paint (see paint.cpp).
+    bool eraseNow = false;
 
     bool created = false;     // WM_CREATE went through
     bool destroying = false;  // DestroyWindow under way
@@ -94,9 +97,16 @@ void BumpGeneration();
 // Adds a client-coordinate region to the update region; spreads to children
 // unless the window clips them (or always with allChildren).
 void InvalidateWindowRegion(Window &w, const Region &clientRgn, bool erase, bool allChildren);
-// Invalidates what a display-coordinate region shows of every window except
-// the subtree of `except`.
+// Invalidates, with erase, what a display-coordinate region shows of every
+// window except the subtree of `except`, as an exposure: the erase is due at
+// once (EraseExposedNow).
 void InvalidateDisplayRegion(const Region &displayRgn, HWND except);
+// Marks the window and its children for an erase at once (a window shown).
+void MarkEraseNow(Window &w);
+// Sends WM_ERASEBKGND now to every window an exposure marked, parents before
+// children. Call without WorldLock. On another thread it only wakes the window
+// thread, which does it before it takes its next message.
+void EraseExposedNow();
 // Wakes the window thread (new message, paint or timer).
 void WakeWindowThread();
 

@@ -42,6 +42,7 @@ void SetVisibleLocked(Window &w, bool visible) {
         w.style |= WS_VISIBLE;
         BumpGeneration();
         InvalidateWhole(w, true);
+        MarkEraseNow(w);
     } else {
         Region before = CoveredRegion(w);
         w.style &= ~DWORD(WS_VISIBLE);
@@ -133,20 +134,23 @@ BOOL PlaceWindow(HWND h, int x, int y, int cx, int cy, bool move, bool size, boo
             before.Subtract(after);
             InvalidateDisplayRegion(before, h);
             InvalidateWhole(*w, true);
+            MarkEraseNow(*w);
         }
         nw = r.Width();
         nh = r.Height();
         nx = r.left;
         ny = r.top;
     }
+    if (repaint) EraseExposedNow();
     if (moved) CallProcedure(h, WM_MOVE, 0, MAKELPARAM(WORD(nx), WORD(ny)));
     if (sized) CallProcedure(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(WORD(nw), WORD(nh)));
+    // Repainted at once; a procedure runs only on the window thread.
+    if (repaint && IsWindowThread()) UpdateWindow(h);
     return TRUE;
 }
 
-}  // namespace
-
-void BringToTop(HWND h) {
+// Raises the window with what it gains invalidated; the erase is the caller's.
+void RaiseLocked(HWND h) {
     WorldGuard g(WorldLock());
     Window *w = Find(h);
     if (!w) return;
@@ -157,6 +161,7 @@ void BringToTop(HWND h) {
         p->children.insert(p->children.begin(), h);
         BumpGeneration();
         InvalidateWhole(*w, true);
+        MarkEraseNow(*w);
         return;
     }
     std::vector<HWND> before = State().topLevels;
@@ -170,9 +175,19 @@ void BringToTop(HWND h) {
     InvalidateDisplayRegion(gained, nullptr);
 }
 
+}  // namespace
+
+void BringToTop(HWND h) {
+    RaiseLocked(h);
+    EraseExposedNow();
+}
+
 void ShowWindowInternal(HWND h, bool visible) {
-    WorldGuard g(WorldLock());
-    if (Window *w = Find(h)) SetVisibleLocked(*w, visible);
+    {
+        WorldGuard g(WorldLock());
+        if (Window *w = Find(h)) SetVisibleLocked(*w, visible);
+    }
+    EraseExposedNow();
 }
 
 }  // namespace plat::user
@@ -278,6 +293,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
         for (HWND t : State().topLevels)
             if (Window *o = Find(t); o && o->owner == hWnd) owned.push_back(t);
     }
+    EraseExposedNow();
     ForgetWindow(hWnd, true);
     for (HWND o : owned) DestroyWindow(o);
     // The window hears of its end first, then its children.

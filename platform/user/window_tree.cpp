@@ -199,8 +199,15 @@ void InvalidateDisplayRegion(const Region &displayRgn, HWND except) {
         part.Offset(-o.x, -o.y);
         w->update.Union(part);
         w->erase = true;
+        w->eraseNow = true;
     }
     WakeWindowThread();
+}
+
+void MarkEraseNow(Window &w) {
+    if (w.erase) w.eraseNow = true;
+    for (HWND ch : w.children)
+        if (Window *c = Find(ch)) MarkEraseNow(*c);
 }
 
 }  // namespace plat::user

@@ -13,6 +13,7 @@
 #include "internal/clock.h"
 #include "internal/content_path.h"
 #include "internal/cp1251.h"
+#include "internal/live_areas.h"
 #include "internal/trace.h"
 #include "winmm/mci_command.h"
 #include "winmm/mci_devices.h"
@@ -264,6 +265,20 @@ const char *ModeName(Mode mode) {
 }
 
 }  // namespace plat::mci
+
+std::vector<HWND> plat::PlayingMovieWindows() {
+    std::vector<std::shared_ptr<mci::Device>> devices;
+    {
+        mci::DeviceTable &t = mci::Table();
+        std::lock_guard lock(t.mutex);
+        for (auto &[alias, entry] : t.byAlias)
+            if (entry.device) devices.push_back(entry.device);
+    }
+    std::vector<HWND> out;
+    for (auto &device : devices)
+        if (HWND w = device->Window(); w && device->GetMode() == mci::Mode::Playing) out.push_back(w);
+    return out;
+}
 
 using namespace plat::mci;
 

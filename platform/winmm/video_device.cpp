@@ -267,6 +267,13 @@ class VideoDevice : public Device {
         packet_.reset(av_packet_alloc());
         frame_.reset(av_frame_alloc());
         audioFrame_.reset(av_frame_alloc());
+        shownFrame_.reset(av_frame_alloc());
+        if (window_) {
+            // The window repaints the picture it shows when it is exposed.
+            SetWindowLongA(window_, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
+            staticProc_ = reinterpret_cast<WNDPROC>(
+                SetWindowLongA(window_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&VideoDevice::WindowProc)));
+        }
         std::lock_guard registered(Guard().devicesMutex);
         thread_ = std::thread([this] { Run(); });
         pthread_setname_np(thread_.native_handle(), "movie");  // for profilers and the benchmarks
@@ -375,11 +382,40 @@ class VideoDevice : public Device {
         if (voice_) RemoveVoice(voice_.get());
         // The parent repaints what the window showed. Gone already when the
         // parent was destroyed first.
-        if (window_ && IsWindow(window_)) DestroyWindow(window_);
+        if (window_ && IsWindow(window_)) {
+            SetWindowLongA(window_, GWL_USERDATA, 0);
+            DestroyWindow(window_);
+        }
     }
 
   private:
     int64_t EndMs() const { return std::min(endMs_, lengthMs_); }
+
+    // The film's window: an exposure paints the frame last shown, so that a
+    // stopped or paused film keeps its picture; the rest is the static's.
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+        auto *device = reinterpret_cast<VideoDevice *>(GetWindowLongA(hwnd, GWL_USERDATA));
+        if (msg == WM_PAINT && device) {
+            PAINTSTRUCT ps;
+            BeginPaint(hwnd, &ps);
+            EndPaint(hwnd, &ps);
+            device->PaintShown();
+            return 0;
+        }
+        WNDPROC base = device ? device->staticProc_ : nullptr;
+        return base ? CallWindowProcA(base, hwnd, msg, wParam, lParam) : DefWindowProcA(hwnd, msg, wParam, lParam);
+    }
+    void PaintShown() {
+        std::lock_guard lock(shownMutex_);
+        if (shownFrame_ && shownFrame_->data[0]) painter_.Paint(shownFrame_.get(), window_);
+    }
+    // Device thread: the frame goes to the window and is kept for repaints.
+    void PaintFrame() {
+        std::lock_guard lock(shownMutex_);
+        painter_.Paint(frame_.get(), window_);
+        av_frame_unref(shownFrame_.get());
+        if (av_frame_ref(shownFrame_.get(), frame_.get()) < 0) av_frame_unref(shownFrame_.get());
+    }
 
     // The movie's window in the parent; null without a parent.
     static HWND MakeWindow(const OpenArgs &args, int width, int height) {
@@ -536,7 +572,7 @@ class VideoDevice : public Device {
             posMs_ = framePtsMs_;
             haveFrame_ = false;
             lock.unlock();
-            painter_.Paint(frame_.get(), window_);
+            PaintFrame();
             av_frame_unref(frame_.get());
             lock.lock();
         }
@@ -552,8 +588,11 @@ class VideoDevice : public Device {
     std::shared_ptr<StreamVoice> voice_;
     std::unique_ptr<AVPacket, PacketFree> packet_;
     std::unique_ptr<AVFrame, FrameFree> frame_, audioFrame_;
-    const HWND window_;     // made before the thread starts
-    FramePainter painter_;  // used on the device's thread only
+    const HWND window_;  // made before the thread starts
+    WNDPROC staticProc_ = nullptr;
+    std::mutex shownMutex_;  // the painter and the frame last shown: the device's thread and the window's
+    FramePainter painter_;
+    std::unique_ptr<AVFrame, FrameFree> shownFrame_;
     bool draining_ = false;
     int64_t lastPtsMs_ = 0;
 

@@ -223,6 +223,9 @@ class WalkFixture : public ::testing::Test {
             return false;
         }
         Settle();
+        // Every step ends on a display that a full repaint draws the same.
+        EXPECT_TRUE(
+            App().RepaintsAlike(step, [] { return ActiveSlideShow && ActiveSlideShow->player.changing.load(); }));
         return true;
     }
     bool ReachClass(const char *step, POINT p, const char *className, bool present) {

@@ -105,6 +105,7 @@ class FunTest : public NavigationTest {
         App().Click(kFunButton.CentreX(), kFunButton.CentreY());
         ASSERT_TRUE(App().WaitIdle());
         ASSERT_TRUE(App().WaitUntil([&] { return MenuWindow() != nullptr; }));
+        CheckRepaint("the fun menu opened");
     }
     static HWND MenuWindow() {
         HWND w = WindowFromPoint(POINT{kMenu.left + 10, kMenu.top + 10});

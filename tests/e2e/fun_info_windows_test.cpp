@@ -26,9 +26,12 @@ class AboutTest : public FunTest {
         App().Click(kAboutButton.CentreX(), kAboutButton.CentreY());
         ASSERT_TRUE(App().WaitUntil([&] { return AboutShown(App()); }));
         ASSERT_TRUE(App().WaitIdle());
+        CheckRepaint("the about window opened");
     }
     bool Closed() {
-        return App().WaitUntil([&] { return Shows(kMainScreen) && !AboutShown(App()); }, 3000);
+        const bool closed = App().WaitUntil([&] { return Shows(kMainScreen) && !AboutShown(App()); }, 3000);
+        if (closed) CheckRepaint("the about window closed");
+        return closed;
     }
     bool StaysOpen() {
         App().WaitIdle();
@@ -104,14 +107,18 @@ class CompanyTest : public FunTest {
         Click(kConstructorLine);
         ASSERT_TRUE(WaitShows(disc::probe::kConstructor));
         ASSERT_TRUE(App().WaitIdle());
+        CheckRepaint("the constructor opened");
     }
     void OpenCompany() {
         Click(kCompanyButton);
         ASSERT_TRUE(WaitShows(kCompany));
         ASSERT_TRUE(App().WaitIdle());
+        CheckRepaint("the company window opened");
     }
     bool Closed() {
-        return App().WaitUntil([&] { return Shows(disc::probe::kConstructor); }, 3000);
+        const bool closed = App().WaitUntil([&] { return Shows(disc::probe::kConstructor); }, 3000);
+        if (closed) CheckRepaint("the company window closed");
+        return closed;
     }
 };
 

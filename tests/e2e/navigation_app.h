@@ -18,6 +18,7 @@
 #include "probe_points.h"
 #include "shell/image_button.h"
 #include "shell/screen_window.h"
+#include "slideshow/slide_show.h"
 #include "testing/driver.h"
 
 namespace nav {
@@ -73,10 +74,15 @@ class NavigationTest : public ::testing::Test {
         ASSERT_TRUE(app_->WaitUntil([&] { return ShowsBackground(*app_, disc::probe::kMainScreen); }, 60000))
             << "the main screen never appeared";
         ASSERT_TRUE(app_->WaitIdle());
+        CheckRepaint("the main screen after the intros");
     }
     void TearDown() override { app_.reset(); }
 
     Driver &App() { return *app_; }
+    // The repaint oracle after a step: the display is what a full repaint draws.
+    void CheckRepaint(const std::string &step) { EXPECT_TRUE(app_->RepaintsAlike(step, &SlideChangeUnderWay)); }
+    // A slide show is changing its slide: its window lags its back buffer.
+    static bool SlideChangeUnderWay() { return ActiveSlideShow && ActiveSlideShow->player.changing.load(); }
 
     static HWND ScreenWindowHandle() { return CurrentMainScreen ? CurrentMainScreen->window : nullptr; }
     static ScreenWindow *SectionRecord() {
@@ -88,11 +94,13 @@ class NavigationTest : public ::testing::Test {
         App().Click(button.CentreX(), button.CentreY());
         ASSERT_TRUE(App().WaitUntil([&] { return ShowsBackground(App(), background); }));
         ASSERT_TRUE(App().WaitIdle());
+        CheckRepaint("a section screen opened");
     }
     void Return() {
         App().Click(kExitButton.CentreX(), kExitButton.CentreY());
         ASSERT_TRUE(App().WaitUntil([&] { return ShowsBackground(App(), disc::probe::kMainScreen); }));
         ASSERT_TRUE(App().WaitIdle());
+        CheckRepaint("Return to the main screen");
     }
 
     int CountMci(std::string_view containing) const {

@@ -58,6 +58,7 @@ class OptionsTest : public NavigationTest {
         App().Click(kOptionsButton.CentreX(), kOptionsButton.CentreY());
         ASSERT_TRUE(App().WaitUntil([&] { return OptionsShown(App()); }));
         ASSERT_TRUE(App().WaitIdle());
+        CheckRepaint("options opened");
     }
     void ClickAt(POINT p) {
         App().Click(p.x, p.y);
@@ -69,6 +70,7 @@ class OptionsTest : public NavigationTest {
         ASSERT_TRUE(App().WaitIdle());
         EXPECT_TRUE(IsWindowEnabled(ScreenWindowHandle()));
         EXPECT_TRUE(App().Running());
+        CheckRepaint("options closed");
     }
 };
 
@@ -170,6 +172,7 @@ class ExitTest : public NavigationTest {
         ASSERT_TRUE(App().WaitUntil([&] { return ExitShown(App()); }));
         ASSERT_TRUE(App().WaitIdle());
         EXPECT_FALSE(IsWindowEnabled(ScreenWindowHandle()));
+        CheckRepaint("the exit window opened");
     }
     void ExpectStillRunningOnMainScreen() {
         ASSERT_TRUE(App().WaitUntil([&] { return !ExitShown(App()); }));
@@ -178,6 +181,7 @@ class ExitTest : public NavigationTest {
         EXPECT_TRUE(ShowsBackground(App(), kMainScreen));
         EXPECT_TRUE(IsWindowEnabled(ScreenWindowHandle()));
         EXPECT_EQ(GetFocus(), ScreenWindowHandle());
+        CheckRepaint("the exit window closed");
     }
 };
 

@@ -85,6 +85,7 @@ class ShowTest : public nav::NavigationTest {
         commandsBefore_ = int(App().TraceLines("mci").size());
         ClickBox(topic);
         ASSERT_TRUE(App().WaitUntil([&] { return ShowsPicture(topicIndex, 1); })) << "the show did not start";
+        CheckRepaint("a show's first picture");
     }
     // Reads the show's state on the window thread.
     ShowState State() {
@@ -324,6 +325,7 @@ TEST_F(ShowTest, RewindEndBackAndForwardFollowThePictures) {
         EXPECT_EQ(s.index, step.index);
         EXPECT_FALSE(s.playing);
         EXPECT_TRUE(App().WaitUntil([&] { return ShowsPicture(1, step.picture); }));
+        CheckRepaint(step.control);
     }
     // Jumps made without transition send no speech.
     EXPECT_EQ(Count(Speech("Shale", 2)), 0);

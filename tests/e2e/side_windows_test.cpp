@@ -114,16 +114,19 @@ class SideWindowsTest : public NavigationTest {
         App().Click(kCatalogueButton.CentreX(), kCatalogueButton.CentreY());
         ASSERT_TRUE(App().WaitUntil([&] { return Shows(kCatalogue); }));
         ASSERT_TRUE(App().WaitIdle());
+        CheckRepaint("the catalogue opened");
     }
     void OpenGlossaryWindow() {
         App().Click(kVocabularyButton.CentreX(), kVocabularyButton.CentreY());
         ASSERT_TRUE(App().WaitUntil([&] { return Shows(kGlossary); }));
         ASSERT_TRUE(App().WaitIdle());
+        CheckRepaint("the glossary opened");
     }
     void CloseBy(POINT ok, Colour screen) {
         App().Click(ok.x, ok.y);
         ASSERT_TRUE(App().WaitUntil([&] { return Shows(screen); }));
         ASSERT_TRUE(App().WaitIdle());
+        CheckRepaint("a side window closed");
     }
     bool SelectionShown() {
         return Near(App().Pixel(kSelLeft + disc::probe::kSelectionPoint.x, kSelTop + disc::probe::kSelectionPoint.y),
@@ -133,6 +136,7 @@ class SideWindowsTest : public NavigationTest {
         ClickAt(kByProducts);
         ASSERT_TRUE(App().WaitUntil([&] { return SelectionShown(); }));
         ASSERT_TRUE(App().WaitIdle());
+        CheckRepaint("the selection window opened");
     }
     // A value of the program read on its window thread.
     template <typename T, typename Fn>

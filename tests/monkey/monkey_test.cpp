@@ -7,8 +7,9 @@
 // own, forked from this one, as a user's next start would be; the stream goes
 // on counting across them. It fails on a crash or a sanitizer report (the
 // process dies or exits non-zero), on a hang (not idle again within kHangMs of
-// real time after an action) and on a heap that grows from the first quarter
-// of the run to the last.
+// real time after an action), on a display that differs from a full repaint
+// of every window at a quiet point (checked every kRepaintEvery actions) and
+// on a heap that grows from the first quarter of the run to the last.
 //
 //   ROVENGAL_MONKEY_SEED     the seed (default: from the time); printed first
 //   ROVENGAL_MONKEY_EVENTS   the count of actions (default 3000)
@@ -60,6 +61,10 @@ constexpr int kHangMs = 30000;      // real time an action may take to settle
 constexpr int kLookMs = 2000;       // real time for a look at the screen records
 constexpr int kSilenceMs = 120000;  // a program process that says nothing this long is stuck
 constexpr uint64_t kDefaultEvents = 3000;
+// Every this many actions, at a quiet point, the display is compared with a
+// full repaint of every window (the test driver's repaint oracle).
+constexpr uint64_t kRepaintEvery = 20;
+constexpr int kRepaintMs = 3000;   // real time to find a quiet point; none found: no check
 constexpr size_t kLongRun = 1000;  // heap samples of a program run checked on its own
 
 // The heap may end up 10% above its first-quarter mean plus 16 MB. Every
@@ -257,6 +262,21 @@ std::unique_ptr<e2e::DiscCopy> MakeMonkeyDisc() {
                       std::to_string(i);
             break;
         }
+        // Not while a message box is open: the program is in the middle of the
+        // action it reports on, and draws what it did once the box is answered.
+        if (i % kRepaintEvery == 0 && !app->MessageBoxOpen()) {
+            const plat::testing::RepaintCheck check = app->CheckRepaint(kRepaintMs, &SlideChangeUnderWay);
+            if (check.quiet && !check.settled) {
+                failure = "repaint: a full repaint never validated after action #" + std::to_string(i);
+                break;
+            }
+            if (check.quiet && !check.differences.empty()) {
+                failure = "repaint: after action #" + std::to_string(i) +
+                          " the display differs from its full repaint at " + check.Describe() + " (" +
+                          app->SaveRepaintDifference("monkey-repaint-" + std::to_string(i)) + ")";
+                break;
+            }
+        }
         // The heap from the main screen on: before it (the intros) the
         // program has not yet loaded its music's SoundFont, a fixed hundred
         // megabytes or so, and those samples would only pull the first
@@ -265,10 +285,10 @@ std::unique_ptr<e2e::DiscCopy> MakeMonkeyDisc() {
             report("h " + std::to_string(LiveHeapBytes()) + " " + view.topClass + ":" + view.screen);
     }
 
-    const bool hung = !failure.empty();
+    const bool hung = failure.rfind("hang:", 0) == 0;
     if (!hung) {
         app.reset();  // asks a program still running to quit
-        if (::testing::Test::HasFailure()) failure = "the guide did not end when asked to quit";
+        if (::testing::Test::HasFailure() && failure.empty()) failure = "the guide did not end when asked to quit";
     }
     for (const auto &[name, n] : windows) report("w " + std::to_string(n) + " " + name);
     for (const auto &[name, n] : screens) report("s " + std::to_string(n) + " " + name);

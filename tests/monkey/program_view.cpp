@@ -128,4 +128,6 @@ void LookAtScreen(ProgramView *view) {
     }
 }
 
+bool SlideChangeUnderWay() { return ActiveSlideShow && ActiveSlideShow->player.changing.load(); }
+
 }  // namespace monkey

@@ -42,4 +42,8 @@ ProgramView LookAtWindows();
 // Window thread only: the records belong to it.
 void LookAtScreen(ProgramView *view);
 
+// A slide show is changing its slide: what the window shows lags its back
+// buffer, so this is no point for the repaint oracle. Window thread only.
+bool SlideChangeUnderWay();
+
 }  // namespace monkey

@@ -1,5 +1,6 @@
 // Paint and invalidation: update regions, the background erase, what becomes
 // visible when windows hide or move, scrolling.
+#include <functional>
 #include <thread>
 
 #include "user_test_util.h"
@@ -38,6 +39,12 @@ TEST_F(PaintTest, PaintErasesWithTheClassBrushAndValidates) {
     EXPECT_EQ(plat::ReadDisplayPixel(10, 10), kRed);
     EXPECT_EQ(plat::ReadDisplayPixel(109, 109), kRed);
     EXPECT_NE(plat::ReadDisplayPixel(110, 110), kRed);
+    // Shown, it is erased at once; the paint comes from the queue.
+    EXPECT_EQ(MessagesOf(h, {WM_PAINT, WM_ERASEBKGND}), (std::vector<UINT>{WM_ERASEBKGND, WM_PAINT}));
+    // Invalidated with erase, BeginPaint erases.
+    Log().clear();
+    InvalidateRect(h, nullptr, TRUE);
+    Pump();
     EXPECT_EQ(MessagesOf(h, {WM_PAINT, WM_ERASEBKGND}), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
     // Without the erase flag no WM_ERASEBKGND.
     Log().clear();
@@ -178,6 +185,100 @@ TEST_F(PaintTest, UpdateWindowPaintsAtOnceAndRedrawWindowFlags) {
     ASSERT_TRUE(GetUpdateRect(h, &upd, FALSE));
     EXPECT_EQ(upd.right, 15);
     EXPECT_EQ(upd.bottom, 25);
+}
+
+// The erase rules, message by message: when WM_ERASEBKGND comes, against
+// the WM_PAINT of the queue.
+TEST_F(PaintTest, EraseComesAtOnceForExposuresAndErasenowAtBeginPaintOtherwise) {
+    HWND back = Popup(0, 0, 200, 200, nullptr, WS_VISIBLE, "Blue");
+    HWND pop = Popup(50, 50, 50, 50, nullptr, WS_VISIBLE, "Red");
+    Pump();
+    const std::vector<UINT> erase{WM_ERASEBKGND}, paint{WM_PAINT}, both{WM_ERASEBKGND, WM_PAINT};
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        std::vector<UINT> during, after;  // messages to `back`: in the call, then from the queue
+    } steps[] = {
+        {"InvalidateRect with erase", [&] { InvalidateRect(back, nullptr, TRUE); }, {}, {WM_PAINT, WM_ERASEBKGND}},
+        {"InvalidateRect without erase", [&] { InvalidateRect(back, nullptr, FALSE); }, {}, paint},
+        {"RDW_ERASENOW", [&] { RedrawWindow(back, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW); },
+         erase, paint},
+        {"RDW_UPDATENOW",
+         [&] { RedrawWindow(back, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW); },
+         both,
+         {}},
+        {"a pop-up hidden", [&] { ShowWindow(pop, SW_HIDE); }, erase, paint},
+        {"a pop-up shown", [&] { ShowWindow(pop, SW_SHOWNA); }, {}, {}},
+        {"a pop-up moved", [&] { MoveWindow(pop, 120, 50, 50, 50, TRUE); }, erase, paint},
+        {"a pop-up moved without repaint", [&] { MoveWindow(pop, 50, 50, 50, 50, FALSE); }, {}, {}},
+        {"a pop-up destroyed", [&] { DestroyWindow(pop); }, erase, paint},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        Log().clear();
+        step.act();
+        EXPECT_EQ(MessagesOf(back, both), step.during);
+        Log().clear();
+        Pump();
+        EXPECT_EQ(MessagesOf(back, both), step.after);
+    }
+}
+
+// A WM_ERASEBKGND that erases nothing leaves the erase pending: BeginPaint
+// says so in fErase.
+LRESULT CALLBACK NoEraseProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_ERASEBKGND) return 0;
+    if (m == WM_PAINT) {
+        PAINTSTRUCT ps;
+        BeginPaint(h, &ps);
+        Log().push_back({h, m, WPARAM(ps.fErase), 0});
+        EndPaint(h, &ps);
+        return 0;
+    }
+    return DefWindowProcA(h, m, w, l);
+}
+
+TEST_F(PaintTest, AnEraseLeftUndoneShowsInFErase) {
+    RegisterRecording("NoErase", nullptr, NoEraseProc);
+    HWND h = Popup(0, 0, 50, 50, nullptr, WS_VISIBLE, "NoErase");
+    Pump();
+    ASSERT_EQ(Only(WM_PAINT).size(), 1u);
+    EXPECT_EQ(Only(WM_PAINT)[0].wParam, WPARAM(TRUE));
+    Log().clear();
+    InvalidateRect(h, nullptr, FALSE);
+    Pump();
+    ASSERT_EQ(Only(WM_PAINT).size(), 1u);
+    EXPECT_EQ(Only(WM_PAINT)[0].wParam, WPARAM(FALSE));
+}
+
+// MoveWindow with bRepaint paints the moved window before it returns.
+TEST_F(PaintTest, MoveWindowWithRepaintPaintsAtOnce) {
+    HWND h = Popup(0, 0, 50, 50, nullptr, WS_VISIBLE, "Red");
+    Pump();
+    Log().clear();
+    MoveWindow(h, 100, 100, 60, 60, TRUE);
+    EXPECT_EQ(MessagesOf(h, {WM_PAINT}).size(), 1u);
+    EXPECT_EQ(plat::ReadDisplayPixel(155, 155), kRed);
+}
+
+// A hide on another thread: the window thread erases what it exposed before
+// it takes any message, so a paint the program posted lands after the erase.
+TEST_F(PaintTest, AnExposureFromAnotherThreadIsErasedBeforeTheNextMessage) {
+    RegisterRecording("Green", nullptr, GreenPainter);
+    HWND back = Popup(0, 0, 200, 200, nullptr, WS_VISIBLE, "Blue");
+    HWND screen = Child(back, 0, 0, 200, 200, WS_VISIBLE, 0, "Green");
+    // Not active, so that its hiding sends nothing to this thread.
+    HWND pop = Popup(50, 50, 50, 50, back, 0, "Red");
+    ShowWindow(pop, SW_SHOWNA);
+    Pump();
+    ASSERT_EQ(plat::ReadDisplayPixel(60, 60), kRed);
+    std::thread other([&] {
+        ShowWindow(pop, SW_HIDE);
+        PostMessageA(screen, WM_PAINT, 0, 0);
+    });
+    other.join();
+    Pump();
+    EXPECT_EQ(plat::ReadDisplayPixel(60, 60), kGreen);
 }
 
 TEST_F(PaintTest, InvalidateFromAnotherThreadWakesTheLoop) {

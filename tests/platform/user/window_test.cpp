@@ -33,7 +33,9 @@ TEST_F(WindowTest, CreationSendsItsMessagesInOrder) {
     Log().clear();
     HWND child = Child(parent, 5, 6, 70, 80);
     ASSERT_TRUE(child);
-    EXPECT_EQ(MessagesOf(child), (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW}));
+    // Shown, its background is erased at once; its WM_PAINT comes later.
+    EXPECT_EQ(MessagesOf(child),
+              (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_ERASEBKGND}));
     const Seen size = Only(WM_SIZE).at(0);
     EXPECT_EQ(LOWORD(size.lParam), 70);
     EXPECT_EQ(HIWORD(size.lParam), 80);

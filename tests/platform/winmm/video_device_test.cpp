@@ -92,12 +92,22 @@ TEST_F(VideoDevice, FramesAppearAtThePutRectangleInTheirOrder) {
     EXPECT_EQ(plat::ReadDisplayPixel(110, 70 + 48), 0u);
 }
 
-TEST_F(VideoDevice, ClosingHandsTheAreaBackToTheParent) {
+// Stopped at its end, the film's window exposed with its parent shows its
+// last frame again (the parent's erase first, the film's repaint after it);
+// closed, it hands its area back to the parent.
+TEST_F(VideoDevice, AStoppedFilmRepaintsItsLastFrameAndClosingHandsTheAreaBack) {
     plat::SetClockSpeed(20);
     const std::string file = Movie("colors.avi");
     ASSERT_EQ(Mci(OpenCommand(file, "Torvi")), 0u);
     ASSERT_EQ(Mci("put Torvi window at 100 50 64 48"), 0u);
     ASSERT_EQ(Mci("play Torvi wait"), 0u);
+    ASSERT_TRUE(IsBlue(Inside()));
+    RedrawWindow(nullptr, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_ERASENOW);
+    EXPECT_EQ(Inside(), 0u);  // erased by the parent's black
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    EXPECT_TRUE(IsBlue(Inside())) << std::hex << Inside();
+
     ValidateRect(parent, nullptr);
     ASSERT_EQ(Mci("close Torvi"), 0u);
     RECT rc{};
