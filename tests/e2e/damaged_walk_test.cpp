@@ -361,11 +361,11 @@ class WalkFixture : public ::testing::Test {
             if (Intact(Content::Scenarios)) {
                 // The show speaks and plays its tune, whether the files play or not.
                 EXPECT_TRUE(App().WaitUntil([&] {
-                    return Sent("open " + std::string(section.speech) + " alias speech", commands);
+                    return Sent("open \"" + std::string(section.speech) + "\" alias speech", commands);
                 })) << "no speech for "
                     << section.speech;
                 EXPECT_TRUE(App().WaitUntil([&] {
-                    return Sent("open " + std::string(section.music) + " alias Music", commands);
+                    return Sent("open \"" + std::string(section.music) + "\" alias Music", commands);
                 })) << "no music "
                     << section.music;
             }
@@ -400,7 +400,7 @@ class WalkFixture : public ::testing::Test {
             // A tune that will not play is tried again at the thread's 10 ms
             // pace (platform time), not in a loop that holds a processor.
             const uint64_t showMs = plat::ClockNowMs() - showStart;
-            const int opens = Count("open " + std::string(section.music) + " alias Music", commands);
+            const int opens = Count("open \"" + std::string(section.music) + "\" alias Music", commands);
             EXPECT_LE(opens, int(showMs / 10) + 2)
                 << "the show's music was opened " << opens << " times in " << showMs << " ms";
         }
@@ -546,7 +546,7 @@ class WalkFixture : public ::testing::Test {
                 "the main screen after the intros", [](const State &s) { return s.proc == Proc::Main && !s.intro; },
                 60000))
             return;
-        EXPECT_TRUE(App().WaitUntil([&] { return Sent("open Music\\Ralv27m1.mid alias Music", 0); }));
+        EXPECT_TRUE(App().WaitUntil([&] { return Sent("open \"Music\\Ralv27m1.mid\" alias Music", 0); }));
         for (const SectionWalk &section : kSections)
             App().Move(section.mainButton.CentreX(), section.mainButton.CentreY());
         Settle();

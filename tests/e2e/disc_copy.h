@@ -13,6 +13,22 @@
 
 namespace e2e {
 
+// The program works in its disc's folder; a test comes back out of it when
+// this goes, so that the copy can then be removed.
+class StartFolder {
+  public:
+    StartFolder() : path_(std::filesystem::current_path()) {}
+    ~StartFolder() {
+        std::error_code ignored;
+        std::filesystem::current_path(path_, ignored);
+    }
+    StartFolder(const StartFolder &) = delete;
+    StartFolder &operator=(const StartFolder &) = delete;
+
+  private:
+    std::filesystem::path path_;
+};
+
 class DiscCopy {
   public:
     // Every entry of the disc but the top-level ones in `leaveOut`.
