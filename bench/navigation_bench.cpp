@@ -39,7 +39,7 @@ double CoreShareOver(std::chrono::steady_clock::duration window) {
 // Through the intros to the main screen at real speed with its music heard;
 // false, with the benchmark marked, when it never gets there.
 bool MainScreenMusicHeard(plat::testing::Driver &app, benchmark::State &state) {
-    if (!app.WaitTrace("mci", "open Music\\Ralv27m1.mid alias Music -> 0", 60000)) {
+    if (!app.WaitTrace("mci", "open \"Music\\Ralv27m1.mid\" alias Music -> 0", 60000)) {
         state.SkipWithError("the main screen's music never started");
         return false;
     }
@@ -75,7 +75,7 @@ void BM_MainScreenMusicCpuVsMidiVoice(benchmark::State &state) {
         plat::AudioOptions audio;
         audio.output = plat::AudioOutput::Headless;
         plat::StartAudio(audio);
-        if (mciSendStringA("open Music\\Ralv27m1.mid alias Baseline", nullptr, 0, nullptr) != 0 ||
+        if (mciSendStringA("open \"Music\\Ralv27m1.mid\" alias Baseline", nullptr, 0, nullptr) != 0 ||
             mciSendStringA("play Baseline", nullptr, 0, nullptr) != 0) {
             state.SkipWithError("the tune does not play without the program");
             return;

@@ -90,10 +90,10 @@ void BM_WalkPeakMemoryVsFluidSynth(benchmark::State &state) {
         std::ifstream in(trace);
         const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         // The walk must have reached every screen it claims to measure.
-        bool reached = walk.ran && walk.exitCode == 0 && Contains(lines, "open Main_Window\\Torvi\\Torvi.Avi") &&
-                       Contains(lines, "open Puzzle_Source\\puzzle2.mid alias My_MIDI -> 0");
+        bool reached = walk.ran && walk.exitCode == 0 && Contains(lines, "open \"Main_Window\\Torvi\\Torvi.Avi\"") &&
+                       Contains(lines, "open \"Puzzle_Source\\puzzle2.mid\" alias My_MIDI -> 0");
         for (const Section &c : kSections)
-            reached = reached && Contains(lines, std::string("open ") + c.music + " alias Music -> 0");
+            reached = reached && Contains(lines, std::string("open \"") + c.music + "\" alias Music -> 0");
         if (!reached) {
             state.SkipWithError("the walk did not reach every screen or end cleanly");
             return;

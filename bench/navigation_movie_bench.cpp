@@ -95,7 +95,7 @@ void BM_BackMovieThreadVsFfmpegDecode(benchmark::State &state) {
         options.disc = disc;
         options.speed = 20;  // through the intros quickly
         plat::testing::Driver app(&WinMain, options);
-        if (!app.WaitTrace("mci", "open Music\\Ralv27m1.mid alias Music -> 0", 60000) || !app.WaitIdle()) {
+        if (!app.WaitTrace("mci", "open \"Music\\Ralv27m1.mid\" alias Music -> 0", 60000) || !app.WaitIdle()) {
             state.SkipWithError("the main screen never appeared");
             return;
         }

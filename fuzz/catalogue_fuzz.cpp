@@ -38,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     loader_fuzz::DiscRoot &root = loader_fuzz::Root();
     root.Write("table.txt", data, size);
     const loader_fuzz::DiscRoot::Inside inside(root);
-    const long lines = loader_fuzz::CountTextLines(data, size);
+    // A table of more lines than a catalogue has is damaged and loads nothing.
+    long lines = loader_fuzz::CountTextLines(data, size);
+    if (lines > kMaxCatalogueRecords) lines = 0;
     CatalogueData catalogue;
     for (int kind = FirmTable; kind <= FirmServiceTable; ++kind) {
         const int loaded = LoadCatalogueTable(&catalogue, "TABLE.TXT", kind);

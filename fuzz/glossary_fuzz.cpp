@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     loader_fuzz::DiscRoot &root = loader_fuzz::Root();
     root.Write("glossary.txt", data, size);
     const loader_fuzz::DiscRoot::Inside inside(root);
-    const long lines = loader_fuzz::CountTextLines(data, size);
+    // A glossary of more lines than one has is damaged and loads nothing.
+    long lines = loader_fuzz::CountTextLines(data, size);
+    if (lines > kMaxGlossaryEntries) lines = 0;
     const int loaded = LoadGlossary();
     if (loaded != lines || glossaryEntryCount != loaded) abort();
 

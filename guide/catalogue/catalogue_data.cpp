@@ -109,6 +109,7 @@ int LoadCatalogueTable(CatalogueData *data, const char *fileName, int kind) {
             return 0;
         }
     }
+    if (n > kMaxCatalogueRecords) n = 0;
     switch (kind) {
         case FirmTable:
             Fill(file, data->firms, data->firmCount, n, ReadFirm);

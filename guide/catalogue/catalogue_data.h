@@ -57,6 +57,11 @@ enum CatalogueTable {
 
 // Loads one table, replacing what that table held; the number of records
 // (line feeds of the file), 0 when the file cannot be opened.
+// Most lines a table may have: each costs a record (up to 800 bytes) however
+// short it is, and a real catalogue has some thousand firms. A longer table is
+// damaged, and nothing of it is loaded.
+constexpr int kMaxCatalogueRecords = 65536;
+
 int LoadCatalogueTable(CatalogueData *data, const char *fileName, int kind);
 // Reads one text column up to a tab, a line feed or the end of the file into
 // a field of width bytes (cut at width - 1, always terminated).

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "shell/media.h"
 #include "shell/shared_random.h"
 #include "shell/shell_globals.h"
 
@@ -192,8 +193,7 @@ void PuzzleMusic(bool on, int item) {
         char file[64];
         std::snprintf(file, sizeof file, "%s%d%s", "Puzzle_Source\\puzzle", item - kPuzzleFirstThumbnail + 1, ".mid");
         char command[128];
-        std::snprintf(command, sizeof command, "open %s alias My_MIDI", file);
-        mciSendStringA(command, nullptr, 0, nullptr);
+        if (FormatMciOpen(command, sizeof command, file, "alias My_MIDI")) mciSendStringA(command, nullptr, 0, nullptr);
         mciSendStringA("play My_MIDI", nullptr, 0, nullptr);
     } else {
         mciSendStringA("stop My_MIDI", nullptr, 0, nullptr);

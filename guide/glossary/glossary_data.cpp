@@ -106,6 +106,7 @@ int LoadGlossary() {
         file = _fsopen("glossary.txt", "rt", _SH_DENYNO);
         if (!file) return 0;
     }
+    if (n > kMaxGlossaryEntries) n = 0;
     glossaryEntries =
         n > 0 ? static_cast<GlossaryEntry *>(calloc(static_cast<size_t>(n), sizeof(GlossaryEntry))) : nullptr;
     if (!glossaryEntries) n = 0;

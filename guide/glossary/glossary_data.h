@@ -28,6 +28,11 @@ extern int letterSlotCount;
 
 // Loads "glossary.txt" from the current directory; the number of entries,
 // 0 when the file cannot be opened (nothing is changed then).
+// Most lines a glossary may have: each costs an entry (316 bytes) however
+// short it is, and a real glossary has some hundred terms. A longer file is
+// damaged, and nothing of it is loaded.
+constexpr int kMaxGlossaryEntries = 65536;
+
 int LoadGlossary();
 // Reads one text column up to a tab, a line feed or the end of the file into
 // a field of width bytes (cut at width - 1, always terminated).

@@ -6,6 +6,7 @@
 
 #include "shell/cp1251_literal.h"
 #include "shell/dib_image.h"
+#include "shell/media.h"
 #include "shell/shell_globals.h"
 
 namespace {
@@ -122,9 +123,9 @@ void RunPresentationWindow(const PresentationLook &look, PresentationState &stat
 
     if (look.companyMovie) {
         char command[256];
-        std::snprintf(command, sizeof command, "open Main_Window\\Torvi\\Torvi.Avi alias Torvi style child parent %ld",
-                      static_cast<long>(reinterpret_cast<LONG_PTR>(window)));
-        mciSendStringA(command, nullptr, 0, nullptr);
+        if (FormatMciOpen(command, sizeof command, "Main_Window\\Torvi\\Torvi.Avi",
+                          "alias Torvi style child parent %ld", static_cast<long>(reinterpret_cast<LONG_PTR>(window))))
+            mciSendStringA(command, nullptr, 0, nullptr);
         mciSendStringA("put Torvi window at 451 22 320 240", nullptr, 0, nullptr);
         mciSendStringA("play Torvi repeat", nullptr, 0, nullptr);
     }

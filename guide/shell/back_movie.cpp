@@ -19,9 +19,9 @@ void StartBackMovie(HWND parent) {
     BackMoviePlaying = 1;
     BackMovieParent = parent;
     char command[512];
-    std::snprintf(command, sizeof command, "open %s alias Back_Movie style child parent %ld", BackMoviePath,
-                  static_cast<long>(reinterpret_cast<LONG_PTR>(parent)));
-    mciSendStringA(command, nullptr, 0, nullptr);
+    if (FormatMciOpen(command, sizeof command, BackMoviePath, "alias Back_Movie style child parent %ld",
+                      static_cast<long>(reinterpret_cast<LONG_PTR>(parent))))
+        mciSendStringA(command, nullptr, 0, nullptr);
     std::snprintf(command, sizeof command, "put Back_Movie window at %s", BackMovieRect);
     mciSendStringA(command, nullptr, 0, nullptr);
     // A missing film gives no picture and no message; the flag stays set

@@ -46,9 +46,9 @@ LRESULT CALLBACK IntroProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 DWORD WINAPI IntroThreadMain(LPVOID window) {
     IntroRunning = 1;
     char command[512];
-    std::snprintf(command, sizeof command, "open %s alias Intro parent %ld style %ld", IntroPath,
-                  static_cast<long>(reinterpret_cast<LONG_PTR>(window)), static_cast<long>(WS_CHILD));
-    mciSendStringA(command, nullptr, 0, nullptr);
+    if (FormatMciOpen(command, sizeof command, IntroPath, "alias Intro parent %ld style %ld",
+                      static_cast<long>(reinterpret_cast<LONG_PTR>(window)), static_cast<long>(WS_CHILD)))
+        mciSendStringA(command, nullptr, 0, nullptr);
     std::snprintf(command, sizeof command, "put Intro window client at %ld %ld 320 240", static_cast<long>(kMovieLeft),
                   static_cast<long>(kMovieTop));
     mciSendStringA(command, nullptr, 0, nullptr);

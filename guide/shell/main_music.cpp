@@ -21,7 +21,7 @@ DWORD WINAPI MusicThreadMain(LPVOID mainScreen) {
             screen->musicPlaying = 0;
             continue;
         }
-        mciSendStringA("open Music\\Ralv27m1.mid alias Music", nullptr, 0, nullptr);
+        mciSendStringA("open \"Music\\Ralv27m1.mid\" alias Music", nullptr, 0, nullptr);
         mciSendStringA("play Music", nullptr, 0, nullptr);
         char mode[256];
         for (;;) {

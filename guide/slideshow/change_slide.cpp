@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "shell/dib_image.h"
+#include "shell/media.h"
 #include "shell/shell_globals.h"
 #include "slideshow/slide_player.h"
 
@@ -13,7 +14,7 @@ std::mutex BackBufferLock;
 
 namespace {
 
-// "open " + a scenario string of at most 1023 bytes + " alias speech".
+// "open " + a quoted scenario string of at most 1023 bytes + " alias speech".
 constexpr size_t kMaxSoundCommand = 1100;
 
 // The frame's picture through its transition into pictureArea and the back
@@ -74,8 +75,8 @@ void ChangeSlide(SlidePlayer *player) {
         mciSendStringA("close speech", nullptr, 0, nullptr);
         if (SpeechEnabled.load()) {
             char command[kMaxSoundCommand];
-            std::snprintf(command, sizeof command, "open %s alias speech", frame->soundFile);
-            mciSendStringA(command, nullptr, 0, nullptr);
+            if (FormatMciOpen(command, sizeof command, frame->soundFile, "alias speech"))
+                mciSendStringA(command, nullptr, 0, nullptr);
             mciSendStringA("play speech", nullptr, 0, nullptr);
         }
     }

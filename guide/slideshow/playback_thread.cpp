@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shell/media.h"
 #include "shell/shell_globals.h"
 #include "slideshow/change_slide.h"
 #include "slideshow/slide_player.h"
@@ -131,14 +132,15 @@ DWORD WINAPI MusicThread(LPVOID argument) {
         return 0;
     }
     Sleep(10);
-    char open[1024];
-    std::snprintf(open, sizeof open, "open %s alias Music", player->musicFile);
+    char open[1100];
+    // A name no file can have leaves the show without music, as a missing file does.
+    FormatMciOpen(open, sizeof open, player->musicFile, "alias Music");
     while (!player->stopRequest.load()) {
         if (!MusicEnabled.load()) {
             WaitForChange([player] { return MusicEnabled.load() || player->stopRequest.load(); });
             continue;
         }
-        mciSendStringA(open, nullptr, 0, nullptr);
+        if (open[0]) mciSendStringA(open, nullptr, 0, nullptr);
         // A stop that came during the open plays nothing.
         if (!player->stopRequest.load()) mciSendStringA("play Music", nullptr, 0, nullptr);
         for (;;) {

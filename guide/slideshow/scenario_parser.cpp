@@ -363,13 +363,27 @@ void ParseScenario(SlidePlayer *player, const char *text) {
     }
 }
 
-void ParseScenarioFile(SlidePlayer *player, const char *fileName) {
-    if (!player || !fileName) return;
+HANDLE OpenScenarioFile(const char *fileName, DWORD *size) {
     HANDLE file =
         CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return file;
+    DWORD high = 0;
+    const DWORD low = GetFileSize(file, &high);
+    // A failed size (INVALID_FILE_SIZE) is over the limit as well.
+    if (high != 0 || low > kMaxScenarioFileSize) {
+        CloseHandle(file);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (size) *size = low;
+    return file;
+}
+
+void ParseScenarioFile(SlidePlayer *player, const char *fileName) {
+    if (!player || !fileName) return;
+    DWORD size = 0;
+    HANDLE file = OpenScenarioFile(fileName, &size);
     if (file != INVALID_HANDLE_VALUE) {
-        DWORD size = GetFileSize(file, nullptr);
-        char *text = size != 0xFFFFFFFFu ? static_cast<char *>(malloc(static_cast<size_t>(size) + 1)) : nullptr;
+        char *text = static_cast<char *>(malloc(static_cast<size_t>(size) + 1));
         DWORD got = 0;
         if (text && !ReadFile(file, text, size, &got, nullptr)) got = 0;
         CloseHandle(file);

@@ -24,6 +24,15 @@ constexpr int kMaxScenarioString = 1023;
 // Longer durations (about 596 hours and more) are cut to it.
 constexpr LONG kMaxFrameDuration = 0x7FFFFFFF / 1000;
 
+// Largest scenario file read: a real one is a few KiB of frames, and the
+// player keeps every frame it parses. A larger file cannot be read.
+constexpr DWORD kMaxScenarioFileSize = DWORD(1) << 20;
+
+// Opens a scenario file for reading: its handle, or INVALID_HANDLE_VALUE
+// when it is missing, is no file, or is larger than kMaxScenarioFileSize.
+// The size goes to *size.
+HANDLE OpenScenarioFile(const char *fileName, DWORD *size);
+
 // Reads the file and parses it into the player; an error is shown in a
 // message box and everything parsed before it stays. A show without a
 // background item gets a black back buffer.

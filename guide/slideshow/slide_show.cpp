@@ -1,7 +1,5 @@
 #include "slideshow/slide_show.h"
 
-#include <io.h>
-
 #include <cstdio>
 #include <mutex>
 
@@ -48,10 +46,11 @@ SlideButton *MakeControl(int slot) {
     }
 }
 
+// Tested by opening it, not by reading it.
 bool CanOpen(const char *path) {
-    FILE *file = _fsopen(path, "rt", _SH_DENYNO);
-    if (!file) return false;
-    fclose(file);
+    HANDLE file = OpenScenarioFile(path, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
     return true;
 }
 

@@ -15,8 +15,7 @@
 namespace plat::gdi {
 namespace {
 
-constexpr int kIconSize = 32;  // SM_CXICON / SM_CYICON
-constexpr size_t kMaxFileBytes = size_t(64) << 20;
+constexpr int kIconSize = 32;                      // SM_CXICON / SM_CYICON
 constexpr int64_t kMaxPixels = int64_t(64) << 20;  // a size asked of LoadImageA beyond this fails
 
 bool Consistent(const DecodedImage &img) {
@@ -167,7 +166,8 @@ HBITMAP BitmapFromImage(const DecodedImage &img, bool dibSection) {
 HANDLE LoadFromFile(LPCSTR name, UINT type, int cx, int cy, UINT fuLoad) {
     std::optional<std::string> path = ResolveContentPath(name);
     std::vector<uint8_t> data;
-    if (!path || !ReadContentFile(*path, &data, kMaxFileBytes)) return nullptr;
+    if (!path || !ReadContentFileOf(name, *path, &data, type == IMAGE_BITMAP ? kPictureFileLimit : kIconFileLimit))
+        return nullptr;
     if (type == IMAGE_BITMAP) {
         std::optional<DecodedImage> img = DecodeBmp(data.data(), data.size());
         if (!img || !Consistent(*img)) return nullptr;

@@ -26,6 +26,7 @@ struct ContentEntry {
     bool directory = false;
     uint64_t size = 0;
     bool writable = false;  // a disc image never is
+    bool special = false;   // a FIFO, device or socket: never opened
 };
 
 class ContentBacking {
@@ -35,8 +36,11 @@ class ContentBacking {
     virtual std::optional<ContentEntry> Stat(const std::string &path) = 0;
     // The names in a folder, or false when it is none.
     virtual bool List(const std::string &dir, std::vector<std::string> *names) = 0;
-    // A file (never a folder), or null with errno set.
+    // A regular file (never a folder, FIFO or device), or null with errno set.
     virtual std::unique_ptr<ContentFile> Open(const std::string &path) = 0;
+    // Whether the entry at `path`, in a folder inside the disc, leads out of
+    // it (a symbolic link whose target is outside the disc root).
+    virtual bool LeadsOutside(const std::string &) { return false; }
 };
 
 // The host's file system: relative paths from the current directory, host
@@ -54,6 +58,26 @@ std::optional<ContentEntry> StatContentFile(const std::string &resolved);
 // `limit` bytes.
 bool ReadContentFile(const std::string &resolved, std::string *out, uint64_t limit = uint64_t(1) << 31);
 bool ReadContentFile(const std::string &resolved, std::vector<uint8_t> *out, uint64_t limit = uint64_t(1) << 31);
+
+// Limits of whole-file reads by kind, each far above any real disc's file (a
+// CD holds 650 MB in all; its largest text, the firm catalogue, is well under
+// 1 MiB) and low enough that a damaged file costs bounded memory and time.
+// Text-mode files (tables, glossary, pages) are read whole and translated.
+inline constexpr uint64_t kTextFileLimit = uint64_t(16) << 20;
+// BMP pictures and JPEG files: a 4096 x 4096 picture of 32 bits is 64 MiB,
+// against the 800 x 600 screen they are for.
+inline constexpr uint64_t kPictureFileLimit = uint64_t(64) << 20;
+// Icons: at most 256 x 256 pixels an image.
+inline constexpr uint64_t kIconFileLimit = uint64_t(4) << 20;
+// MIDI files, parsed whole: an hour of dense General MIDI is a few MiB.
+inline constexpr uint64_t kMidiFileLimit = uint64_t(16) << 20;
+
+// "larger than 16 MiB": how the trace and the checker name a file over a limit.
+std::string LargerThan(uint64_t limit);
+// ReadContentFile for the content name `name` resolved to `resolved`; a folder
+// or a file over the limit is traced as "damaged: NAME: why".
+bool ReadContentFileOf(const char *name, const std::string &resolved, std::string *out, uint64_t limit);
+bool ReadContentFileOf(const char *name, const std::string &resolved, std::vector<uint8_t> *out, uint64_t limit);
 
 // Makes `disc` the disc root: a folder becomes the current directory, a disc
 // image (.iso, .bin, .cue) the current backing. On failure `error` says why in

@@ -15,7 +15,7 @@ extern "C" HBITMAP WINAPI Load_JPEG_Picture(LPCSTR fileName, int *size, void **b
     if (!fileName) return nullptr;
     const std::optional<std::string> path = plat::ResolveContentPath(fileName);
     std::vector<uint8_t> data;
-    if (!path || !plat::ReadContentFile(*path, &data)) return nullptr;
+    if (!path || !plat::ReadContentFileOf(fileName, *path, &data, plat::kPictureFileLimit)) return nullptr;
     const std::optional<plat::JpegSize> dim = plat::ReadJpegSize(data.data(), data.size());
     if (!dim) return nullptr;
 

@@ -8,9 +8,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 
+#include "internal/content_path.h"
 #include "internal/disc_image.h"
 
 namespace plat {
@@ -45,7 +48,8 @@ class Folder : public ContentBacking {
         struct stat st;
         if (::stat(path.empty() ? "." : path.c_str(), &st) != 0) return std::nullopt;
         return ContentEntry{S_ISDIR(st.st_mode), uint64_t(st.st_size),
-                            ::access(path.empty() ? "." : path.c_str(), W_OK) == 0};
+                            ::access(path.empty() ? "." : path.c_str(), W_OK) == 0,
+                            !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)};
     }
     bool List(const std::string &dir, std::vector<std::string> *names) override {
         std::unique_ptr<DIR, int (*)(DIR *)> d(::opendir(dir.empty() ? "." : dir.c_str()), ::closedir);
@@ -57,15 +61,31 @@ class Folder : public ContentBacking {
         return true;
     }
     std::unique_ptr<ContentFile> Open(const std::string &path) override {
-        const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Non-blocking, in case something other than a regular file stands
+        // there: a FIFO would hold the open until a writer came.
+        const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (fd < 0) return nullptr;
         struct stat st;
-        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            const bool folder = S_ISDIR(st.st_mode);
             ::close(fd);
-            errno = EISDIR;  // folders are not files
+            errno = folder ? EISDIR : ENXIO;  // folders, FIFOs and devices are not files
             return nullptr;
         }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         return std::make_unique<FolderFile>(fd, uint64_t(st.st_size));
+    }
+    bool LeadsOutside(const std::string &path) override {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+        char root[PATH_MAX];
+        if (!::getcwd(root, sizeof root)) return true;
+        std::unique_ptr<char, void (*)(void *)> real(::realpath(path.c_str(), nullptr), std::free);
+        if (!real) return false;  // dangling, or a loop: missing anyway
+        const std::string r = real.get(), base = root;
+        if (base == "/") return false;
+        return !(r == base ||
+                 (r.size() > base.size() && r.compare(0, base.size(), base) == 0 && r[base.size()] == '/'));
     }
 };
 
@@ -91,7 +111,38 @@ bool ReadWhole(const std::string &resolved, Bytes *out, uint64_t limit) {
     return true;
 }
 
+template <typename Bytes>
+bool ReadWholeOf(const char *name, const std::string &resolved, Bytes *out, uint64_t limit) {
+    std::unique_ptr<ContentFile> file = OpenContentFile(resolved);
+    if (!file) {
+        if (errno == EISDIR) TraceDamagedContent(name, "a folder, not a file");
+        return false;
+    }
+    if (file->Size() > limit) {
+        TraceDamagedContent(name, LargerThan(limit).c_str());
+        return false;
+    }
+    out->resize(size_t(file->Size()));
+    const int64_t n = file->ReadAt(0, out->data(), out->size());
+    if (n < 0) return false;
+    out->resize(size_t(n));
+    return true;
+}
+
 }  // namespace
+
+std::string LargerThan(uint64_t limit) {
+    if (limit % (1 << 20) == 0) return "larger than " + std::to_string(limit >> 20) + " MiB";
+    if (limit % (1 << 10) == 0) return "larger than " + std::to_string(limit >> 10) + " KiB";
+    return "larger than " + std::to_string(limit) + " bytes";
+}
+
+bool ReadContentFileOf(const char *name, const std::string &resolved, std::string *out, uint64_t limit) {
+    return ReadWholeOf(name, resolved, out, limit);
+}
+bool ReadContentFileOf(const char *name, const std::string &resolved, std::vector<uint8_t> *out, uint64_t limit) {
+    return ReadWholeOf(name, resolved, out, limit);
+}
 
 std::shared_ptr<ContentBacking> FolderBacking() {
     static std::shared_ptr<ContentBacking> *folder = new std::shared_ptr<ContentBacking>(std::make_shared<Folder>());

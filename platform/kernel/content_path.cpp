@@ -13,11 +13,6 @@
 namespace plat {
 namespace {
 
-bool Exists(const std::string &path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-
 std::string Folded(std::string_view s) {
     std::string out(s);
     for (char &c : out) c = char(Cp1251Lower(static_cast<unsigned char>(c)));
@@ -70,15 +65,25 @@ std::atomic<bool> hostPathsAllowed{true};
 
 void SetHostPathsAllowed(bool allowed) { hostPathsAllowed = allowed; }
 
-std::optional<std::string> FindContentPath(const char *name) {
-    if (!name || !*name) return std::nullopt;
+namespace {
+
+// A found path: a folder or a regular file is content, anything else special.
+ContentLookup Classify(ContentBacking &disc, std::string path) {
+    const std::optional<ContentEntry> entry = disc.Stat(path == "." ? "" : path);
+    if (!entry) return {};
+    if (entry->special) return ContentLookup{ContentStatus::Special, std::move(path), false};
+    return ContentLookup{ContentStatus::Found, std::move(path), entry->directory};
+}
+
+}  // namespace
+
+ContentLookup LookupContentPath(const char *name) {
+    if (!name || !*name) return {};
     const std::string_view asked = name;
     // Host paths given by tools and tests.
     if (asked.front() == '/') {
-        if (!hostPathsAllowed) return std::nullopt;
-        std::string path(asked);
-        if (Exists(path)) return path;
-        return std::nullopt;
+        if (!hostPathsAllowed) return {};
+        return Classify(*FolderBacking(), std::string(asked));
     }
 
     const std::shared_ptr<ContentBacking> disc = CurrentContentBacking();
@@ -92,27 +97,49 @@ std::optional<std::string> FindContentPath(const char *name) {
         if (comp.empty() || comp == ".") continue;
         if (comp == "..") {
             // Content names never leave the disc.
-            if (parts.empty()) return std::nullopt;
+            if (parts.empty()) return {};
             parts.pop_back();
             continue;
         }
         std::string dir;
         for (const std::string &p : parts) dir = Join(dir, p);
         std::optional<std::string> found = MatchComponent(*disc, dir, std::string(comp));
-        if (!found) return std::nullopt;
+        if (!found) return {};
+        // Checked before anything below it is looked at or listed.
+        if (disc->LeadsOutside(Join(dir, *found))) return ContentLookup{ContentStatus::Outside, {}, false};
         parts.push_back(std::move(*found));
     }
 
     std::string path;
     for (const std::string &p : parts) path = Join(path, p);
-    if (path.empty()) return std::string(".");
-    return path;
+    if (path.empty()) return ContentLookup{ContentStatus::Found, ".", true};
+    return Classify(*disc, std::move(path));
+}
+
+std::optional<std::string> FindContentPath(const char *name) {
+    ContentLookup found = LookupContentPath(name);
+    if (found.status != ContentStatus::Found) return std::nullopt;
+    return std::move(found.path);
 }
 
 std::optional<std::string> ResolveContentPath(const char *name) {
-    std::optional<std::string> path = FindContentPath(name);
-    if (!path) Trace("missing", Cp1251ToUtf8(name ? name : ""));
-    return path;
+    ContentLookup found = LookupContentPath(name);
+    switch (found.status) {
+        case ContentStatus::Found:
+            return std::move(found.path);
+        case ContentStatus::Special:
+            TraceDamagedContent(name, "not a regular file");
+            return std::nullopt;
+        case ContentStatus::Missing:
+        case ContentStatus::Outside:
+            Trace("missing", Cp1251ToUtf8(name ? name : ""));
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void TraceDamagedContent(const char *name, const char *why) {
+    Trace("damaged", Cp1251ToUtf8(name ? name : "") + ": " + why);
 }
 
 }  // namespace plat

@@ -143,6 +143,7 @@ FILE *OpenStream(const char *filename, const char *mode) {
     }
     std::unique_ptr<ContentFile> file = OpenContentFile(*path);
     if (!file) {
+        if (errno == EISDIR) TraceDamagedContent(filename, "a folder, not a file");
         errno = errno == EISDIR ? EACCES : errno;
         return nullptr;
     }
@@ -152,6 +153,12 @@ FILE *OpenStream(const char *filename, const char *mode) {
         return CookieFile(std::move(binary), BinaryRead, BinarySeek, BinaryClose);
     }
 
+    // Text streams are read whole, so their size is bounded.
+    if (file->Size() > kTextFileLimit) {
+        TraceDamagedContent(filename, LargerThan(kTextFileLimit).c_str());
+        errno = EFBIG;
+        return nullptr;
+    }
     // Read into the stream's own buffer and translated there.
     auto stream = std::make_unique<TextStream>();
     stream->data.resize(size_t(file->Size()));
@@ -234,6 +241,7 @@ int OpenDescriptor(const char *filename, int oflag) {
     }
     std::unique_ptr<ContentFile> file = OpenContentFile(*path);
     if (!file) {
+        if (errno == EISDIR) TraceDamagedContent(filename, "a folder, not a file");
         errno = errno == EISDIR ? EACCES : errno;
         return -1;
     }

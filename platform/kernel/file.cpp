@@ -68,6 +68,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSEC
     }
     std::unique_ptr<ContentFile> content = OpenContentFile(*path);
     if (!content) {
+        if (errno == EISDIR) TraceDamagedContent(lpFileName, "a folder, not a file");
         SetLastError(ErrorFromErrno(errno));  // a folder is no file: access denied
         return INVALID_HANDLE_VALUE;
     }

@@ -13,7 +13,7 @@ extern "C" {
 
 #include "internal/mixer.h"
 #include "internal/trace.h"
-#include "winmm/content_media.h"
+#include "winmm/media_input.h"
 
 namespace plat {
 namespace {
@@ -28,9 +28,6 @@ void LogToTrace(void *avcl, int level, const char *fmt, va_list args) {
     if (!text.empty()) Trace("ffmpeg", text);
 }
 
-struct FormatCloser {
-    void operator()(AVFormatContext *f) const { CloseContentInput(f); }
-};
 struct CodecCloser {
     void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
 };
@@ -85,19 +82,17 @@ void AudioConverter::Convert(const AVFrame *frame, std::vector<float> *out) {
 
 namespace {
 
-// Opens the file's first sound stream and hands each decoded frame to
-// onFrame, then null at the end; false when the file cannot be read, holds no
-// sound stream or has one the mixer cannot take.
-template <typename OnFrame>
-bool DecodeSoundFrames(const std::string &path, const char *container, AudioConverter *conv, OnFrame onFrame) {
-    RouteFfmpegLog();
-    AVFormatContext *raw = nullptr;
-    if (OpenContentInput(&raw, path, av_find_input_format(container)) < 0) return false;
-    std::unique_ptr<AVFormatContext, FormatCloser> fmt(raw);
-    if (avformat_find_stream_info(fmt.get(), nullptr) < 0) return false;
-    const int stream = av_find_best_stream(fmt.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (stream < 0) return false;
-    const AVCodecParameters *par = fmt->streams[stream]->codecpar;
+// The file's first sound stream with a decoder open for it; false when the
+// file cannot be read, holds no sound stream or one the mixer cannot take.
+bool OpenSound(MediaInput *input, const std::string &path, const char *container, AudioConverter *conv,
+               AVCodecContext **out, int *stream) {
+    if (!input->Open(path, container)) return false;
+    AVFormatContext *fmt = input->Format();
+    *stream = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (*stream < 0) return false;
+    for (unsigned i = 0; i < fmt->nb_streams; ++i)
+        if (int(i) != *stream) fmt->streams[i]->discard = AVDISCARD_ALL;
+    const AVCodecParameters *par = fmt->streams[*stream]->codecpar;
     const AVCodec *codec = avcodec_find_decoder(par->codec_id);
     if (!codec) return false;
     std::unique_ptr<AVCodecContext, CodecCloser> ctx(avcodec_alloc_context3(codec));
@@ -105,42 +100,117 @@ bool DecodeSoundFrames(const std::string &path, const char *container, AudioConv
     ctx->thread_count = 1;
     if (avcodec_open2(ctx.get(), codec, nullptr) < 0) return false;
     if (!conv->Init(ctx.get())) return false;
-
-    std::unique_ptr<AVPacket, PacketFree> pkt(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
-    auto drain = [&] {
-        while (avcodec_receive_frame(ctx.get(), frame.get()) == 0) {
-            onFrame(frame.get());
-            av_frame_unref(frame.get());
-        }
-    };
-    while (av_read_frame(fmt.get(), pkt.get()) >= 0) {
-        if (pkt->stream_index == stream && avcodec_send_packet(ctx.get(), pkt.get()) >= 0) drain();
-        av_packet_unref(pkt.get());
-    }
-    avcodec_send_packet(ctx.get(), nullptr);
-    drain();
-    onFrame(nullptr);
+    *out = ctx.release();
     return true;
 }
 
 }  // namespace
 
-std::optional<std::vector<float>> DecodeSoundFile(const std::string &path, const char *container) {
+bool SoundFileDecodes(const std::string &path, const char *container) {
+    MediaInput input;
     AudioConverter conv;
-    std::vector<float> pcm;
-    if (!DecodeSoundFrames(path, container, &conv, [&](const AVFrame *frame) { conv.Convert(frame, &pcm); }))
-        return std::nullopt;
-    if (pcm.empty()) return std::nullopt;
-    return pcm;
+    AVCodecContext *raw = nullptr;
+    int stream = -1;
+    if (!OpenSound(&input, path, container, &conv, &raw, &stream)) return false;
+    std::unique_ptr<AVCodecContext, CodecCloser> ctx(raw);
+    std::unique_ptr<AVPacket, PacketFree> pkt(av_packet_alloc());
+    std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
+    bool sound = false;
+    auto drain = [&] {
+        while (avcodec_receive_frame(ctx.get(), frame.get()) == 0) {
+            sound = sound || frame->nb_samples > 0;
+            av_frame_unref(frame.get());
+        }
+    };
+    // Up to the first sound: a header that claims gigabytes is not read to its end.
+    while (!sound && input.ReadPacket(pkt.get()) >= 0) {
+        if (pkt->stream_index == stream && avcodec_send_packet(ctx.get(), pkt.get()) >= 0) drain();
+        av_packet_unref(pkt.get());
+    }
+    if (!sound) {
+        avcodec_send_packet(ctx.get(), nullptr);
+        drain();
+    }
+    return sound;
 }
 
-bool SoundFileDecodes(const std::string &path, const char *container) {
-    AudioConverter conv;
-    bool sound = false;
-    return DecodeSoundFrames(path, container, &conv,
-                             [&](const AVFrame *frame) { sound = sound || (frame && frame->nb_samples > 0); }) &&
-           sound;
+SoundDecoder::SoundDecoder() : input_(std::make_unique<MediaInput>()) {}
+
+SoundDecoder::~SoundDecoder() {
+    av_packet_free(&packet_);
+    av_frame_free(&frame_);
+    avcodec_free_context(&codec_);
+}
+
+bool SoundDecoder::Open(const std::string &path, const char *container) {
+    if (!OpenSound(input_.get(), path, container, &converter_, &codec_, &stream_)) return false;
+    packet_ = av_packet_alloc();
+    frame_ = av_frame_alloc();
+    if (!packet_ || !frame_) return false;
+    const AVFormatContext *fmt = input_->Format();
+    const AVStream *st = fmt->streams[stream_];
+    if (st->duration > 0 && st->duration != AV_NOPTS_VALUE)
+        length_ = av_rescale_q(st->duration, st->time_base, {1, kMixRate});
+    else if (fmt->duration > 0)
+        length_ = av_rescale(fmt->duration, kMixRate, AV_TIME_BASE);
+    return true;
+}
+
+void SoundDecoder::Cancel() { input_->Cancel(); }
+
+bool SoundDecoder::Receive(std::vector<float> *out, int64_t *first) {
+    while (avcodec_receive_frame(codec_, frame_) == 0) {
+        const size_t before = out->size();
+        if (timeFromPts_ && frame_->best_effort_timestamp != AV_NOPTS_VALUE) {
+            next_ = av_rescale_q(frame_->best_effort_timestamp, input_->Format()->streams[stream_]->time_base,
+                                 {1, kMixRate});
+            timeFromPts_ = false;
+        }
+        converter_.Convert(frame_, out);
+        av_frame_unref(frame_);
+        if (out->size() > before) {
+            *first = next_;
+            next_ += int64_t((out->size() - before) / kMixChannels);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SoundDecoder::Next(std::vector<float> *out, int64_t *first) {
+    while (!ended_) {
+        if (Receive(out, first)) return true;
+        if (draining_) {
+            // What the resampler still holds.
+            const size_t before = out->size();
+            converter_.Convert(nullptr, out);
+            ended_ = true;
+            if (out->size() > before) {
+                *first = next_;
+                next_ += int64_t((out->size() - before) / kMixChannels);
+                return true;
+            }
+            return false;
+        }
+        if (input_->ReadPacket(packet_) < 0) {
+            draining_ = true;
+            avcodec_send_packet(codec_, nullptr);
+            continue;
+        }
+        if (packet_->stream_index == stream_)
+            avcodec_send_packet(codec_, packet_);  // a broken packet only loses its sound
+        av_packet_unref(packet_);
+    }
+    return false;
+}
+
+void SoundDecoder::Seek(int64_t frame) {
+    input_->SeekTo(av_rescale(frame, AV_TIME_BASE, kMixRate));
+    avcodec_flush_buffers(codec_);
+    converter_.Init(codec_);  // drops what the resampler held
+    next_ = frame;
+    timeFromPts_ = true;
+    draining_ = ended_ = false;
 }
 
 }  // namespace plat

@@ -1,5 +1,7 @@
 // Media files of the disc opened for FFmpeg through its own I/O callbacks, so
-// that a movie or a sound inside a disc image reads as one in a folder.
+// that a movie or a sound inside a disc image reads as one in a folder, for
+// readers that want the format context alone (the disc checker). The reads
+// are those of MediaInput: regular files only, a bounded open.
 #pragma once
 #include <string>
 

@@ -6,7 +6,6 @@
 #include <mutex>
 
 #include "internal/content_path.h"
-#include "winmm/audio_decode.h"
 #include "winmm/pcm_voice.h"
 
 namespace plat {
@@ -56,11 +55,10 @@ BOOL WINAPI PlaySoundA(LPCSTR pszSound, HMODULE, DWORD fdwSound) {
     }
     const auto path = ResolveContentPath(pszSound);
     if (!path) return FALSE;
-    auto pcm = DecodeSoundFile(*path, "wav");
-    if (!pcm) return FALSE;
-    auto voice = std::make_shared<PcmVoice>("PlaySound", std::move(*pcm));
+    auto voice = PcmVoice::Open("PlaySound", *path, "wav");
+    if (!voice) return FALSE;
     const bool async = fdwSound & SND_ASYNC;
-    voice->Play(0, -1, async && (fdwSound & SND_LOOP));
+    voice->Play(-1, -1, async && (fdwSound & SND_LOOP));
     AddVoice(voice);
     Replace(voice);
     if (!async) {

@@ -7,6 +7,7 @@
 
 #include "internal/content_files.h"
 #include "winmm/mci_devices.h"
+#include "winmm/media_input.h"
 #include "winmm/synth_hub.h"
 
 namespace plat::mci {
@@ -55,6 +56,8 @@ class SequencerDevice : public Device {
 }  // namespace
 
 uint32_t OpenSequencerDevice(const OpenArgs &args, std::unique_ptr<Device> *out) {
+    // A FIFO or a device would hold the open (or give no end): regular files only.
+    if (!RegularContentFile(args.path)) return MCIERR_INVALID_FILE;
     const std::unique_ptr<ContentFile> file = OpenContentFile(args.path);
     if (!file) return MCIERR_FILE_NOT_FOUND;
     const uint64_t size = file->Size();

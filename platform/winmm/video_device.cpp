@@ -33,16 +33,13 @@ extern "C" {
 #include "internal/display.h"
 #include "internal/gdi_objects.h"
 #include "winmm/audio_decode.h"
-#include "winmm/content_media.h"
 #include "winmm/mci_devices.h"
+#include "winmm/media_input.h"
 #include "winmm/stream_voice.h"
 
 namespace plat::mci {
 namespace {
 
-struct FormatCloser {
-    void operator()(AVFormatContext *f) const { CloseContentInput(f); }
-};
 struct CodecCloser {
     void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
 };
@@ -56,7 +53,6 @@ struct SwsFree {
     void operator()(SwsContext *s) const { sws_freeContext(s); }
 };
 
-using Format = std::unique_ptr<AVFormatContext, FormatCloser>;
 using Codec = std::unique_ptr<AVCodecContext, CodecCloser>;
 
 Codec OpenDecoder(const AVStream *stream) {
@@ -250,8 +246,10 @@ enum class Decoded { Frame, End, Error };
 
 class VideoDevice : public Device {
   public:
-    VideoDevice(Format fmt, int videoIndex, Codec video, int audioIndex, Codec audio, const OpenArgs &args)
-        : fmt_(std::move(fmt)),
+    VideoDevice(std::unique_ptr<MediaInput> input, int videoIndex, Codec video, int audioIndex, Codec audio,
+                const OpenArgs &args)
+        : input_(std::move(input)),
+          fmt_(input_->Format()),
           videoIndex_(videoIndex),
           video_(std::move(video)),
           audioIndex_(audioIndex),
@@ -292,6 +290,7 @@ class VideoDevice : public Device {
     // At exit: the thread ends at the exiting flag; wake it if it waits for a
     // command, and join it.
     void JoinAtExit() {
+        input_->Cancel();
         {
             std::lock_guard lock(mutex_);  // the thread either sees the flag or is waiting
         }
@@ -376,6 +375,8 @@ class VideoDevice : public Device {
             mode_ = Mode::Stopped;
             ++epoch_;
         }
+        // A read in progress ends at once, even one deep in a file's junk.
+        input_->Cancel();
         changed_.notify_all();
         JoinThread();
         if (voice_) RemoveVoice(voice_.get());
@@ -456,8 +457,7 @@ class VideoDevice : public Device {
 
     void DoSeek(int64_t ms) {
         const int64_t ts = av_rescale(ms, AV_TIME_BASE, 1000);
-        if (av_seek_frame(fmt_.get(), -1, ts, AVSEEK_FLAG_BACKWARD) < 0)
-            avformat_seek_file(fmt_.get(), -1, INT64_MIN, ts, ts, 0);
+        input_->SeekTo(ts);
         avcodec_flush_buffers(video_.get());
         if (audio_) avcodec_flush_buffers(audio_.get());
         if (voice_) voice_->Clear();
@@ -483,7 +483,8 @@ class VideoDevice : public Device {
             if (got == AVERROR_EOF) return Decoded::End;
             if (got != AVERROR(EAGAIN)) return Decoded::Error;
             if (draining_) return Decoded::End;
-            const int read = av_read_frame(fmt_.get(), packet_.get());
+            // Ends at the file's end, and where a long stretch of junk gives no packet.
+            const int read = input_->ReadPacket(packet_.get());
             if (read < 0) {
                 draining_ = true;
                 avcodec_send_packet(video_.get(), nullptr);
@@ -577,7 +578,8 @@ class VideoDevice : public Device {
         }
     }
 
-    Format fmt_;
+    std::unique_ptr<MediaInput> input_;
+    AVFormatContext *const fmt_;  // the input's
     const int videoIndex_;
     Codec video_;
     const int audioIndex_;
@@ -629,22 +631,20 @@ uint32_t OpenVideoDevice(const OpenArgs &args, std::unique_ptr<Device> *out) {
     HookExit();
     if (Exiting()) return MCIERR_DEVICE_NOT_READY;
     RouteFfmpegLog();
-    AVFormatContext *raw = nullptr;
-    if (OpenContentInput(&raw, args.path, av_find_input_format("avi")) < 0)
-        return MCIERR_INVALID_FILE;
-    Format fmt(raw);
-    if (avformat_find_stream_info(fmt.get(), nullptr) < 0) return MCIERR_INVALID_FILE;
-    const int videoIndex = av_find_best_stream(fmt.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    auto input = std::make_unique<MediaInput>();
+    if (!input->Open(args.path, "avi")) return MCIERR_INVALID_FILE;
+    AVFormatContext *fmt = input->Format();
+    const int videoIndex = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (videoIndex < 0) return MCIERR_INVALID_FILE;
     Codec video = OpenDecoder(fmt->streams[videoIndex]);
     if (!video || video->width <= 0 || video->height <= 0 || video->width > 8192 || video->height > 8192)
         return MCIERR_INVALID_FILE;
     // A movie whose sound cannot be decoded still plays, silently.
-    const int audioIndex = av_find_best_stream(fmt.get(), AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0);
+    const int audioIndex = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0);
     Codec audio = audioIndex >= 0 ? OpenDecoder(fmt->streams[audioIndex]) : nullptr;
     for (unsigned i = 0; i < fmt->nb_streams; ++i)
         if (int(i) != videoIndex && int(i) != audioIndex) fmt->streams[i]->discard = AVDISCARD_ALL;
-    *out = std::make_unique<VideoDevice>(std::move(fmt), videoIndex, std::move(video), audio ? audioIndex : -1,
+    *out = std::make_unique<VideoDevice>(std::move(input), videoIndex, std::move(video), audio ? audioIndex : -1,
                                          std::move(audio), args);
     return 0;
 }

@@ -1,8 +1,6 @@
-// The waveaudio device: a WAV file (PCM or ADPCM) decoded at open and played
-// from memory.
+// The waveaudio device: a WAV file (PCM or ADPCM) decoded as it plays.
 #include <mmsystem.h>
 
-#include "winmm/audio_decode.h"
 #include "winmm/mci_devices.h"
 #include "winmm/pcm_voice.h"
 
@@ -57,9 +55,9 @@ class WaveDevice : public Device {
 }  // namespace
 
 uint32_t OpenWaveDevice(const OpenArgs &args, std::unique_ptr<Device> *out) {
-    auto pcm = DecodeSoundFile(args.path, "wav");
-    if (!pcm) return MCIERR_INVALID_FILE;
-    *out = std::make_unique<WaveDevice>(std::make_shared<PcmVoice>(args.alias, std::move(*pcm)));
+    auto voice = PcmVoice::Open(args.alias, args.path, "wav");
+    if (!voice) return MCIERR_INVALID_FILE;
+    *out = std::make_unique<WaveDevice>(std::move(voice));
     return 0;
 }
 

@@ -1,8 +1,11 @@
 // Damaged copies of the sample disc for the end-to-end walks: every file of one
-// kind of content is left out, cut short or overwritten in part, the rest is
-// linked (or copied) unchanged. The damage is the same bytes on every run.
+// kind of content is left out, cut short or overwritten in part, or replaced
+// by what a hostile archive holds (a link out of the disc, a FIFO, a folder, a
+// sparse file of 4 GiB); the rest is linked (or copied) unchanged. The damage
+// is the same bytes on every run.
 #pragma once
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -15,7 +18,22 @@
 
 namespace damaged {
 
-enum class Damage { None, Missing, Truncated, CorruptedBody, CorruptedHeader };
+enum class Damage {
+    None,  // the file as it is
+    Missing,
+    Truncated,
+    CorruptedBody,
+    CorruptedHeader,
+    // Hostile: the program must read each of these as missing or damaged.
+    LinkToDevZero,
+    LinkOutside,  // to an intact copy of the file outside the disc; the music folder as a whole
+    Fifo,
+    Folder,
+    Sparse4GiB,
+};
+
+// Whether the program reads files with this damage as missing ones.
+inline bool ReadsAsMissing(Damage d) { return d == Damage::Missing || d > Damage::CorruptedHeader; }
 enum class Content { Pictures, Buttons, Movies, Music, Speech, Scenarios, TextPages, Catalogue, Glossary, Games };
 
 inline const char *Name(Damage d) {
@@ -30,6 +48,16 @@ inline const char *Name(Damage d) {
             return "CorruptedBody";
         case Damage::CorruptedHeader:
             return "CorruptedHeader";
+        case Damage::LinkToDevZero:
+            return "LinkToDevZero";
+        case Damage::LinkOutside:
+            return "LinkOutside";
+        case Damage::Fifo:
+            return "Fifo";
+        case Damage::Folder:
+            return "Folder";
+        case Damage::Sparse4GiB:
+            return "Sparse4GiB";
     }
     return "?";
 }
@@ -122,13 +150,10 @@ inline uint32_t Seed(const std::string &relative) {
     return h;
 }
 
-// The damaged bytes of a file (not called for Missing; None leaves them as they are).
+// The damaged bytes of a file (for the damage done to bytes; None leaves them as they are).
 inline std::string Damaged(Damage damage, std::string bytes, const std::string &relative) {
     const size_t n = bytes.size();
     switch (damage) {
-        case Damage::None:
-        case Damage::Missing:
-            break;
         case Damage::Truncated:
             bytes.resize(n * 2 / 5);
             break;
@@ -140,6 +165,8 @@ inline std::string Damaged(Damage damage, std::string bytes, const std::string &
             // The signature stays, so that the readers go on into the wrecked fields.
             Scribble(bytes, 4, std::min<size_t>(n, 64) - std::min<size_t>(n, 4), Seed(relative));
             Scribble(bytes, n / 3, std::max<size_t>(n / 4, 1), Seed(relative) ^ 0x5bd1e995u);
+            break;
+        default:
             break;
     }
     return bytes;
@@ -155,30 +182,66 @@ class DamagedDisc {
         std::string pattern = (from.parent_path() / "damaged-disc-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder beside the disc");
         root_ = pattern;
-        for (const auto &entry : fs::recursive_directory_iterator(from)) {
-            const fs::path relative = entry.path().lexically_relative(from);
+        outside_ = root_.string() + "-outside";
+        for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator(); ++it) {
+            const fs::path relative = it->path().lexically_relative(from);
             const fs::path to = root_ / relative;
-            if (entry.is_directory()) {
+            const std::string name = relative.generic_string();
+            if (it->is_directory()) {
+                if (damage == Damage::LinkOutside && content == Content::Music && name == "Music") {
+                    // The whole folder leads out of the disc, to an intact copy.
+                    fs::create_directories(outside_);
+                    fs::copy(it->path(), outside_ / "Music", fs::copy_options::recursive);
+                    fs::create_directory_symlink(outside_ / "Music", to);
+                    for (const auto &file : fs::directory_iterator(it->path()))
+                        damagedFiles_.push_back("Music/" + file.path().filename().string());
+                    it.disable_recursion_pending();
+                    continue;
+                }
                 fs::create_directories(to);
                 continue;
             }
-            const std::string name = relative.generic_string();
             if (!Holds(content, name)) {
                 std::error_code linkError;
-                fs::create_hard_link(entry.path(), to, linkError);
-                if (linkError) fs::copy_file(entry.path(), to);
+                fs::create_hard_link(it->path(), to, linkError);
+                if (linkError) fs::copy_file(it->path(), to);
                 continue;
             }
             damagedFiles_.push_back(name);
-            if (damage == Damage::Missing) continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-            std::ofstream(to, std::ios::binary) << Damaged(damage, bytes, name);
+            switch (damage) {
+                case Damage::Missing:
+                    break;
+                case Damage::LinkToDevZero:
+                    fs::create_symlink("/dev/zero", to);
+                    break;
+                case Damage::LinkOutside:
+                    fs::create_directories((outside_ / relative).parent_path());
+                    fs::copy_file(it->path(), outside_ / relative);
+                    fs::create_symlink(outside_ / relative, to);
+                    break;
+                case Damage::Fifo:
+                    if (mkfifo(to.c_str(), 0644) != 0) throw std::runtime_error("cannot make a FIFO");
+                    break;
+                case Damage::Folder:
+                    fs::create_directory(to);
+                    break;
+                case Damage::Sparse4GiB:
+                    std::ofstream(to, std::ios::binary).flush();
+                    fs::resize_file(to, uintmax_t(4) << 30);
+                    break;
+                default: {
+                    std::ifstream in(it->path(), std::ios::binary);
+                    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+                    std::ofstream(to, std::ios::binary) << Damaged(damage, bytes, name);
+                    break;
+                }
+            }
         }
     }
     ~DamagedDisc() {
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);
+        std::filesystem::remove_all(outside_, ignored);
     }
     DamagedDisc(const DamagedDisc &) = delete;
     DamagedDisc &operator=(const DamagedDisc &) = delete;
@@ -188,7 +251,7 @@ class DamagedDisc {
     const std::vector<std::string> &DamagedFiles() const { return damagedFiles_; }
 
   private:
-    std::filesystem::path root_;
+    std::filesystem::path root_, outside_;
     std::vector<std::string> damagedFiles_;
 };
 

@@ -5,6 +5,7 @@
 // must reach the window it leads to, every message box must be one the program
 // has for that failure, and the program must end with code 0.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <windows.h>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -239,8 +241,22 @@ class WalkFixture : public ::testing::Test {
             App().AnswerMessageBox(IDOK);
         }
     }
-    void Click(POINT p) { App().Click(p.x, p.y); }
-    void ClickBox(const Box &b) { App().Click(b.CentreX(), b.CentreY()); }
+    bool Hostile() const { return DamageKind() > Damage::CorruptedHeader; }
+    // On a hostile disc every click may open such a file: the window thread
+    // must answer the next step within a second of platform time, run at
+    // real-time speed for the measure.
+    void Click(POINT p) {
+        if (!Hostile()) return App().Click(p.x, p.y);
+        App().SetSpeed(1);
+        App().Click(p.x, p.y);
+        const uint64_t from = plat::ClockNowMs();
+        const bool answered = App().OnWindowThread([] {}, 5000);
+        const uint64_t took = plat::ClockNowMs() - from;
+        App().SetSpeed(kSpeed);
+        EXPECT_TRUE(answered && took <= 1000)
+            << "the click at " << p.x << " " << p.y << " held the window thread " << took << " ms";
+    }
+    void ClickBox(const Box &b) { Click(POINT{b.CentreX(), b.CentreY()}); }
     bool Sent(const std::string &command, size_t from) {
         const std::vector<std::string> lines = App().TraceLines("mci");
         for (size_t i = from; i < lines.size(); ++i)
@@ -326,7 +342,9 @@ class WalkFixture : public ::testing::Test {
         const size_t commands = App().TraceLines("mci").size();
         const size_t boxes = App().MessageBoxes().size();
         const uint64_t showStart = plat::ClockNowMs();
-        ClickBox(section.topic);
+        // The show's start waits for its first frame's transition: the time
+        // to the show is bounded by the step below instead.
+        App().Click(section.topic.CentreX(), section.topic.CentreY());
         if (!Reach("the show or its message", [&](const State &s) {
                 return s.ShowReady() || (App().MessageBoxes().size() > boxes && s.proc == Proc::Section && !s.show);
             }))
@@ -337,17 +355,17 @@ class WalkFixture : public ::testing::Test {
         s = Read();
         if (!s.show) {
             // Only a scenario that cannot be opened keeps the section screen.
-            EXPECT_TRUE(Category() == Content::Scenarios && DamageKind() == Damage::Missing) << "no show started";
+            EXPECT_TRUE(Category() == Content::Scenarios && ReadsAsMissing(DamageKind())) << "no show started";
             EXPECT_EQ(s.proc, Proc::Section);
         } else {
             if (Intact(Content::Scenarios)) {
                 // The show speaks and plays its tune, whether the files play or not.
                 EXPECT_TRUE(App().WaitUntil([&] {
-                    return Sent("open " + std::string(section.speech) + " alias speech", commands);
+                    return Sent("open \"" + std::string(section.speech) + "\" alias speech", commands);
                 })) << "no speech for "
                     << section.speech;
                 EXPECT_TRUE(App().WaitUntil([&] {
-                    return Sent("open " + std::string(section.music) + " alias Music", commands);
+                    return Sent("open \"" + std::string(section.music) + "\" alias Music", commands);
                 })) << "no music "
                     << section.music;
             }
@@ -382,7 +400,7 @@ class WalkFixture : public ::testing::Test {
             // A tune that will not play is tried again at the thread's 10 ms
             // pace (platform time), not in a loop that holds a processor.
             const uint64_t showMs = plat::ClockNowMs() - showStart;
-            const int opens = Count("open " + std::string(section.music) + " alias Music", commands);
+            const int opens = Count("open \"" + std::string(section.music) + "\" alias Music", commands);
             EXPECT_LE(opens, int(showMs / 10) + 2)
                 << "the show's music was opened " << opens << " times in " << showMs << " ms";
         }
@@ -470,11 +488,14 @@ class WalkFixture : public ::testing::Test {
     bool WalkPuzzle() {
         Click(kFunButton);
         if (!ReachClass("the fun menu", kMenuProbe, "Fun_Menu", true)) return false;
-        Click(kPuzzleLine);
+        // The game first waits for the main-screen music to stop (a wait of
+        // its own, polled): the puzzle's own steps below are bounded instead.
+        App().Click(kPuzzleLine.x, kPuzzleLine.y);
         if (!Reach("the puzzle", [](const State &s) { return s.puzzle; })) return false;
         for (int m = 0; m < 5; ++m) Click(POINT{91, 23 + 111 * m + 55});  // each picture with its tune
         Click(kPuzzleNextToHole);
-        Click(kPuzzleShuffle);
+        // The shuffle plays its moves with their sounds before it returns.
+        App().Click(kPuzzleShuffle.x, kPuzzleShuffle.y);
         Settle();
         if (!Reach("the puzzle after a shuffle", [](const State &s) { return s.puzzle; })) return false;
         Click(kPuzzleExit);
@@ -484,7 +505,8 @@ class WalkFixture : public ::testing::Test {
     bool WalkConstructor() {
         Click(kFunButton);
         if (!ReachClass("the fun menu", kMenuProbe, "Fun_Menu", true)) return false;
-        Click(kConstructorLine);
+        // As for the puzzle, the music stops first.
+        App().Click(kConstructorLine.x, kConstructorLine.y);
         if (!Reach("the constructor", [](const State &s) { return s.proc == Proc::Other; })) return false;
         for (POINT room : {kBedroom, kKitchen}) {
             for (POINT category : kConstructorCategories) {
@@ -506,7 +528,7 @@ class WalkFixture : public ::testing::Test {
     bool WalkExit() {
         Click(kExitButton);
         if (!ReachClass("the exit window", kExitProbe, "ExitClass", true)) return false;
-        Click(kExitYes);
+        App().Click(kExitYes.x, kExitYes.y);  // the program ends: nothing is left to answer
         const bool ended = App().WaitExit(30000);
         EXPECT_TRUE(ended) << "the program did not end after Yes";
         if (ended) {
@@ -524,7 +546,7 @@ class WalkFixture : public ::testing::Test {
                 "the main screen after the intros", [](const State &s) { return s.proc == Proc::Main && !s.intro; },
                 60000))
             return;
-        EXPECT_TRUE(App().WaitUntil([&] { return Sent("open Music\\Ralv27m1.mid alias Music", 0); }));
+        EXPECT_TRUE(App().WaitUntil([&] { return Sent("open \"Music\\Ralv27m1.mid\" alias Music", 0); }));
         for (const SectionWalk &section : kSections)
             App().Move(section.mainButton.CentreX(), section.mainButton.CentreY());
         Settle();
@@ -542,7 +564,7 @@ class WalkFixture : public ::testing::Test {
         switch (Category()) {
             case Content::Scenarios:
                 if (box.caption == "Окно слайд-шоу") {
-                    if (DamageKind() != Damage::Missing) return false;
+                    if (!ReadsAsMissing(DamageKind())) return false;
                     for (const SectionWalk &s : kSections)
                         if (box.text == "Невозможно открыть файл " + std::string(s.scenario)) return true;
                     return false;
@@ -551,7 +573,7 @@ class WalkFixture : public ::testing::Test {
                 // A damaged scenario may name a text file that is not there.
                 return box.caption == "Загрузка текстового файла" && StartsWith(box.text, "Не найден текст ");
             case Content::TextPages:
-                if (DamageKind() != Damage::Missing || box.caption != "Загрузка текстового файла") return false;
+                if (!ReadsAsMissing(DamageKind()) || box.caption != "Загрузка текстового файла") return false;
                 for (const SectionWalk &s : kSections)
                     if (box.text == "Не найден текст " + std::string(s.textPage) + "\n") return true;
                 return false;
@@ -574,16 +596,16 @@ class WalkFixture : public ::testing::Test {
         const std::vector<plat::MessageBoxRecord> boxes = App().MessageBoxes();
         for (const auto &box : boxes)
             EXPECT_TRUE(Allowed(box)) << "message box \"" << box.caption << "\": " << box.text;
-        if (DamageKind() == Damage::Missing && Category() == Content::Scenarios) {
+        if (ReadsAsMissing(DamageKind()) && Category() == Content::Scenarios) {
             for (const SectionWalk &s : kSections)
                 EXPECT_EQ(Count(boxes, "Окно слайд-шоу", "Невозможно открыть файл " + std::string(s.scenario)), 1);
         }
-        if (DamageKind() == Damage::Missing && Category() == Content::TextPages) {
+        if (ReadsAsMissing(DamageKind()) && Category() == Content::TextPages) {
             for (const SectionWalk &s : kSections)
                 EXPECT_EQ(
                     Count(boxes, "Загрузка текстового файла", "Не найден текст " + std::string(s.textPage) + "\n"), 1);
         }
-        if (DamageKind() == Damage::Missing && Category() == Content::Games) {
+        if (ReadsAsMissing(DamageKind()) && Category() == Content::Games) {
             EXPECT_GE(
                 Count(boxes, "Конструктор / Load_Dithered", "Не могу загрузить картинку Constructor\\Background.jpg"),
                 1);
@@ -596,6 +618,45 @@ class WalkFixture : public ::testing::Test {
         if (Intact(Content::Scenarios) && Intact(Content::TextPages)) {
             EXPECT_EQ(Count(boxes, "Гипертекстовый переход", "Переход на Англия"), 1);
         }
+    }
+
+    // A hostile file is traced as the program asked for it: a link out of the
+    // disc as missing, the others as damaged.
+    void CheckTrace() {
+        if (!Hostile()) return;
+        // The slide show bounds its scenario's size itself, and the media
+        // devices refuse a folder or an oversized file, without a trace (their
+        // MCI command's error is traced).
+        const bool media =
+            Category() == Content::Movies || Category() == Content::Music || Category() == Content::Speech;
+        if ((DamageKind() == Damage::Sparse4GiB || DamageKind() == Damage::Folder) &&
+            (media || (Category() == Content::Scenarios && DamageKind() == Damage::Sparse4GiB)))
+            return;
+        const std::string channel =
+            DamageKind() == Damage::LinkToDevZero || DamageKind() == Damage::LinkOutside ? "missing" : "damaged";
+        std::set<std::string> damagedFiles;
+        for (const std::string &f : disc_->DamagedFiles()) damagedFiles.insert(Lower(f));
+        int traced = 0;
+        for (std::string line : App().TraceLines(channel)) {
+            if (channel == "damaged") line = line.substr(0, line.find(": "));
+            std::replace(line.begin(), line.end(), '\\', '/');
+            traced += int(damagedFiles.count(Lower(line)));
+        }
+        EXPECT_GT(traced, 0) << "no damaged file was traced as " << channel;
+    }
+
+    // Whole-file reads are bounded: the peak memory of the whole walk.
+    static void CheckPeakMemory() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        return;  // the sanitizers' shadow memory and quarantine count in the peak
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+        return;
+#endif
+#endif
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        EXPECT_LT(usage.ru_maxrss, 400 * 1024) << "peak memory " << usage.ru_maxrss / 1024 << " MB";
     }
 
     std::filesystem::path startFolder_;
@@ -614,7 +675,9 @@ TEST_P(DamagedWalk, GoesOnWithOnlyItsOwnMessagesAndEndsCleanly) {
     ASSERT_FALSE(disc_->DamagedFiles().empty()) << "the disc has no file of this kind";
     Walk(disc_->Root());
     CheckMessages();
+    CheckTrace();
     EXPECT_FALSE(App().Running());
+    CheckPeakMemory();
 }
 
 // The same walk on disc images of the sample disc, whole or with one kind of
@@ -820,6 +883,26 @@ INSTANTIATE_TEST_SUITE_P(Disc, DamagedWalk,
                          [](const ::testing::TestParamInfo<std::tuple<Damage, Content>> &info) {
                              return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
                          });
+
+std::string HostileName(const ::testing::TestParamInfo<std::tuple<Damage, Content>> &info) {
+    return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, DamagedWalk,
+    ::testing::Combine(::testing::Values(Damage::LinkToDevZero, Damage::LinkOutside, Damage::Fifo, Damage::Folder),
+                       ::testing::Values(Content::Pictures, Content::Buttons, Content::Movies, Content::Music,
+                                         Content::Speech, Content::Scenarios, Content::TextPages, Content::Catalogue,
+                                         Content::Glossary, Content::Games)),
+    HostileName);
+// Files of 4 GiB where the file layer reads them whole; movies and sounds,
+// which play as they are read, have walks of their own with the media.
+INSTANTIATE_TEST_SUITE_P(Hostile4GiB, DamagedWalk,
+                         ::testing::Combine(::testing::Values(Damage::Sparse4GiB),
+                                            ::testing::Values(Content::Pictures, Content::Buttons, Content::Music,
+                                                              Content::Scenarios, Content::TextPages,
+                                                              Content::Catalogue, Content::Glossary, Content::Games)),
+                         HostileName);
 
 }  // namespace
 }  // namespace damaged

@@ -1,5 +1,7 @@
-// A copy of the sample disc in a temporary folder, made of symbolic links, for
-// tests that leave files out or write their own in their place.
+// A copy of the sample disc beside it, made of hard links to its files (copies
+// where links cannot be made), for tests that leave files out or write their
+// own in their place. Its folders are real: the program follows no link out of
+// its disc, so a copy made of symbolic links to the disc would be empty to it.
 #pragma once
 #include <stdlib.h>
 
@@ -11,26 +13,45 @@
 
 namespace e2e {
 
+// The program works in its disc's folder; a test comes back out of it when
+// this goes, so that the copy can then be removed.
+class StartFolder {
+  public:
+    StartFolder() : path_(std::filesystem::current_path()) {}
+    ~StartFolder() {
+        std::error_code ignored;
+        std::filesystem::current_path(path_, ignored);
+    }
+    StartFolder(const StartFolder &) = delete;
+    StartFolder &operator=(const StartFolder &) = delete;
+
+  private:
+    std::filesystem::path path_;
+};
+
 class DiscCopy {
   public:
-    // The disc's top-level entries are linked, except those in `leaveOut`;
-    // the folders in `rebuilt` are made anew of links to their files, so that
-    // single files in them can be left out or replaced.
-    explicit DiscCopy(const std::set<std::string> &leaveOut = {}, const std::set<std::string> &rebuilt = {}) {
+    // Every entry of the disc but the top-level ones in `leaveOut`.
+    explicit DiscCopy(const std::set<std::string> &leaveOut = {}) {
         namespace fs = std::filesystem;
-        std::string pattern = (fs::temp_directory_path() / "disc-copy-XXXXXX").string();
+        const fs::path from(E2E_DISC_DIR);
+        std::string pattern = (from.parent_path() / "disc-copy-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         root_ = pattern;
-        for (const auto &entry : fs::directory_iterator(E2E_DISC_DIR)) {
-            const std::string name = entry.path().filename().string();
-            if (leaveOut.count(name)) continue;
-            if (!rebuilt.count(name)) {
-                fs::create_symlink(entry.path(), root_ / name);
+        for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator(); ++it) {
+            const fs::path relative = it->path().lexically_relative(from);
+            if (it.depth() == 0 && leaveOut.count(relative.string())) {
+                if (it->is_directory()) it.disable_recursion_pending();
                 continue;
             }
-            fs::create_directory(root_ / name);
-            for (const auto &file : fs::directory_iterator(entry.path()))
-                fs::create_symlink(file.path(), root_ / name / file.path().filename());
+            const fs::path to = root_ / relative;
+            if (it->is_directory()) {
+                fs::create_directory(to);
+                continue;
+            }
+            std::error_code linkError;
+            fs::create_hard_link(it->path(), to, linkError);
+            if (linkError) fs::copy_file(it->path(), to);
         }
     }
     ~DiscCopy() {

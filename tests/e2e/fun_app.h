@@ -23,7 +23,7 @@ inline constexpr POINT kPuzzleExit{750, 590};
 inline constexpr POINT kConstructorReturn{750, 590};
 inline constexpr POINT kCompanyButton{260, 580};
 
-inline const char kMainMusic[] = "open Music\\Ralv27m1.mid alias Music";
+inline const char kMainMusic[] = "open \"Music\\Ralv27m1.mid\" alias Music";
 
 // Pixels of a picture file as the display shows them at 32 bits.
 struct Picture {

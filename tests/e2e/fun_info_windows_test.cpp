@@ -134,7 +134,7 @@ TEST_F(CompanyTest, TheFilmPlaysInItsRectangleAndIsClosedAtTheEnd) {
     OpenCompany();
     const std::vector<std::string> commands = e2e::Commands(App());
     const int open = e2e::Find(
-        commands, "open Main_Window\\Torvi\\Torvi.Avi alias Torvi style child parent " +
+        commands, "open \"Main_Window\\Torvi\\Torvi.Avi\" alias Torvi style child parent " +
                       std::to_string(static_cast<long>(reinterpret_cast<LONG_PTR>(WindowFromPoint(POINT{100, 100})))));
     ASSERT_GE(open, 0);
     EXPECT_EQ(commands[open + 1], "put Torvi window at 451 22 320 240");

@@ -104,7 +104,7 @@ TEST_F(FunMenuTest, ThePuzzleReturnsToTheSectionScreenWithTheMusic) {
     ASSERT_TRUE(App().WaitIdle());
     // The main music was closed before the puzzle's tune was opened.
     const int closed = LastMci("close Music");
-    const int tune = FindMci("open Puzzle_Source\\puzzle1.mid alias My_MIDI");
+    const int tune = FindMci("open \"Puzzle_Source\\puzzle1.mid\" alias My_MIDI");
     ASSERT_GE(closed, 0);
     ASSERT_GE(tune, 0);
     EXPECT_LT(closed, tune);
@@ -154,7 +154,7 @@ TEST_F(FunMenuTest, TheCompanyButtonStopsTheMusicForTheCompanyWindowAndRestartsI
     ASSERT_TRUE(WaitShows(disc::probe::kCompany));
     ASSERT_TRUE(App().WaitIdle());
     const int closed = FindMci("close Music", before);
-    const int movie = FindMci("open Main_Window\\Torvi\\Torvi.Avi alias Torvi", before);
+    const int movie = FindMci("open \"Main_Window\\Torvi\\Torvi.Avi\" alias Torvi", before);
     ASSERT_GE(closed, 0);
     ASSERT_GE(movie, 0);
     EXPECT_LT(closed, movie);

@@ -212,9 +212,9 @@ TEST_P(SectionScreenTest, OpensWithItsPictureFilmAndButtonsAndReturns) {
     OpenSection(c.mainButton, kSectionScreen[c.index]);
     HWND screen = ScreenWindowHandle();
 
-    EXPECT_EQ(
-        CountMci(std::string("open ") + c.movie + " alias Back_Movie style child parent " + Decimal(screen) + " -> 0"),
-        1);
+    EXPECT_EQ(CountMci(std::string("open \"") + c.movie + "\" alias Back_Movie style child parent " + Decimal(screen) +
+                       " -> 0"),
+              1);
     EXPECT_EQ(CountMci(std::string("put Back_Movie window at ") + c.movieRect + " -> 0"), 1);
     EXPECT_EQ(CountMci("play Back_Movie repeat -> 0"), 1);
     EXPECT_TRUE(FilmPlaysAt(App(), c.film));
@@ -254,7 +254,7 @@ TEST_F(NavigationTest, ABackgroundLackingOnlyItsEndMarkerShows) {
     std::string picture((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(picture.size(), 2u);
     ASSERT_EQ(picture.substr(picture.size() - 2), "\xFF\xD9");
-    e2e::DiscCopy disc({}, {"Traditions_Window"});
+    e2e::DiscCopy disc;
     disc.Write("Traditions_Window/Traditions.jpg", picture.substr(0, picture.size() - 2));
     DriverOptions options = DiscOptions();
     options.disc = disc.Root();
@@ -305,8 +305,8 @@ TEST_F(NavigationTest, ModernThenEquipmentLeavesOneSectionAndItsFilm) {
     EXPECT_STREQ(equipment->folder, "Equipment_Window\\");
     for (HGDIOBJ object : modernOwned) EXPECT_EQ(GetObjectType(object), 0u);
     // One film open: Modern's was closed before Equipment's was opened.
-    EXPECT_EQ(CountMci("open Modern_Window\\Back_Movie.Avi alias Back_Movie"), 1);
-    EXPECT_EQ(CountMci("open Equipment_Window\\Back_Movie.Avi alias Back_Movie"), 1);
+    EXPECT_EQ(CountMci("open \"Modern_Window\\Back_Movie.Avi\" alias Back_Movie"), 1);
+    EXPECT_EQ(CountMci("open \"Equipment_Window\\Back_Movie.Avi\" alias Back_Movie"), 1);
     EXPECT_EQ(CountMci("close Back_Movie"), 1);
     EXPECT_EQ(CountMci("put Back_Movie window at 12 32 220 165"), 1);
     EXPECT_TRUE(FilmPlaysAt(App(), {12, 32, 220, 165}));
@@ -328,7 +328,7 @@ TEST_F(NavigationTest, HidingAndShowingTheScreenKeepsTheFilmRunning) {
     ASSERT_TRUE(App().WaitUntil([&] { return ShowsBackground(App(), kSectionScreen[2]); }));
     ASSERT_TRUE(App().WaitIdle());
 
-    EXPECT_EQ(CountMci("open Equipment_Window\\Back_Movie.Avi"), 1);
+    EXPECT_EQ(CountMci("open \"Equipment_Window\\Back_Movie.Avi\""), 1);
     EXPECT_EQ(CountMci("play Back_Movie"), 1);
     EXPECT_EQ(CountMci("stop Back_Movie"), 0);
     EXPECT_EQ(CountMci("close Back_Movie"), 0);

@@ -95,7 +95,7 @@ TEST_F(ScreenIntegrityTest, TheFunMenuAndTheConstructorItStarts) {
 // A message box over a screen, once answered: a scenario that cannot be
 // opened (over the section screen) and a missing text page (over the show).
 TEST_F(ScreenIntegrityTest, MessageBoxesOnceAnswered) {
-    e2e::DiscCopy disc({}, {"Traditions_Window"});
+    e2e::DiscCopy disc;
     disc.Remove("Traditions_Window/Cottedges.Slide.Show.Txt");
     disc.Remove("Traditions_Window/Shale.Txt");
     nav::DriverOptions options = nav::DiscOptions();

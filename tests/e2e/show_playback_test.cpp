@@ -59,11 +59,10 @@ struct ShowState {
     bool busy = false;
 };
 
-// The sample disc with the Traditions folder rebuilt, so that single files in
-// it can be left out or replaced (text in UTF-8, written in code page 1251).
+// A copy of the sample disc whose Traditions files can be left out or replaced
+// (text in UTF-8, written in code page 1251).
 class DiscCopy : public e2e::DiscCopy {
   public:
-    DiscCopy() : e2e::DiscCopy({}, {"Traditions_Window"}) {}
     void Remove(const std::string &name) const { e2e::DiscCopy::Remove("Traditions_Window/" + name); }
     void Write(const std::string &name, const std::string &utf8) const {
         e2e::DiscCopy::Write("Traditions_Window/" + name, Cp(utf8.c_str()));
@@ -134,7 +133,7 @@ class ShowTest : public nav::NavigationTest {
 };
 
 std::string Speech(const char *topic, int n) {
-    return "open Traditions_Window\\" + std::string(topic) + "\\Speech" + std::to_string(n) + ".wav alias speech";
+    return "open \"Traditions_Window\\" + std::string(topic) + "\\Speech" + std::to_string(n) + ".wav\" alias speech";
 }
 
 TEST_F(ShowTest, TopicButtonStartsItsShowWhichRunsToItsLastFrame) {
@@ -148,9 +147,10 @@ TEST_F(ShowTest, TopicButtonStartsItsShowWhichRunsToItsLastFrame) {
     const int mainMusic = Find(c, "close Music");
     ASSERT_GE(film, 0);
     ASSERT_GT(mainMusic, film);
-    ASSERT_TRUE(App().WaitUntil([&] { return Find(ShowCommands(), "open Music\\Traditions.mid alias Music") >= 0; }));
+    ASSERT_TRUE(
+        App().WaitUntil([&] { return Find(ShowCommands(), "open \"Music\\Traditions.mid\" alias Music") >= 0; }));
     c = ShowCommands();
-    const int showMusic = Find(c, "open Music\\Traditions.mid alias Music");
+    const int showMusic = Find(c, "open \"Music\\Traditions.mid\" alias Music");
     EXPECT_GT(showMusic, mainMusic);
     EXPECT_GT(Find(c, "play Music", showMusic), showMusic);
 
@@ -382,8 +382,8 @@ TEST_F(ShowTest, ExitDuringATransitionGivesTheSectionItsScreenAndFilmBack) {
     EXPECT_GE(Find(c, "close Music", beforeExit), 0);
     // The section's paint restarts its film and the main music.
     ASSERT_TRUE(App().WaitUntil([&] { return Find(ShowCommands(), "play Back_Movie repeat", beforeExit) >= 0; }));
-    EXPECT_TRUE(
-        App().WaitUntil([&] { return Find(ShowCommands(), "open Music\\Ralv27m1.mid alias Music", beforeExit) >= 0; }));
+    EXPECT_TRUE(App().WaitUntil(
+        [&] { return Find(ShowCommands(), "open \"Music\\Ralv27m1.mid\" alias Music", beforeExit) >= 0; }));
     // The section's topics work again.
     StartShow(kShale, 1);
 }
@@ -530,9 +530,9 @@ TEST_F(ShowTest, OptionsWindowSwitchesTheShowsMusicAndSpeech) {
     App().Click(kMusicRow.x, kMusicRow.y);
     ASSERT_TRUE(App().WaitUntil([&] { return Count("close Music") > closes; }));
     EXPECT_EQ(MusicEnabled.load(), 0);
-    const int opens = Count("open Music\\Traditions.mid alias Music");
+    const int opens = Count("open \"Music\\Traditions.mid\" alias Music");
     App().Click(kMusicRow.x, kMusicRow.y);
-    ASSERT_TRUE(App().WaitUntil([&] { return Count("open Music\\Traditions.mid alias Music") > opens; }));
+    ASSERT_TRUE(App().WaitUntil([&] { return Count("open \"Music\\Traditions.mid\" alias Music") > opens; }));
 
     // Speech off is enforced with stop commands; on again plays it on.
     App().Move(kSpeechRow.x, kSpeechRow.y);
@@ -672,8 +672,8 @@ TEST_P(BrokenTopicTest, TheShowRunsWithItsOwnMusicAndNoFilm) {
         if (ownMusic) {
             EXPECT_EQ(line.find("Ralv27m1"), std::string::npos) << "the main tune again: " << line;
         }
-        if (line.rfind("open Music\\Traditions.mid alias Music -> ", 0) == 0) {
-            EXPECT_EQ(line, "open Music\\Traditions.mid alias Music -> 0");
+        if (line.rfind("open \"Music\\Traditions.mid\" alias Music -> ", 0) == 0) {
+            EXPECT_EQ(line, "open \"Music\\Traditions.mid\" alias Music -> 0");
             ownMusic = true;
         }
     }
@@ -691,7 +691,7 @@ TEST_P(BrokenTopicTest, ClicksUnderTheBoxStartNoSecondShowAndKeepTheSection) {
     ASSERT_TRUE(App().WaitUntil([&] { return ShowsPicture(0, 1); })) << "the first show did not start";
     ASSERT_TRUE(App().WaitIdle()) << "the window thread never came to rest";
     EXPECT_EQ(App().MessageBoxes().size(), 1u);
-    EXPECT_EQ(Count("open Music\\Traditions.mid alias Music"), 1);
+    EXPECT_EQ(Count("open \"Music\\Traditions.mid\" alias Music"), 1);
     for (const std::string &c : ShowCommands()) EXPECT_EQ(c.find("Shale"), std::string::npos) << c;
     bool sectionKept = false;
     EXPECT_TRUE(OnWindowThread(App(), [&] { sectionKept = SectionRecord() && SectionRecord() == ShownSectionScreen; }));

@@ -31,7 +31,7 @@ TEST_P(DisplayCheckTest, RefusesOrStarts) {
     const DisplayCase &c = GetParam();
     Driver app(&WinMain, e2e::OnDisc(c.width, c.height, c.bits));
     if (!c.message) {
-        ASSERT_TRUE(app.WaitTrace("mci", "open Main_Window\\Start.Avi alias Intro"));
+        ASSERT_TRUE(app.WaitTrace("mci", "open \"Main_Window\\Start.Avi\" alias Intro"));
         EXPECT_TRUE(app.MessageBoxes().empty());
         EXPECT_TRUE(app.Running());
         return;
@@ -112,7 +112,7 @@ std::vector<Seen> WatchIntros(Driver &app, const std::vector<std::string> &steps
 }
 
 const std::vector<std::string> kIntroSteps = {
-    "open Main_Window\\Start.Avi alias Intro parent",  // prefix, see below
+    "open \"Main_Window\\Start.Avi\" alias Intro parent",  // prefix, see below
     "play Intro wait -> 0",
     "close Intro -> 0",
     "play Intro wait -> 0",
@@ -122,7 +122,7 @@ const std::vector<std::string> kIntroSteps = {
 TEST(Intros, BothPlayToTheirEndWithTheirPausesThenTheMainScreenAndItsMusic) {
     Driver app(&WinMain, e2e::OnDisc(800, 600, 32, 5));
     std::vector<std::string> steps(kIntroSteps.begin() + 1, kIntroSteps.end());
-    ASSERT_TRUE(app.WaitTrace("mci", "open Main_Window\\Start.Avi"));
+    ASSERT_TRUE(app.WaitTrace("mci", "open \"Main_Window\\Start.Avi\""));
     EXPECT_EQ(plat::CurrentCursorShape(), plat::CursorShape::Hidden);
     const uint64_t startMs = plat::ClockNowMs();
     const std::vector<Seen> seen = WatchIntros(app, steps);
@@ -140,7 +140,8 @@ TEST(Intros, BothPlayToTheirEndWithTheirPausesThenTheMainScreenAndItsMusic) {
     const std::vector<std::string> c = Commands(app);
     const std::string screen = c[0].substr(c[0].find("parent ") + 7);
     const std::vector<std::string> intro = {
-        "open Main_Window\\Start.Avi alias Intro parent " + screen.substr(0, screen.find(' ')) + " style 1073741824",
+        "open \"Main_Window\\Start.Avi\" alias Intro parent " + screen.substr(0, screen.find(' ')) +
+            " style 1073741824",
         "put Intro window client at 240 180 320 240",
         "play Intro wait",
         "status Intro mode",
@@ -148,15 +149,15 @@ TEST(Intros, BothPlayToTheirEndWithTheirPausesThenTheMainScreenAndItsMusic) {
         "close Intro",
     };
     for (size_t i = 0; i < intro.size(); ++i) EXPECT_EQ(c[i], intro[i]) << i;
-    const int second = Find(c, "open Main_Window\\Intro.Avi alias Intro parent " + screen.substr(0, screen.find(' ')) +
-                                   " style 1073741824");
+    const int second = Find(c, "open \"Main_Window\\Intro.Avi\" alias Intro parent " +
+                                   screen.substr(0, screen.find(' ')) + " style 1073741824");
     ASSERT_GT(second, 0);
     // The music starts with the main screen's first paint, after the second film.
-    ASSERT_TRUE(app.WaitTrace("mci", "open Music\\Ralv27m1.mid alias Music -> 0"));
+    ASSERT_TRUE(app.WaitTrace("mci", "open \"Music\\Ralv27m1.mid\" alias Music -> 0"));
     // The music thread sends its play just after the open returns.
     ASSERT_TRUE(app.WaitTrace("mci", "play Music"));
     const std::vector<std::string> after = Commands(app);
-    const int music = Find(after, "open Music\\Ralv27m1.mid alias Music");
+    const int music = Find(after, "open \"Music\\Ralv27m1.mid\" alias Music");
     EXPECT_GT(music, Find(after, "close Intro", second));
     EXPECT_GT(Find(after, "play Music", music), music);
     EXPECT_TRUE(app.WaitUntil([&] { return app.VoiceLevel("Music") > 0.0f; })) << "the music is not heard";
@@ -194,13 +195,13 @@ TEST(Intros, AltF4DuringTheFirstEndsTheProgram) {
 TEST(MainScreenMusic, StartsAgainWhenItEnds) {
     Driver app(&WinMain, e2e::OnDisc(800, 600, 32, 20));
     ASSERT_TRUE(e2e::WaitMainScreen(app));
-    ASSERT_TRUE(app.WaitTrace("mci", "open Music\\Ralv27m1.mid alias Music -> 0"));
+    ASSERT_TRUE(app.WaitTrace("mci", "open \"Music\\Ralv27m1.mid\" alias Music -> 0"));
     // The tune lasts 40 seconds of the program's clock.
-    ASSERT_TRUE(
-        app.WaitUntil([&] { return e2e::CountLines(app, "open Music\\Ralv27m1.mid alias Music -> 0") >= 2; }, 30000));
+    ASSERT_TRUE(app.WaitUntil(
+        [&] { return e2e::CountLines(app, "open \"Music\\Ralv27m1.mid\" alias Music -> 0") >= 2; }, 30000));
     const std::vector<std::string> c = Commands(app);
-    const int first = Find(c, "open Music\\Ralv27m1.mid alias Music");
-    const int again = Find(c, "open Music\\Ralv27m1.mid alias Music", first + 1);
+    const int first = Find(c, "open \"Music\\Ralv27m1.mid\" alias Music");
+    const int again = Find(c, "open \"Music\\Ralv27m1.mid\" alias Music", first + 1);
     ASSERT_GT(again, first);
     // Between the two: play, the mode turning to stopped, close.
     EXPECT_EQ(c[first + 1], "play Music");
@@ -212,7 +213,7 @@ TEST(MainScreenMusic, StartsAgainWhenItEnds) {
 TEST(Shutdown, AltF4OnTheMainScreenEndsWithCodeZero) {
     Driver app(&WinMain, e2e::OnDisc(800, 600, 32, 20));
     ASSERT_TRUE(e2e::WaitMainScreen(app));
-    ASSERT_TRUE(app.WaitTrace("mci", "open Music\\Ralv27m1.mid alias Music -> 0"));
+    ASSERT_TRUE(app.WaitTrace("mci", "open \"Music\\Ralv27m1.mid\" alias Music -> 0"));
     ASSERT_TRUE(app.WaitIdle());
     app.Key("alt+F4");
     ASSERT_TRUE(app.WaitExit());

@@ -56,6 +56,9 @@ TEST_F(CatalogueTest, RecordCountIsTheNumberOfLineFeeds) {
         {"empty file", "", 0},
         {"trailing empty line counts", "1\ta\n2\tb\n\n", 3},
         {"CR alone is no line end", "1\ta\r2\tb\r\n", 1},
+        // Each line costs a record: a table of more lines than a catalogue has is damaged.
+        {"as many lines as a table may have", std::string(kMaxCatalogueRecords, '\n'), kMaxCatalogueRecords},
+        {"one line more", std::string(kMaxCatalogueRecords + 1, '\n'), 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);

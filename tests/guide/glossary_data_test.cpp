@@ -129,6 +129,16 @@ TEST_F(GlossaryTest, OnlyLinesEndedByALineFeedAreRead) {
     EXPECT_EQ(letterSlotCount, 0);
 }
 
+TEST_F(GlossaryTest, MoreLinesThanAGlossaryHasLoadNothing) {
+    // Each line costs an entry, however short: a flood of line feeds is damage.
+    disc.Write("glossary.txt", std::string(kMaxGlossaryEntries, '\n'));
+    EXPECT_EQ(LoadGlossary(), kMaxGlossaryEntries);
+    disc.Write("glossary.txt", std::string(kMaxGlossaryEntries + 1, '\n'));
+    EXPECT_EQ(LoadGlossary(), 0);
+    EXPECT_EQ(glossaryEntryCount, 0);
+    EXPECT_EQ(glossaryEntries, nullptr);
+}
+
 TEST_F(GlossaryTest, MissingFileChangesNothing) {
     disc.Write("glossary.txt", Lines({"а", "б"}));
     ASSERT_EQ(LoadGlossary(), 2);

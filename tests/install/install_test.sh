@@ -208,8 +208,8 @@ check_sample_disc() {
         >"$work/out.log" 2>&1 || rc=$?
     [ "$rc" = 0 ] || { cat "$work/out.log" >&2; fail "the installed guide exited with $rc"; }
     grep -q 'starting the sample disc' "$work/out.log" || fail "the launcher did not say it starts the sample disc"
-    grep -q '^mci: open Main_Window\\Start.Avi' "$work/trace.txt" || fail "the installed guide played no intro of the disc"
-    grep -q '^mci: open Music\\.*alias Music -> 0' "$work/trace.txt" || fail "the installed guide reached no main screen"
+    grep -q '^mci: open "Main_Window\\Start.Avi"' "$work/trace.txt" || fail "the installed guide played no intro of the disc"
+    grep -q '^mci: open "Music\\.*" alias Music -> 0' "$work/trace.txt" || fail "the installed guide reached no main screen"
     grep -q '^host: quit from the menu' "$work/trace.txt" || fail "the host menu's quit did not end the guide"
     if grep '^missing:' "$work/trace.txt" >&2; then fail "the installed guide missed files of the sample disc"; fi
     compgen -G "$work/pictures/rovengal-*.png" >/dev/null || fail "Print Screen wrote no screenshot"

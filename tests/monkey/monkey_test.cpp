@@ -200,7 +200,7 @@ std::unique_ptr<e2e::DiscCopy> MakeMonkeyDisc() {
     namespace fs = std::filesystem;
     const std::set<std::string> sections = {"Traditions_Window", "Modern_Window",   "Equipment_Window",
                                             "Technology_Window", "Interior_Window", "Landscapes_Window"};
-    auto disc = std::make_unique<e2e::DiscCopy>(std::set<std::string>{}, sections);
+    auto disc = std::make_unique<e2e::DiscCopy>();
     const std::string suffix = ".slide.show.txt";
     for (const std::string &section : sections) {
         std::vector<std::string> scenarios;

@@ -1,6 +1,7 @@
 // The disc checker run as a program over the sample disc and over copies of it
 // with one fault planted each.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -100,6 +101,13 @@ fs::path FreshCopy(const std::string &name) {
 }
 
 const std::string kCottedges = "Traditions_Window\\Cottedges.Slide.Show.Txt";
+
+// A file of 4 GiB of zeros that takes no room on the disc.
+void Sparse(const fs::path &p) {
+    fs::remove(p);
+    std::ofstream(p, std::ios::binary).flush();
+    fs::resize_file(p, uintmax_t(4) << 30);
+}
 
 struct Fault {
     const char *name;
@@ -254,6 +262,70 @@ const Fault kFaults[] = {
          WriteText(d / "service.txt", text + "99\tlast");
          return std::vector<std::string>{"service.txt:" + std::to_string(SplitLines(text).size() + 1) +
                                          ": last line has no line end and is not read"};
+     }},
+    // Hostile files: each one line at its path, never a crash or a hang.
+    {"folder_in_place_of_a_table",
+     [](const fs::path &d) {
+         fs::remove(d / "service.txt");
+         fs::create_directory(d / "service.txt");
+         return std::vector<std::string>{"service.txt: a folder, not a file; the program reads it as damaged"};
+     }},
+    {"folder_in_place_of_a_picture",
+     [](const fs::path &d) {
+         fs::remove(d / "Puzzle_Source/rand.bmp");
+         fs::create_directory(d / "Puzzle_Source/rand.bmp");
+         return std::vector<std::string>{
+             "Puzzle_Source\\rand.bmp: a folder, not a file; the program reads it as damaged"};
+     }},
+    {"table_linked_to_dev_zero",
+     [](const fs::path &d) {
+         fs::remove(d / "product.txt");
+         fs::create_symlink("/dev/zero", d / "product.txt");
+         return std::vector<std::string>{"product.txt: missing (its link leads out of the disc)"};
+     }},
+    {"music_linked_out_of_the_disc",
+     [](const fs::path &d) {
+         // A good file, but outside: the program does not read it.
+         fs::copy_file(d / "Music/Ralv27m1.mid", d.parent_path() / "outside.mid", fs::copy_options::overwrite_existing);
+         fs::remove(d / "Music/Ralv27m1.mid");
+         fs::create_symlink(fs::absolute(d.parent_path() / "outside.mid"), d / "Music/Ralv27m1.mid");
+         return std::vector<std::string>{"Music\\Ralv27m1.mid: missing (its link leads out of the disc)"};
+     }},
+    {"table_is_a_fifo",
+     [](const fs::path &d) {
+         fs::remove(d / "firmserv.txt");
+         mkfifo((d / "firmserv.txt").c_str(), 0644);
+         return std::vector<std::string>{"firmserv.txt: not a regular file; the program reads it as damaged"};
+     }},
+    {"sound_is_a_fifo",
+     [](const fs::path &d) {
+         fs::remove(d / "Puzzle_Source/Switch.wav");
+         mkfifo((d / "Puzzle_Source/Switch.wav").c_str(), 0644);
+         return std::vector<std::string>{
+             "Puzzle_Source\\Switch.wav: not a regular file; the program reads it as damaged"};
+     }},
+    // Sparse files of 4 GiB: nothing of them is read beyond a header.
+    {"table_of_4_gib",
+     [](const fs::path &d) {
+         Sparse(d / "firmprod.txt");
+         return std::vector<std::string>{"firmprod.txt: larger than 16 MiB; the program reads it as damaged"};
+     }},
+    {"scenario_of_4_gib",
+     [](const fs::path &d) {
+         Sparse(d / "Traditions_Window/Cottedges.Slide.Show.Txt");
+         return std::vector<std::string>{kCottedges + ": larger than 1 MiB; the program reads it as damaged"};
+     }},
+    {"picture_of_4_gib",
+     [](const fs::path &d) {
+         Sparse(d / "Puzzle_Source/bg.jpg");
+         return std::vector<std::string>{"Puzzle_Source\\bg.jpg: larger than 64 MiB; the program reads it as damaged"};
+     }},
+    {"sound_and_movie_of_4_gib",
+     [](const fs::path &d) {
+         Sparse(d / "Puzzle_Source/Hockey.wav");
+         Sparse(d / "Main_Window/Torvi/Torvi.Avi");
+         return std::vector<std::string>{"Main_Window\\Torvi\\Torvi.Avi: movie container cannot be read",
+                                         "Puzzle_Source\\Hockey.wav: not a RIFF WAVE file"};
      }},
 };
 

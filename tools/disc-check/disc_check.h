@@ -1,6 +1,7 @@
 // The disc checker: every problem found while reading a content tree the way
 // the program reads it, collected in one report.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -18,8 +19,12 @@ struct Problem {
     std::string message;  // code page bytes where it quotes the disc
 };
 
-// What a named file is read as: it decides the decoder that must open it.
-enum class FileKind { Any, Picture, Icon, Movie, Midi, Wave, Text };
+// What a named file is read as: it decides the decoder that must open it and
+// the largest size the program reads of it.
+enum class FileKind { Any, Picture, Icon, Movie, Midi, Wave, Text, Scenario };
+
+// The program's limit for files of that kind; larger ones it reads as damaged.
+uint64_t SizeLimit(FileKind kind);
 
 class Report {
   public:
@@ -40,9 +45,11 @@ class Report {
 class FileChecker {
   public:
     explicit FileChecker(Report &report) : report_(report) {}
-    // True when the file exists (in any letter case). A missing file is
-    // reported against the place that names it: from (a file and line), or
-    // the name itself when from is empty.
+    // True when the file exists (in any letter case) and the program can
+    // open it. A missing file is reported against the place that names it:
+    // from (a file and line), or the name itself when from is empty; a file
+    // that cannot be opened (a folder, a FIFO or device, over the size limit
+    // of its kind) at the name itself.
     bool Check(const std::string &name, FileKind kind, const std::string &from = {}, long line = 0);
     // Runs the decoders over every file found, several at a time, and reports
     // what they cannot open, in the order the files were named.
@@ -56,7 +63,8 @@ class FileChecker {
     };
     Report &report_;
     std::vector<Pending> pending_;
-    std::map<std::string, bool> done_;  // name -> exists; decode and case problems are reported once
+    enum class Known { Usable, Missing, Outside, Damaged };
+    std::map<std::string, Known> done_;  // decode, case and damage problems are reported once
 };
 
 // Each check walks one part of the disc and adds what it finds.

@@ -1,8 +1,9 @@
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "disc_check.h"
@@ -10,6 +11,7 @@
 #include "internal/content_path.h"
 #include "internal/image_decode.h"
 #include "jpeg/jpeg_decoder.h"
+#include "slideshow/scenario_parser.h"
 #include "winmm/audio_decode.h"
 #include "winmm/content_media.h"
 #include "winmm/midi_file.h"
@@ -61,10 +63,20 @@ std::string Join(const std::vector<std::string> &parts) {
     return out;
 }
 
-std::optional<std::vector<uint8_t>> ReadAll(const std::string &path) {
-    std::vector<uint8_t> bytes;
-    if (!plat::ReadContentFile(path, &bytes)) return std::nullopt;
-    return bytes;
+bool ReadAt(plat::ContentFile &file, uint64_t at, void *buffer, size_t size) {
+    return file.ReadAt(at, buffer, size) == int64_t(size);
+}
+
+// What keeps the program from opening a found file of that limit; empty when
+// nothing does.
+std::string OpenProblem(const std::string &path, uint64_t limit) {
+    const std::optional<plat::ContentEntry> entry = plat::StatContentFile(path);
+    if (!entry) return "cannot be read";
+    if (entry->directory) return "a folder, not a file";
+    if (entry->special) return "not a regular file";
+    if (entry->size > limit) return plat::LargerThan(limit);
+    if (!plat::OpenContentFile(path)) return "cannot be read";
+    return {};
 }
 
 std::string Lower(std::string s) {
@@ -131,22 +143,31 @@ std::string MovieProblem(const std::string &path) {
 
 uint32_t Le32(const uint8_t *p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 
-// RIFF chunks first, so that the line says what is wrong, then the program's decoder.
-std::string WaveProblem(const std::vector<uint8_t> &d, const std::string &path) {
-    if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 || std::memcmp(d.data() + 8, "WAVE", 4) != 0)
+// RIFF chunks first, so that the line says what is wrong, then the program's
+// decoder. Only the chunk headers are read: sounds play as they are read, so
+// a WAV file may be of any size.
+std::string WaveProblem(const std::string &path) {
+    const std::unique_ptr<plat::ContentFile> file = plat::OpenContentFile(path);
+    if (!file) return "cannot be read";
+    const uint64_t size = file->Size();
+    uint8_t head[12];
+    if (size < 12 || !ReadAt(*file, 0, head, sizeof head) || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0)
         return "not a RIFF WAVE file";
     bool format = false, data = false;
-    for (size_t at = 12; at + 8 <= d.size();) {
-        uint32_t length = Le32(&d[at + 4]);
-        if (length > d.size() - at - 8) return "WAV chunk runs past the end of the file";
-        if (!std::memcmp(&d[at], "fmt ", 4)) {
+    for (uint64_t at = 12; at + 8 <= size;) {
+        uint8_t chunk[8];
+        if (!ReadAt(*file, at, chunk, sizeof chunk)) return "cannot be read";
+        const uint32_t length = Le32(chunk + 4);
+        if (length > size - at - 8) return "WAV chunk runs past the end of the file";
+        if (!std::memcmp(chunk, "fmt ", 4)) {
             if (length < 16) return "WAV format chunk too short";
             format = true;
-        } else if (!std::memcmp(&d[at], "data", 4)) {
+        } else if (!std::memcmp(chunk, "data", 4)) {
             if (!format) return "WAV data chunk before its format chunk";
             data = length > 0;
         }
-        at += 8 + length + (length & 1);
+        at += 8 + uint64_t(length) + (length & 1);
     }
     if (!format) return "WAV has no format chunk";
     if (!data) return "WAV has no sound data";
@@ -156,12 +177,34 @@ std::string WaveProblem(const std::vector<uint8_t> &d, const std::string &path) 
 
 }  // namespace
 
+uint64_t SizeLimit(FileKind kind) {
+    switch (kind) {
+        case FileKind::Picture:
+            return plat::kPictureFileLimit;
+        case FileKind::Icon:
+            return plat::kIconFileLimit;
+        case FileKind::Midi:
+            return plat::kMidiFileLimit;
+        case FileKind::Text:
+            return plat::kTextFileLimit;
+        case FileKind::Scenario:
+            return kMaxScenarioFileSize;
+        case FileKind::Any:
+        case FileKind::Movie:
+        case FileKind::Wave:
+            break;
+    }
+    return UINT64_MAX;
+}
+
 std::string DecodeProblem(const std::string &hostPath, FileKind kind) {
-    if (kind == FileKind::Any || kind == FileKind::Text) return {};
+    if (kind == FileKind::Any || kind == FileKind::Text || kind == FileKind::Scenario) return {};
     if (kind == FileKind::Movie) return MovieProblem(hostPath);
-    std::optional<std::vector<uint8_t>> bytes = ReadAll(hostPath);
-    if (!bytes) return "cannot be read";
-    const std::vector<uint8_t> &d = *bytes;
+    if (kind == FileKind::Wave) return WaveProblem(hostPath);
+    std::vector<uint8_t> d;
+    const uint64_t limit = SizeLimit(kind);
+    if (std::string problem = OpenProblem(hostPath, limit); !problem.empty()) return problem;
+    if (!plat::ReadContentFile(hostPath, &d, limit)) return "cannot be read";
     switch (kind) {
         case FileKind::Picture:
             if (EndsWith(hostPath, ".bmp"))
@@ -171,8 +214,6 @@ std::string DecodeProblem(const std::string &hostPath, FileKind kind) {
             return plat::DecodeIco(d.data(), d.size(), 0, 0) ? "" : "icon does not decode";
         case FileKind::Midi:
             return plat::ParseMidiFile(d.data(), d.size()) ? "" : "MIDI file does not parse";
-        case FileKind::Wave:
-            return WaveProblem(d, hostPath);
         default:
             return {};
     }
@@ -181,25 +222,43 @@ std::string DecodeProblem(const std::string &hostPath, FileKind kind) {
 bool FileChecker::Check(const std::string &name, FileKind kind, const std::string &from, long line) {
     auto known = done_.find(name);
     if (known == done_.end()) {
-        std::optional<std::string> host = plat::FindContentPath(name.c_str());
-        known = done_.emplace(name, host.has_value()).first;
-        if (host) {
+        const plat::ContentLookup found = plat::LookupContentPath(name.c_str());
+        Known state = Known::Missing;
+        if (found.status == plat::ContentStatus::Outside) state = Known::Outside;
+        if (found.status == plat::ContentStatus::Special) {
+            state = Known::Damaged;
+            report_.Add(name, 0, "not a regular file; the program reads it as damaged");
+        }
+        if (found.status == plat::ContentStatus::Found) {
             ++report_.filesChecked;
-            std::vector<std::string> asked = Components(name), found = Components(*host);
+            std::vector<std::string> asked = Components(name), fileAt = Components(found.path);
             // Letter case matters only to a folder copied elsewhere: a disc
             // image is always read through this resolver.
-            if (asked != found && plat::CurrentContentBacking() == plat::FolderBacking())
-                report_.Add(name, 0, "found only as " + Join(found) + " (other letter case)", Severity::Warning);
-            if (kind != FileKind::Any && kind != FileKind::Text) pending_.push_back(Pending{name, *host, kind, {}});
+            if (asked != fileAt && plat::CurrentContentBacking() == plat::FolderBacking())
+                report_.Add(name, 0, "found only as " + Join(fileAt) + " (other letter case)", Severity::Warning);
+            state = Known::Usable;
+            if (kind != FileKind::Any) {
+                // Opened as the program opens it: a folder, FIFO or oversized file stops here.
+                const uint64_t limit = SizeLimit(kind);
+                const std::string problem = OpenProblem(found.path, limit);
+                if (!problem.empty()) {
+                    state = Known::Damaged;
+                    report_.Add(name, 0, problem + "; the program reads it as damaged");
+                } else if (kind != FileKind::Text && kind != FileKind::Scenario) {
+                    pending_.push_back(Pending{name, found.path, kind, {}});
+                }
+            }
         }
+        known = done_.emplace(name, state).first;
     }
-    if (!known->second) {
+    if (known->second == Known::Missing || known->second == Known::Outside) {
+        const std::string why = known->second == Known::Outside ? " (its link leads out of the disc)" : "";
         if (from.empty())
-            report_.Add(name, 0, "missing");
+            report_.Add(name, 0, "missing" + why);
         else
-            report_.Add(from, line, "missing " + name);
+            report_.Add(from, line, "missing " + name + why);
     }
-    return known->second;
+    return known->second == Known::Usable;
 }
 
 void FileChecker::DecodeAll() {

@@ -114,7 +114,7 @@ void CheckFixedNames(FileChecker &files) {
         files.Check(section.movie, FileKind::Movie);
         for (int t = 0; t < section.topicCount; ++t) {
             CheckButton(files, section.folder, section.topics[t].name);
-            files.Check(section.topics[t].scenario, FileKind::Text);
+            files.Check(section.topics[t].scenario, FileKind::Scenario);
         }
     }
     for (int n = 1; n <= 5; ++n)

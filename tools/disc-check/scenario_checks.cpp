@@ -3,8 +3,6 @@
 // every file and page its frames and layout name, and the links of its text.
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <regex>
 
 #include "disc_check.h"
@@ -110,10 +108,10 @@ struct Player : SlidePlayer {
 };
 
 void CheckScenario(Report &report, FileChecker &files, const LinkTargets &targets, const std::string &scenario) {
-    std::optional<std::string> host = plat::FindContentPath(scenario.c_str());
-    if (!host) return;  // reported with the section's names
     std::string text;
-    plat::ReadContentFile(*host, &text);
+    // A scenario that cannot be read is reported with the section's names.
+    const std::optional<std::string> host = plat::FindContentPath(scenario.c_str());
+    if (!host || !plat::ReadContentFile(*host, &text, kMaxScenarioFileSize)) return;
     // The parser stops at a zero byte, as it does on the whole file.
     text.resize(std::strlen(text.c_str()));
 

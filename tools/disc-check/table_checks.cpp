@@ -2,8 +2,6 @@
 // columns the loaders read blindly, so a missing or extra column shifts every
 // record after it and an over-long field is cut.
 #include <cctype>
-#include <fstream>
-#include <iterator>
 
 #include "catalogue/catalogue_data.h"
 #include "disc_check.h"
@@ -56,9 +54,11 @@ bool IsNumber(const std::string &s) {
     return i > digits && i == s.size();
 }
 
-void CheckTable(Report &report, const Table &table, const std::string &hostPath) {
+void CheckTable(Report &report, const Table &table) {
     std::string text;
-    plat::ReadContentFile(hostPath, &text);
+    // A file the program cannot read is reported by the file check.
+    const std::optional<std::string> host = plat::FindContentPath(table.file);
+    if (!host || !plat::ReadContentFile(*host, &text, plat::kTextFileLimit)) return;
     long line = 0;
     size_t start = 0;
     while (start < text.size()) {
@@ -102,8 +102,7 @@ void CheckTable(Report &report, const Table &table, const std::string &hostPath)
 
 LinkTargets CheckTables(Report &report, FileChecker &files) {
     for (const Table &table : kTables) {
-        if (!files.Check(table.file, FileKind::Text)) continue;
-        if (std::optional<std::string> host = plat::FindContentPath(table.file)) CheckTable(report, table, *host);
+        if (files.Check(table.file, FileKind::Text)) CheckTable(report, table);
     }
     // Link targets as the program holds them: cut and trimmed by its own loaders.
     LinkTargets targets;

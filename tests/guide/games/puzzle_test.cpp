@@ -168,7 +168,7 @@ TEST_F(PuzzleTest, AfterAWinTheMusicStaysSilentUntilTheNextPaint) {
     EXPECT_EQ(mci.Commands().size(), 2u);
     InvalidateRect(PuzzleWindow, nullptr, FALSE);
     Pump();
-    EXPECT_EQ(mci.Count("open Puzzle_Source\\puzzle1.mid alias My_MIDI"), 1);
+    EXPECT_EQ(mci.Count("open \"Puzzle_Source\\puzzle1.mid\" alias My_MIDI"), 1);
     EXPECT_EQ(mci.Count("play My_MIDI"), 1);
 }
 
@@ -181,7 +181,7 @@ TEST_F(PuzzleTest, AThumbnailChoosesThePictureAndItsTuneAndSolvesTheBoard) {
     EXPECT_EQ(emptyCell, 15);
     EXPECT_FALSE(puzzleArmed);
     ExpectBoardShown(3);
-    EXPECT_GE(mci.Count("open Puzzle_Source\\puzzle3.mid alias My_MIDI"), 1);
+    EXPECT_GE(mci.Count("open \"Puzzle_Source\\puzzle3.mid\" alias My_MIDI"), 1);
 }
 
 TEST_F(PuzzleTest, TheChosenPictureSurvivesClosingAndReopening) {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "../content_folder.h"
+#include "../test_window.h"
 #include "catalogue/catalogue_window.h"
 #include "glossary/glossary_window.h"
 #include "internal/display.h"
 #include "internal/input.h"
-#include "../test_window.h"
 
 namespace {
 

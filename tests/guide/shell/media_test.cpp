@@ -91,7 +91,7 @@ TEST_F(BackMovieTest, OpensOnceAtItsRectangleAndClosesOnce) {
     const std::string handle = std::to_string(reinterpret_cast<LONG_PTR>(window));
     EXPECT_EQ(log.Commands(),
               (std::vector<std::string>{
-                  "open Traditions_Window\\Back_Movie.Avi alias Back_Movie style child parent " + handle,
+                  "open \"Traditions_Window\\Back_Movie.Avi\" alias Back_Movie style child parent " + handle,
                   "put Back_Movie window at 561 41 220 165",
                   "play Back_Movie repeat",
               }));
@@ -120,7 +120,7 @@ class MainMusicTest : public ShellTest {
     MainScreenWindow screen;
 };
 
-const char kOpen[] = "open Music\\Ralv27m1.mid alias Music -> 0";
+const char kOpen[] = "open \"Music\\Ralv27m1.mid\" alias Music -> 0";
 
 TEST_F(MainMusicTest, PlaysOverAndOverWhileWantedAndFreesTheAlias) {
     WriteShortTune("Music/Ralv27m1.mid");
@@ -141,7 +141,7 @@ TEST_F(MainMusicTest, PlaysOverAndOverWhileWantedAndFreesTheAlias) {
     EXPECT_EQ(screen.musicPlaying, 0);
     EXPECT_EQ(log.Commands().back(), "close Music");
     // The slide-show music can take the alias at once.
-    EXPECT_EQ(mciSendStringA("open Music\\Ralv27m1.mid alias Music", nullptr, 0, nullptr), 0u);
+    EXPECT_EQ(mciSendStringA("open \"Music\\Ralv27m1.mid\" alias Music", nullptr, 0, nullptr), 0u);
     const int opens = log.Count(kOpen);
     mciSendStringA("close Music", nullptr, 0, nullptr);
     plat::ClockSleepMs(200);
@@ -160,7 +160,7 @@ TEST_F(MainMusicTest, MissingTuneIsRetriedQuietlyAndStopsOnRequest) {
     StopMainMusic();
     EXPECT_EQ(screen.musicPlaying, 0);
     for (const std::string &l : log.Lines()) {
-        if (l.rfind("open Music", 0) == 0) {
+        if (l.rfind("open \"Music", 0) == 0) {
             EXPECT_NE(l, kOpen);
         }
     }
@@ -173,6 +173,35 @@ TEST_F(MainMusicTest, StopWithoutMusicReturnsAtOnce) {
     CurrentMainScreen = nullptr;
     StartMainMusic();  // no main screen: nothing to ask
     StopMainMusic();
+}
+
+// A file name goes into an open command as a name and nothing else.
+TEST(FormatMciOpen, QuotesTheNameAndRefusesWhatCannotBeOne) {
+    const struct {
+        const char *file;
+        bool ok;
+        const char *command;
+    } cases[] = {
+        {"Music\\A.mid", true, "open \"Music\\A.mid\" alias Music"},
+        {"Speech 1.wav", true, "open \"Speech 1.wav\" alias Music"},
+        {"Main_Window\\Intro.Avi parent 65570", true, "open \"Main_Window\\Intro.Avi parent 65570\" alias Music"},
+        {"waveaudio!x.wav wait", true, "open \"waveaudio!x.wav wait\" alias Music"},
+        {"a.wav\" wait \"b", false, ""},
+        {"\"", false, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        char command[128] = "x";
+        EXPECT_EQ(FormatMciOpen(command, sizeof command, c.file, "alias %s", "Music"), c.ok);
+        EXPECT_STREQ(command, c.command);
+    }
+    // A command cut short could lose its alias: nothing is sent instead.
+    char small[24] = "x";
+    EXPECT_FALSE(FormatMciOpen(small, sizeof small, "Music\\Ralv27m1.mid", "alias Music"));
+    EXPECT_STREQ(small, "");
+    char fits[64];
+    EXPECT_TRUE(FormatMciOpen(fits, sizeof fits, "M.avi", "alias Intro parent %ld style %ld", 42L, 1073741824L));
+    EXPECT_STREQ(fits, "open \"M.avi\" alias Intro parent 42 style 1073741824");
 }
 
 }  // namespace

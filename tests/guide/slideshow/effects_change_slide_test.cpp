@@ -7,6 +7,7 @@
 
 #include "../content_folder.h"
 #include "../picture_files.h"
+#include "../test_window.h"
 #include "hypertext/hyper_text_view.h"
 #include "internal/clock.h"
 #include "internal/display.h"
@@ -14,7 +15,6 @@
 #include "shell/shell_globals.h"
 #include "slideshow/change_slide.h"
 #include "slideshow/slide_player.h"
-#include "../test_window.h"
 
 namespace {
 
@@ -145,7 +145,7 @@ TEST_F(ChangeSlideTest, ANewPictureGoesThroughItsEffectIntoBothBitmaps) {
     // The effect drew on the window.
     EXPECT_TRUE(Near(plat::ReadDisplayPixel(400, 276), 0xDC1E1E));
 
-    EXPECT_EQ(mci, (std::vector<std::string>{"close speech", "open Speech\\one.wav alias speech", "play speech"}));
+    EXPECT_EQ(mci, (std::vector<std::string>{"close speech", "open \"Speech\\one.wav\" alias speech", "play speech"}));
     EXPECT_EQ(player.shown.load(), 1);
     EXPECT_EQ(player.textView->pageName, first->pageLabel);
     EXPECT_EQ(player.textView->area.x, first->textRect.x);

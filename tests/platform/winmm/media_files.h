@@ -1,5 +1,6 @@
 // Small media files written by the tests themselves: WAV, MIDI and AVI.
 #pragma once
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -101,6 +102,17 @@ inline std::vector<uint8_t> MelodyMidi(int notes, int noteMs, int channel = 0) {
 }
 
 // A scratch folder per test, removed at the end.
+// Makes the file `size` bytes long without writing the rest: a sparse tail
+// of zeros, as a careless copy or a hostile disc has.
+inline void Extend(const std::string &path, uint64_t size) { std::filesystem::resize_file(path, size); }
+
+// The peak resident size of this process, in megabytes.
+inline long PeakMegabytes() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
 class TempDir {
   public:
     TempDir() {

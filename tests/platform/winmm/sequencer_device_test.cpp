@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "internal/clock.h"
@@ -220,6 +222,13 @@ TEST_F(Sequencer, BadFilesFailCleanly) {
         EXPECT_EQ(Status("bad"), "error");
     }
     EXPECT_EQ(Mci("open " + dir.Path("none.mid") + " alias bad"), MCIERROR(MCIERR_FILE_NOT_FOUND));
+    // A FIFO would hold the open for good: the content resolver hands out no
+    // FIFO, so it is not found. A folder is no song.
+    const std::string fifo = dir.Path("fifo.mid");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(Mci("open " + fifo + " alias bad"), MCIERROR(MCIERR_FILE_NOT_FOUND));
+    std::filesystem::create_directory(dir.Path("folder.mid"));
+    EXPECT_EQ(Mci("open " + dir.Path("folder.mid") + " alias bad"), MCIERROR(MCIERR_INVALID_FILE));
 }
 
 TEST(MidiFile, ReadsTempoRunningStatusAndRmid) {

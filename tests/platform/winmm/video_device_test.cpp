@@ -333,6 +333,29 @@ TEST_F(VideoDevice, SoundTrackPlaysIntoTheMixer) {
     EXPECT_TRUE(WaitFor([] { return plat::VoiceLevel("Torvi", 50) == 0.0f; }));
 }
 
+// Sends the command from a thread of its own: true when it succeeded within
+// half a minute (a command that hangs is left behind).
+bool EndsSoon(const std::string &command) {
+    auto result = std::make_shared<std::atomic<int>>(-1);
+    std::thread([command, result] { *result = int(Mci(command)); }).detach();
+    return WaitFor([&] { return *result >= 0; }, 30000) && *result == 0;
+}
+
+// A movie with a four-gigabyte tail of junk after its frames opens at once,
+// plays to its end and closes at once, also while the junk is being read.
+TEST_F(VideoDevice, JunkTailNeitherHoldsThePlayNorTheClose) {
+    plat::SetClockSpeed(20);
+    const std::string file = Movie("tail.avi");
+    Extend(file, uint64_t(4) << 30);
+    ASSERT_EQ(Mci(OpenCommand(file, "m")), 0u);
+    EXPECT_EQ(Status("m", "length"), "1000");
+    EXPECT_TRUE(EndsSoon("play m wait")) << "the play did not end";
+    EXPECT_EQ(Status("m"), "stopped");
+    ASSERT_EQ(Mci("play m from 900"), 0u);
+    plat::ClockSleepMs(150);
+    EXPECT_TRUE(EndsSoon("close m")) << "the close did not end";
+}
+
 TEST_F(VideoDevice, BadFilesFailCleanly) {
     const std::string good = Movie("good.avi");
     std::ifstream in(good, std::ios::binary);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -125,6 +127,58 @@ TEST_F(WaveDevice, BadFilesFailCleanly) {
     const std::string cut = dir.Write("cut.wav", std::vector<uint8_t>(wav.begin(), wav.begin() + 44 + 4410));
     ASSERT_EQ(Mci("open " + cut + " alias cut"), 0u);
     EXPECT_NEAR(std::stoi(Status("cut", "length")), 100, 2);
+}
+
+// Sounds decode as they play: a file that claims four gigabytes of samples,
+// or has a four-gigabyte tail of junk after them, opens at once, plays in
+// little memory, and stop and play go on where they were.
+TEST_F(WaveDevice, HugeFilesOpenAtOnceAndPlayInLittleMemory) {
+    constexpr uint64_t k4G = uint64_t(4) << 30;
+    std::vector<uint8_t> claims = ToneWav(1000);
+    // RIFF and data sizes of four gigabytes less a little.
+    for (int i = 0; i < 4; ++i) claims[4 + i] = claims[40 + i] = 0xF0;
+    const struct {
+        const char *name;
+        std::vector<uint8_t> bytes;
+        bool endsAfterTone;
+    } files[] = {{"claims.wav", claims, false}, {"tail.wav", ToneWav(1000), true}};
+    const long before = PeakMegabytes();
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        const std::string path = dir.Write(f.name, f.bytes);
+        Extend(path, k4G);
+        ASSERT_EQ(Mci("open " + path + " alias big"), 0u);
+        ASSERT_EQ(Mci("play big"), 0u);
+        RenderMs(500);
+        EXPECT_GT(plat::VoiceLevel("big"), 0.2f);
+        ASSERT_EQ(Mci("stop big"), 0u);
+        EXPECT_NEAR(std::stoi(Status("big", "position")), 500, 20);
+        ASSERT_EQ(Mci("play big"), 0u);
+        EXPECT_NEAR(std::stoi(Status("big", "position")), 500, 20);
+        RenderMs(400);
+        EXPECT_GT(plat::VoiceLevel("big"), 0.2f);
+        RenderMs(1000);
+        if (f.endsAfterTone) {
+            EXPECT_EQ(Status("big"), "stopped");
+            EXPECT_EQ(Status("big", "length"), "1000");
+        } else {
+            EXPECT_EQ(Status("big"), "playing");  // hours of silence follow
+            EXPECT_GT(std::stoll(Status("big", "length")), 3600 * 1000);
+        }
+        ASSERT_EQ(Mci("close big"), 0u);
+    }
+    EXPECT_LT(PeakMegabytes() - before, 100);
+}
+
+// Only regular files are read: a FIFO would block the open for good.
+TEST_F(WaveDevice, NoFileButARegularOneOpens) {
+    const std::string fifo = dir.Path("fifo.wav");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_NE(Mci("open " + fifo + " alias f"), 0u);
+    const std::string zero = dir.Path("zero.wav");
+    std::filesystem::create_symlink("/dev/zero", zero);
+    EXPECT_NE(Mci("open " + zero + " alias z"), 0u);
+    EXPECT_FALSE(PlaySoundA(zero.c_str(), nullptr, SND_FILENAME | SND_SYNC));
 }
 
 TEST_F(WaveDevice, OpenErrors) {
