@@ -82,7 +82,7 @@ class SdlBackendTest : public ::testing::Test {
     bool windowManager_ = false;
 };
 
-TEST_F(SdlBackendTest, PresentsTheFramebufferSharplyAtTheChosenScale) {
+TEST_F(SdlBackendTest, PresentsSharplyAtTheChosenScaleThenSleepsAndUploadsOnlyWhatChanged) {
     CreateDisplay(160, 120, 32);
     DrawPattern();
     Start({.window = true, .scale = 2});
@@ -94,6 +94,29 @@ TEST_F(SdlBackendTest, PresentsTheFramebufferSharplyAtTheChosenScale) {
     for (int y = 0; y < f.h; ++y)
         for (int x = 0; x < f.w; ++x) wrong += f.at(x, y) != Pattern(x / 2, y / 2);
     EXPECT_EQ(wrong, 0) << "first pixel " << std::hex << f.at(0, 0);
+
+    // Nothing changes: the thread has no reason to wake (a poll would wake
+    // hundreds of times in this while).
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const uint64_t asleep = CurrentSdlPresentStats().wakeups;
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_LE(CurrentSdlPresentStats().wakeups - asleep, 3u);
+
+    // A write from another thread wakes it; only its rectangle is uploaded,
+    // and the frame shows it over the picture that was there.
+    std::thread painter([] { FillDisplay(40, 30, 20, 10, 0xFF8000); });
+    painter.join();
+    ASSERT_TRUE(WaitSdlPresented(DisplayGeneration(), kWait));
+    EXPECT_EQ(CurrentSdlPresentStats().uploadedPixels, 20u * 10u);
+    ASSERT_TRUE(CaptureSized(&f, 320, 240));
+    wrong = 0;
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) {
+            const int dx = x / 2, dy = y / 2;
+            const bool inside = dx >= 40 && dx < 60 && dy >= 30 && dy < 40;
+            wrong += f.at(x, y) != (inside ? 0xFF8000u : Pattern(dx, dy));
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(SdlBackendTest, DrawingFromAnyThreadIsShownWithoutTheWindowThread) {
@@ -115,38 +138,6 @@ TEST_F(SdlBackendTest, DrawingFromAnyThreadIsShownWithoutTheWindowThread) {
     EXPECT_EQ(f.at(59, 39), 0xFF8000u);
     EXPECT_EQ(f.at(60, 40), 0x000000u);
     EXPECT_EQ(f.at(39, 30), 0x000000u);
-}
-
-TEST_F(SdlBackendTest, SleepsWhileNothingChangesAndUploadsOnlyWhatChanged) {
-    CreateDisplay(160, 120, 32);
-    DrawPattern();
-    Start({.window = true, .scale = 2});
-    ASSERT_TRUE(WaitSdlPresented(DisplayGeneration(), kWait));
-    Frame f;
-    ASSERT_TRUE(CaptureSized(&f, 320, 240));
-
-    // Nothing changes: the thread has no reason to wake (a poll would wake
-    // hundreds of times in this while).
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const uint64_t asleep = CurrentSdlPresentStats().wakeups;
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    EXPECT_LE(CurrentSdlPresentStats().wakeups - asleep, 3u);
-
-    // A write from another thread wakes it; only its rectangle is uploaded,
-    // and the frame shows it over the picture that was there.
-    std::thread painter([] { FillDisplay(40, 30, 20, 10, 0xFF8000); });
-    painter.join();
-    ASSERT_TRUE(WaitSdlPresented(DisplayGeneration(), kWait));
-    EXPECT_EQ(CurrentSdlPresentStats().uploadedPixels, 20u * 10u);
-    ASSERT_TRUE(CaptureSized(&f, 320, 240));
-    int wrong = 0;
-    for (int y = 0; y < f.h; ++y)
-        for (int x = 0; x < f.w; ++x) {
-            const int dx = x / 2, dy = y / 2;
-            const bool inside = dx >= 40 && dx < 60 && dy >= 30 && dy < 40;
-            wrong += f.at(x, y) != (inside ? 0xFF8000u : Pattern(dx, dy));
-        }
-    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(SdlBackendTest, SixteenBitDisplayShowsTheQuantisedColours) {
