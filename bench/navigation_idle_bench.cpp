@@ -68,7 +68,7 @@ double IdleShare(const std::string &disc, bool windowed, std::chrono::seconds wi
         std::ifstream in(trace);
         std::stringstream all;
         all << in.rdbuf();
-        return all.str().find("Ralv27m1.mid alias Music") != std::string::npos;
+        return all.str().find("Ralv27m1.mid") != std::string::npos;  // the main screen's tune opened
     };
     double share = -1;
     if (bench::SpinUntil(atMainScreen, std::chrono::seconds(90))) {
