@@ -61,7 +61,7 @@ constexpr COLORREF kPanel = RGB(32, 40, 56), kSelected = RGB(70, 96, 150), kText
 // One GDI memory bitmap the menu is drawn in (host-side objects only).
 class Canvas {
   public:
-    Canvas(int w, int h) : w_(w), h_(h) {
+    Canvas(int w, int h) {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         info.bmiHeader.biWidth = w;
@@ -105,7 +105,6 @@ class Canvas {
     }
 
   private:
-    int w_, h_;
     HDC dc_ = nullptr;
     HBITMAP bitmap_ = nullptr;
     HGDIOBJ old_ = nullptr;
