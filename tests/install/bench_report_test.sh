@@ -87,5 +87,5 @@ for f in failures:
     print("FAIL:", f, file=sys.stderr)
 sys.exit(1 if failures else 0)
 PY
-grep -q '^Goals: 2 met, 2 missed, 13 without a figure, of 17\.$' "$work/stdout" || { echo "FAIL: summary line" >&2; cat "$work/stdout" >&2; exit 1; }
+grep -q '^Goals: 2 met, 2 missed, 14 without a figure, of 18\.$' "$work/stdout" || { echo "FAIL: summary line" >&2; cat "$work/stdout" >&2; exit 1; }
 echo "bench report: all checks passed"
