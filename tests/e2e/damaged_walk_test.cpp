@@ -372,7 +372,10 @@ class WalkFixture : public ::testing::Test {
             if (withLinks) {
                 bool followed[3] = {false, false, false};
                 // The first page, however far playback got meanwhile, then the last.
-                Click(kShowStop);
+                // Stop pauses, which waits for the playback thread to finish the
+                // step it is drawing (a transition runs for seconds at real speed):
+                // a wait of its own, not an open, so it is not timed.
+                App().Click(kShowStop.x, kShowStop.y);
                 Click(kShowRewind);
                 if (!FollowLinks(followed, false)) return false;
                 Click(kShowEnd);
