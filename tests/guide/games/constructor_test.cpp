@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "games_fixture.h"
@@ -224,6 +227,32 @@ TEST_F(ConstructorMissingTest, AMissingBackgroundIsReportedAndTheRestShowsOnBlac
     EXPECT_EQ(Screen(400, 580), 0u);
     EXPECT_TRUE(Near(Screen(kStripPoint.x, kStripPoint.y), StripColour(kKitchen, 0)));
     EXPECT_EQ(Screen(kLeftHalf.x, kLeftHalf.y), LayerColour(kKitchen, 4, 0));
+}
+
+// The message box of a missing layer runs a loop of its own; a close that
+// arrives meanwhile ends the visit (and, with its quit, the box), and the
+// click that loads the layer still finishes on the pictures of that visit,
+// not on freed ones.
+TEST_F(ConstructorMissingTest, AVisitClosedWhileItsMessageBoxIsOpenEndsCleanly) {
+    Open();
+    ASSERT_NE(ActiveConstructor(), nullptr);
+    plat::SetMessageBoxAutoAnswer(0);
+    // Should the box wait for an answer after all, it gets one.
+    std::atomic<bool> clicked{false};
+    std::thread answer([&] {
+        while (!clicked && !plat::AnswerMessageBox(IDOK)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    PostMessageA(screen, WM_CLOSE, 0, 0);
+    SendMessageA(screen, WM_LBUTTONDOWN, 0, MAKELPARAM(90, 26 + 110 + 50));  // variant 1 has no file
+    clicked = true;
+    answer.join();
+    Pump();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "Не могу загрузить картинку Constructor\\kit2-pol.bmp");
+    EXPECT_TRUE(quitPosted);
+    EXPECT_EQ(ActiveConstructor(), nullptr);
+    EXPECT_EQ(GetWindowLongA(screen, GWL_WNDPROC), reinterpret_cast<LONG_PTR>(&DefWindowProcA));
+    EXPECT_EQ(ConstructorChoice().variant[kFloor], 1);
 }
 
 }  // namespace
