@@ -63,17 +63,7 @@ BYTE ShowExitWindow(HWND parent) {
 }
 
 LRESULT CALLBACK ExitWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    ExitState *exit = SideWindowState<ExitState>(window);
-    switch (message) {
-        case WM_CREATE:
-            SetSideWindowState(window, CreateParameter<ExitState>(lParam));
-            return 0;
-        case WM_NCDESTROY:
-            SetSideWindowState(window, nullptr);
-            return DefWindowProcA(window, message, wParam, lParam);
-        default:
-            break;
-    }
+    ExitState *exit = BorrowedSideWindowState<ExitState>(window, message, lParam);
     if (!exit) return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
         case WM_DESTROY:

@@ -112,6 +112,7 @@ void RunPresentationWindow(const PresentationLook &look, HWND parent) {
         CreateSideWindow(look.className, "Об Ровенгал"_cp1251, WS_POPUP, RECT{0, 0, 800, 600}, parent, &state);
     // Without a window nothing could ever close the loop below.
     if (!window) return;
+    state.window = window;
     LoadPictures(state);
 
     SetWindowDisabled(parent, true);
@@ -140,19 +141,7 @@ void RunPresentationWindow(const PresentationLook &look, HWND parent) {
 }
 
 LRESULT CALLBACK PresentationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    PresentationState *state = SideWindowState<PresentationState>(window);
-    switch (message) {
-        case WM_CREATE:
-            state = CreateParameter<PresentationState>(lParam);
-            state->window = window;
-            SetSideWindowState(window, state);
-            return 0;
-        case WM_NCDESTROY:
-            SetSideWindowState(window, nullptr);
-            return DefWindowProcA(window, message, wParam, lParam);
-        default:
-            break;
-    }
+    PresentationState *state = BorrowedSideWindowState<PresentationState>(window, message, lParam);
     if (!state) return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
         case WM_KILLFOCUS:

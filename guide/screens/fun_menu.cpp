@@ -98,15 +98,7 @@ LONG FunMenuItemAt(LPARAM lParam) {
 
 void OpenFunMenu(HWND screenWindow) {
     RegisterSideWindowClass({kFunClass, &FunMenuProc, 0, ArrowCursor, static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))});
-    const POINT at = OnScreenArea(392, 528);
-    HWND window = CreateSideWindow(kFunClass, "", WS_POPUP, RECT{at.x, at.y, at.x + kMenuWidth, at.y + kMenuHeight},
-                                   screenWindow, nullptr);
-    // Without a window nothing would take the click.
-    if (!window) return;
-    SetWindowDisabled(screenWindow, true);
-    ShowWindow(window, SW_SHOW);
-    UpdateWindow(window);
-    SetCapture(window);
+    OpenCapturedPopup(kFunClass, 392, 528, kMenuWidth, kMenuHeight, screenWindow);
 }
 
 LRESULT CALLBACK FunMenuProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

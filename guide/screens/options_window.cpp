@@ -97,17 +97,8 @@ LONG OptionsRowAt(LPARAM lParam) {
 void OpenOptions(HWND screenWindow) {
     RegisterSideWindowClass(
         {kOptionsClass, &OptionsProc, 0, ArrowCursor, static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))});
-    const POINT at = OnScreenArea(496, 503);
-    HWND window =
-        CreateSideWindow(kOptionsClass, "", WS_POPUP, RECT{at.x, at.y, at.x + kOptionsWidth, at.y + kOptionsHeight},
-                         screenWindow, nullptr);
     // Without a window nothing would ever end the loop below.
-    if (!window) return;
-
-    SetWindowDisabled(screenWindow, true);
-    ShowWindow(window, SW_SHOW);
-    UpdateWindow(window);
-    SetCapture(window);
+    if (!OpenCapturedPopup(kOptionsClass, 496, 503, kOptionsWidth, kOptionsHeight, screenWindow)) return;
     RunModalLoop();  // until the window's WM_QUIT at its destruction
     ReleaseCapture();
     SetWindowDisabled(screenWindow, false);

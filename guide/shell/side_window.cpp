@@ -36,6 +36,18 @@ HWND CreateSideWindow(const char *className, const char *title, DWORD style, con
                            placement.bottom - placement.top, owner, nullptr, AppInstance, createParameter);
 }
 
+HWND OpenCapturedPopup(const char *className, int x, int y, int width, int height, HWND screenWindow) {
+    const POINT at = OnScreenArea(x, y);
+    HWND window =
+        CreateSideWindow(className, "", WS_POPUP, RECT{at.x, at.y, at.x + width, at.y + height}, screenWindow, nullptr);
+    if (!window) return nullptr;
+    SetWindowDisabled(screenWindow, true);
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    SetCapture(window);
+    return window;
+}
+
 void SetWindowDisabled(HWND window, bool disabled) {
     const LONG_PTR style = GetWindowLongA(window, GWL_STYLE);
     SetWindowLongA(window, GWL_STYLE, disabled ? style | WS_DISABLED : style & ~LONG_PTR(WS_DISABLED));

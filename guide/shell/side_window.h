@@ -3,16 +3,18 @@
 // state record as the create parameter, and the two ways of running them
 // modally.
 //
-// A pop-up that runs inside its opening call (options, about, exit):
+// A pop-up that runs inside its opening call (about, exit):
 //
-//   RegisterSideWindowClass({"Options", &OptionsProc, 0, ArrowCursor, nullptr});
-//   const POINT at = OnScreenArea(496, 503);
-//   HWND window = CreateSideWindow("Options", "", WS_POPUP, RECT{at.x, at.y, at.x + 200, at.y + 75},
-//                                  owner, &opening);
+//   RegisterSideWindowClass({"ExitClass", &ExitWindowProc, CS_BYTEALIGNCLIENT, ArrowCursor});
+//   HWND window = CreateSideWindow("ExitClass", title, WS_POPUP, RECT{...}, owner, &record);
 //   SetWindowDisabled(owner, true);
 //   ... show it ...
-//   RunModalLoop();  // or with a predicate that ends it after a dispatch
+//   RunModalLoop([&] { return record.done != 0; });
 //   SetWindowDisabled(owner, false);
+//
+// A menu-like pop-up over the screen area (fun menu, options):
+//
+//   HWND window = OpenCapturedPopup("Options", 496, 503, 200, 75, screenWindow);
 //
 // A side window run in the screen window's place (the puzzle):
 //
@@ -51,6 +53,12 @@ POINT CentredOnDisplay(int width, int height);
 HWND CreateSideWindow(const char *className, const char *title, DWORD style, const RECT &placement, HWND owner,
                       void *createParameter);
 
+// The pop-up of a menu-like window over the screen area: creates it at the
+// area's (x, y), width x height, owned by the screen window, disables that
+// window, shows and updates the pop-up and captures the mouse for it. Null,
+// with the screen window left as it was, when it could not be made.
+HWND OpenCapturedPopup(const char *className, int x, int y, int width, int height, HWND screenWindow);
+
 // Sets or clears WS_DISABLED in the window's style: the owner of a modal
 // pop-up takes no input while it is set.
 void SetWindowDisabled(HWND window, bool disabled);
@@ -79,4 +87,16 @@ inline void SetSideWindowState(HWND window, void *state) {
 template <typename Parameter>
 Parameter *CreateParameter(LPARAM lParam) {
     return static_cast<Parameter *>(reinterpret_cast<const CREATESTRUCTA *>(lParam)->lpCreateParams);
+}
+// For a record that belongs to the opening call and is handed over as the
+// create parameter: stored in the user data at WM_CREATE, let go (never
+// freed) at WM_NCDESTROY. Returns the record for the message, null outside
+// that span.
+template <typename State>
+State *BorrowedSideWindowState(HWND window, UINT message, LPARAM lParam) {
+    if (message == WM_CREATE) SetSideWindowState(window, CreateParameter<State>(lParam));
+    State *state = SideWindowState<State>(window);
+    if (message != WM_NCDESTROY) return state;
+    SetSideWindowState(window, nullptr);
+    return nullptr;
 }
