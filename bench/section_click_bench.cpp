@@ -139,9 +139,9 @@ void SectionClicks(benchmark::State &state, int bits) {
 // Each depth in a process of its own (bench/report runs one family a process):
 // the program keeps process-wide state.
 void BM_SectionClickVsBackgroundDecode(benchmark::State &state) { SectionClicks(state, 32); }
-BENCHMARK(BM_SectionClickVsBackgroundDecode)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SectionClickVsBackgroundDecode)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SectionClick16BitsVsBackgroundDecode(benchmark::State &state) { SectionClicks(state, 16); }
-BENCHMARK(BM_SectionClick16BitsVsBackgroundDecode)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SectionClick16BitsVsBackgroundDecode)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
