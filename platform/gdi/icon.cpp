@@ -1,5 +1,8 @@
 // Pictures from files (LoadImageA for BMP, ICO and CUR), the system icons the
 // layer draws itself, and drawing icons through their masks.
+#include <limits.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -223,6 +226,13 @@ BitmapFileCache &TheBitmapFileCache() {
     return *cache;
 }
 
+bool CurrentFolder(std::string *out) {
+    char folder[PATH_MAX];
+    if (!::getcwd(folder, sizeof folder)) return false;
+    *out = folder;
+    return true;
+}
+
 // A BMP file's pixels, read and decoded without the world lock; null when the
 // file is missing, unreadable or no picture.
 std::shared_ptr<const DecodedImage> BitmapFileImage(LPCSTR name) {
@@ -230,15 +240,20 @@ std::shared_ptr<const DecodedImage> BitmapFileImage(LPCSTR name) {
     if (!path) return nullptr;
     std::unique_ptr<ContentFile> file = OpenContentFileOf(name, *path, kPictureFileLimit);
     if (!file) return nullptr;
+    // A relative path is known by the folder it is relative to as well: a
+    // freed inode may come back with the same size in the same clock tick.
+    std::string key;
     const std::string stamp = file->Stamp();
-    if (!stamp.empty())
-        if (std::shared_ptr<const DecodedImage> known = TheBitmapFileCache().Find(*path, stamp)) return known;
+    if (!stamp.empty() && (path->front() == '/' || CurrentFolder(&key))) {
+        key += '\0' + *path;
+        if (std::shared_ptr<const DecodedImage> known = TheBitmapFileCache().Find(key, stamp)) return known;
+    }
     std::vector<uint8_t> data;
     if (!ReadOpenContentFile(*file, &data)) return nullptr;
     std::optional<DecodedImage> img = DecodeBmp(data.data(), data.size());
     if (!img || !Consistent(*img)) return nullptr;
     auto image = std::make_shared<const DecodedImage>(std::move(*img));
-    if (!stamp.empty()) TheBitmapFileCache().Keep(*path, stamp, image);
+    if (!key.empty()) TheBitmapFileCache().Keep(key, stamp, image);
     return image;
 }
 

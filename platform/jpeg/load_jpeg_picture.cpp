@@ -74,5 +74,5 @@ extern "C" int WINAPI Load_JPEG_Picture_Into(LPCSTR fileName, HBITMAP target) {
     uint8_t *first = bottomUp ? memory.top + ptrdiff_t(memory.height - 1) * memory.stride : memory.top;
     const int pitch = bottomUp ? -memory.stride : memory.stride;
     return plat::DecodeJpegInto(data.data(), data.size(), first, dim->width, dim->height, pitch, layout, bottomUp) ? 1
-                                                                                                                : 0;
+                                                                                                                   : 0;
 }
