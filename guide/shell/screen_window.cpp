@@ -7,6 +7,7 @@
 #include "shell/dib_image.h"
 #include "shell/image_button.h"
 #include "shell/media.h"
+#include "shell/pictures.h"
 #include "shell/shell_globals.h"
 
 MainScreenWindow *CurrentMainScreen = nullptr;
@@ -85,18 +86,6 @@ void SetScreenFolder(ScreenWindow *screen, const char *folder) {
 
 namespace {
 
-void CopyPicture(HBITMAP target, HBITMAP picture) {
-    HDC to = CreateCompatibleDC(nullptr);
-    HDC from = CreateCompatibleDC(nullptr);
-    HGDIOBJ oldTo = SelectObject(to, target);
-    HGDIOBJ oldFrom = SelectObject(from, picture);
-    BitBlt(to, 0, 0, kScreenWidth, kScreenHeight, from, 0, 0, SRCCOPY);
-    SelectObject(from, oldFrom);
-    SelectObject(to, oldTo);
-    DeleteDC(from);
-    DeleteDC(to);
-}
-
 // The picture decoded, dithered when the display needs that, into the back
 // buffer. A picture of the screen's size goes straight into it, or at 15 and
 // 16 bits through one 24-bit picture kept for every screen switch; any other
@@ -112,13 +101,13 @@ bool DecodeBackground(HBITMAP backBuffer, const char *path) {
         if (into == 0) return false;
         if (into == 1) {
             AddDitherNoise(&kept);
-            CopyPicture(backBuffer, kept.Bitmap());
+            CopyScreenPicture(backBuffer, kept.Bitmap());
             return true;
         }
     }
     DibImage own(24, 0, 0);  // takes the decoder's bitmap
     if (!DecodeForDisplay(&own, path)) return false;
-    CopyPicture(backBuffer, own.Bitmap());
+    CopyScreenPicture(backBuffer, own.Bitmap());
     return true;
 }
 
