@@ -53,8 +53,10 @@ bool HasEndAfterFirstScan(const uint8_t *p, size_t n) {
         const size_t length = size_t(p[i] << 8 | p[i + 1]);
         if (length < 2) return false;
         if (marker == 0xDA) {
-            for (size_t k = i + length; k + 1 < n; ++k)
-                if (p[k] == 0xFF && p[k + 1] == 0xD9) return true;
+            // From the end: the marker is almost always the file's last two
+            // bytes, and any one after the header will do.
+            for (size_t k = n - 1; k > i + length; --k)
+                if (p[k] == 0xD9 && p[k - 1] == 0xFF) return true;
             return false;
         }
         i += length;
