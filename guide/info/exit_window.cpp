@@ -37,9 +37,9 @@ BYTE ShowExitWindow(HWND parent) {
     exit.no = std::make_unique<ExitNoButton>(exit);
     exit.yes = std::make_unique<ExitYesButton>(exit);
     exit.no->Setup(window, exit.background.get(), kExitFolder, "No", 214, 135, 69, 38);
-    exit.no->state = kButtonNormal;
+    exit.no->state = ButtonState::Normal;
     exit.yes->Setup(window, exit.background.get(), kExitFolder, "Yes", 147, 135, 65, 38);
-    exit.yes->state = kButtonNormal;
+    exit.yes->state = ButtonState::Normal;
 
     SetWindowDisabled(parent, true);
     const POINT at = CentredOnDisplay(kExitWidth, kExitHeight);

@@ -144,7 +144,7 @@ bool AddScreenButton(ScreenWindow *screen, ImageButton *button) {
 
 void ActivateScreenButtons(ScreenWindow *screen) {
     for (LONG i = 0; i < screen->buttonCount; ++i)
-        if (screen->buttons[i]) screen->buttons[i]->state = kButtonNormal;
+        if (screen->buttons[i]) screen->buttons[i]->state = ButtonState::Normal;
 }
 
 LRESULT ScreenProc(ScreenWindow *screen, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -89,7 +89,7 @@ SlideShow::SlideShow(HWND screenWindow, const char *scenarioPath, WNDPROC previo
             controlButtons[slot]->LeaveOverlapTo(*controlButtons[later]);
     optionsButton = new SlideOptionsButton;
     optionsButton->Setup(window, player.backBuffer, "Main_Window\\", "Options", 704, 580, 96, 20);
-    optionsButton->state = kButtonNormal;
+    optionsButton->state = ButtonState::Normal;
 
     controlButtonCount = kControlButtonCount;
     ActiveSlideShow = this;
