@@ -1,6 +1,7 @@
 #include "display/sdl/frame_scaler.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace plat {
 namespace {
@@ -70,16 +71,35 @@ IntRect FrameScaler::OutputArea(const IntRect &r) const {
     return out;
 }
 
+// Each display pixel of `r` becomes an n x n square of the stage: one row
+// widened, then copied down. A plain loop: pixman's nearest scaling takes
+// its general path here, several times slower.
+void FrameScaler::Enlarge(pixman_image_t *frame, const IntRect &r) {
+    const int n = plan_.stageW / displayW_;
+    const IntRect c{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, displayW_),
+                    std::min(r.bottom, displayH_)};
+    if (c.Empty()) return;
+    const auto *src = reinterpret_cast<const uint8_t *>(pixman_image_get_data(frame));
+    const size_t srcStride = size_t(pixman_image_get_stride(frame));
+    auto *dst = reinterpret_cast<uint8_t *>(pixman_image_get_data(stage_.get()));
+    const size_t dstStride = size_t(pixman_image_get_stride(stage_.get()));
+    const size_t bytes = size_t(c.Width()) * size_t(n) * 4;
+    for (int y = c.top; y < c.bottom; ++y) {
+        const auto *in = reinterpret_cast<const uint32_t *>(src + size_t(y) * srcStride) + c.left;
+        uint8_t *first = dst + size_t(y) * size_t(n) * dstStride + size_t(c.left) * size_t(n) * 4;
+        auto *out = reinterpret_cast<uint32_t *>(first);
+        for (int x = 0; x < c.Width(); ++x)
+            for (int k = 0; k < n; ++k) *out++ = in[x];
+        for (int k = 1; k < n; ++k) std::memcpy(first + size_t(k) * dstStride, first, bytes);
+    }
+}
+
 void FrameScaler::Scale(pixman_image_t *frame, const IntRect &r, const IntRect &area, pixman_image_t *out) {
     const Letterbox &b = plan_.box;
     if (area.Empty()) return;
     pixman_image_t *source = frame;
     if (stage_) {
-        // Each display pixel becomes an n x n square of the stage.
-        const int n = plan_.stageW / displayW_;
-        const pixman_transform_t up = ScaleTo(1, 1, n, n);
-        const IntRect to{r.left * n, r.top * n, r.right * n, r.bottom * n};
-        Composite(frame, &up, PIXMAN_FILTER_NEAREST, to.left, to.top, stage_.get(), to);
+        Enlarge(frame, r);
         source = stage_.get();
     }
     const bool same = sourceW_ == b.w && sourceH_ == b.h;

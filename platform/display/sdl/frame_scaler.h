@@ -35,6 +35,8 @@ class FrameScaler {
     void Scale(pixman_image_t *frame, const IntRect &r, const IntRect &area, pixman_image_t *out);
 
   private:
+    void Enlarge(pixman_image_t *frame, const IntRect &r);
+
     struct ImageDeleter {
         void operator()(pixman_image_t *i) const { pixman_image_unref(i); }
     };

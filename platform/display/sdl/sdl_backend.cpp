@@ -382,7 +382,7 @@ class DisplayThread {
             }
             const Clock::time_point workStart = Clock::now();
             const ScalePlan plan = CurrentPlan();
-            size_t uploaded = 0;
+            size_t uploaded = 0, presented = 0;
             SDL_Surface *surface = UsableSurface();
             if (!surface && !renderer_) {
                 // The window lost its usable surface: the renderer takes over.
@@ -404,10 +404,10 @@ class DisplayThread {
                     shownAny = true;
                     for (const IntRect &r : rects) uploaded += size_t(r.Width()) * size_t(r.Height());
                     lastPresent = Clock::now();
-                    PresentToSurface(surface, plan, fresh, redraw, rects, capture);
+                    presented = PresentToSurface(surface, plan, fresh, redraw, rects, capture);
                 } else {
                     lastPresent = Clock::now();
-                    PresentToSurface(surface, plan, false, redraw, {}, capture);
+                    presented = PresentToSurface(surface, plan, false, redraw, {}, capture);
                 }
             } else {
                 // A stage of another size holds another enlargement: fill it anew.
@@ -420,6 +420,9 @@ class DisplayThread {
                 }
                 lastPresent = Clock::now();
                 Render(plan, capture);
+                int outW = 0, outH = 0;
+                OutputSize(&outW, &outH);
+                presented = size_t(outW) * size_t(outH);
             }
             redraw = false;
             const double workMs = std::chrono::duration<double, std::milli>(Clock::now() - workStart).count();
@@ -432,6 +435,8 @@ class DisplayThread {
                 g_present.stats.mode = mode_;
                 g_present.stats.workMs = workMs;
                 g_present.stats.uploadedPixels = uploaded;
+                g_present.stats.presentedPixels = presented;
+                g_present.stats.windowSurface = surface != nullptr;
                 OutputSize(&g_present.stats.outputW, &g_present.stats.outputH);
             }
             g_present.changed.notify_all();
@@ -471,9 +476,9 @@ class DisplayThread {
     // Scales the display rectangles `rects` of frame_ into the window's
     // surface and hands the X server what they changed (the whole window
     // when `fresh` or `redraw`: a new surface, or the server lost what it
-    // showed).
-    void PresentToSurface(SDL_Surface *s, const ScalePlan &plan, bool fresh, bool redraw,
-                          const std::vector<IntRect> &rects, bool capture) {
+    // showed); returns the output pixels handed over.
+    size_t PresentToSurface(SDL_Surface *s, const ScalePlan &plan, bool fresh, bool redraw,
+                            const std::vector<IntRect> &rects, bool capture) {
         if (fresh) {
             surface_ = s;
             surfaceW_ = s->w;
@@ -502,7 +507,10 @@ class DisplayThread {
             }
             FinishCapture(std::move(pixels), s->w, s->h);
         }
+        size_t pixels = 0;
+        for (const SDL_Rect &r : sent) pixels += size_t(r.w) * size_t(r.h);
         if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window_.get(), sent.data(), int(sent.size()));
+        return pixels;
     }
 
     void FinishCapture(std::vector<uint32_t> pixels, int w, int h) {
