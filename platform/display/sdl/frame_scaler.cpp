@@ -7,10 +7,15 @@ namespace plat {
 namespace {
 
 // Scales destination coordinates to source coordinates: a source of
-// sourceW x sourceH shown as w x h.
+// sourceW x sourceH shown as w x h. The factor is rounded to the nearest
+// 1/65536: truncated, its error would add up across a wide picture to a
+// visible shift of the filtered edges.
 pixman_transform_t ScaleTo(int sourceW, int sourceH, int w, int h) {
+    auto factor = [](int source, int size) {
+        return pixman_fixed_t((int64_t(pixman_int_to_fixed(source)) + size / 2) / size);
+    };
     pixman_transform_t t;
-    pixman_transform_init_scale(&t, pixman_int_to_fixed(sourceW) / w, pixman_int_to_fixed(sourceH) / h);
+    pixman_transform_init_scale(&t, factor(sourceW, w), factor(sourceH, h));
     return t;
 }
 
