@@ -14,6 +14,8 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -24,6 +26,7 @@ extern "C" {
 #include <bit>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -169,9 +172,7 @@ class FramePainter {
         if (direct && unscaled) {
             ok = DrawPixels(dc, 0, 0, w, h, direct, frame->data[0], frame->linesize[0]);
         } else {
-            uint8_t *dst[1] = {bits_};
-            const int dstStride[1] = {rowBytes_};
-            sws_scale(sws_.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride);
+            Convert(frame);
             ok = BitBlt(dc, 0, 0, w, h, memDc_, 0, 0, SRCCOPY);
         }
         ReleaseDC(window, dc);
@@ -186,9 +187,15 @@ class FramePainter {
             return true;
         Release();
         const DibFormat f = DisplayDibFormat();
-        sws_.reset(sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), w, h, f.pixels,
+        const auto format = AVPixelFormat(frame->format);
+        const int mainRows = SplitsLastRow(frame, w, h) ? h - 1 : h;
+        sws_.reset(sws_getContext(frame->width, mainRows == h ? frame->height : mainRows, format, w, mainRows, f.pixels,
                                   SWS_BILINEAR, nullptr, nullptr, nullptr));
         if (!sws_) return false;
+        if (mainRows != h && !PrepareLastRow(format, w, f)) {
+            Release();
+            return false;
+        }
         struct {
             BITMAPINFOHEADER header;
             DWORD masks[3];
@@ -218,8 +225,55 @@ class FramePainter {
         displayBits_ = bits;
         return true;
     }
+    // swscale converts unscaled YUV with vertically halved chroma to RGB on a
+    // fast path only for an even number of rows; an odd height (the 165 rows
+    // of a 220 x 165 film) takes the general scaler, several times slower.
+    // Such a frame goes through the fast path but for its last row, which a
+    // two-row context of its own converts from a copy of that row, doubled.
+    static bool SplitsLastRow(const AVFrame *frame, int w, int h) {
+        const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
+        return desc && !(desc->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL)) && desc->log2_chroma_h == 1 &&
+               frame->width == w && frame->height == h && h % 2 == 1 && h >= 3;
+    }
+    bool PrepareLastRow(AVPixelFormat format, int w, const DibFormat &f) {
+        lastRowSws_.reset(sws_getContext(w, 2, format, w, 2, f.pixels, SWS_BILINEAR, nullptr, nullptr, nullptr));
+        if (!lastRowSws_) return false;
+        // Two rows of the picture (one of halved chroma), and two of output of which the first is kept.
+        if (av_image_alloc(rowIn_, rowInStride_, w, 2, format, 32) < 0) return false;
+        if (av_image_alloc(rowOut_, rowOutStride_, w, 2, f.pixels, 32) < 0) return false;
+        return true;
+    }
+    void Convert(const AVFrame *frame) {
+        uint8_t *dst[1] = {bits_};
+        const int dstStride[1] = {rowBytes_};
+        if (!lastRowSws_) {
+            sws_scale(sws_.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride);
+            return;
+        }
+        const int last = frame->height - 1;
+        sws_scale(sws_.get(), frame->data, frame->linesize, 0, last, dst, dstStride);
+        const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
+        for (int plane = 0; plane < 4 && rowIn_[plane]; ++plane) {
+            const bool chroma = plane == 1 || plane == 2;
+            const int row = chroma ? last >> desc->log2_chroma_h : last;
+            const int bytes = std::min(rowInStride_[plane], std::abs(frame->linesize[plane]));
+            const uint8_t *from = frame->data[plane] + ptrdiff_t(row) * frame->linesize[plane];
+            std::memcpy(rowIn_[plane], from, size_t(bytes));
+            if (!chroma)
+                std::memcpy(rowIn_[plane] + rowInStride_[plane], from, size_t(bytes));  // one chroma row serves two
+        }
+        sws_scale(lastRowSws_.get(), rowIn_, rowInStride_, 0, 2, rowOut_, rowOutStride_);
+        std::memcpy(bits_ + ptrdiff_t(last) * rowBytes_, rowOut_[0], size_t(std::min(rowBytes_, rowOutStride_[0])));
+    }
     void Release() {
         sws_.reset();
+        lastRowSws_.reset();
+        av_freep(&rowIn_[0]);
+        av_freep(&rowOut_[0]);
+        for (int i = 0; i < 4; ++i) {
+            rowIn_[i] = rowOut_[i] = nullptr;
+            rowInStride_[i] = rowOutStride_[i] = 0;
+        }
         if (memDc_) {
             if (oldBitmap_) SelectObject(memDc_, oldBitmap_);
             DeleteDC(memDc_);
@@ -234,6 +288,9 @@ class FramePainter {
     }
 
     std::unique_ptr<SwsContext, SwsFree> sws_;
+    std::unique_ptr<SwsContext, SwsFree> lastRowSws_;  // with odd-height frames: their last row
+    uint8_t *rowIn_[4] = {}, *rowOut_[4] = {};
+    int rowInStride_[4] = {}, rowOutStride_[4] = {};
     HDC memDc_ = nullptr;
     HBITMAP dib_ = nullptr;
     HGDIOBJ oldBitmap_ = nullptr;
@@ -274,6 +331,11 @@ class VideoDevice : public Device {
             staticProc_ = reinterpret_cast<WNDPROC>(
                 SetWindowLongA(window_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&VideoDevice::WindowProc)));
         }
+        // A change of the clock's speed or hold moves the instant of the frame waited for.
+        clockListener_ = AddClockListener([this] {
+            { std::lock_guard lock(mutex_); }
+            changed_.notify_all();
+        });
         std::lock_guard registered(Guard().devicesMutex);
         thread_ = std::thread([this] { Run(); });
         pthread_setname_np(thread_.native_handle(), "movie");  // for profilers and the benchmarks
@@ -375,6 +437,7 @@ class VideoDevice : public Device {
             mode_ = Mode::Stopped;
             ++epoch_;
         }
+        RemoveClockListener(clockListener_);
         // A read in progress ends at once, even one deep in a file's junk.
         input_->Cancel();
         changed_.notify_all();
@@ -449,9 +512,8 @@ class VideoDevice : public Device {
         for (;;) {
             if (quit_ || epoch != epoch_ || Exiting()) return false;
             if (int64_t(ClockNowMs()) >= targetMs) return true;
-            // Wake now and then: the clock's speed may change during the wait.
-            const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
-            changed_.wait_until(lock, std::min(RealTimeAt(uint64_t(std::max<int64_t>(targetMs, 0))), limit));
+            // A change of the clock wakes the wait as a command does.
+            changed_.wait_until(lock, RealTimeAt(uint64_t(std::max<int64_t>(targetMs, 0))));
         }
     }
 
@@ -599,6 +661,7 @@ class VideoDevice : public Device {
     std::mutex mutex_;
     std::condition_variable changed_;
     std::mutex joinMutex_;
+    int clockListener_ = 0;
     std::thread thread_;
     bool quit_ = false;
     uint64_t epoch_ = 0;  // bumped by every command that changes what plays
