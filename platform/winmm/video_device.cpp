@@ -27,6 +27,7 @@ extern "C" {
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -321,6 +322,8 @@ class VideoDevice : public Device {
             voice_ = std::make_shared<StreamVoice>(args.alias);
             AddVoice(voice_);
         }
+        const AVCodecDescriptor *codec = avcodec_descriptor_get(video_->codec_id);
+        intraOnly_ = codec && (codec->props & AV_CODEC_PROP_INTRA_ONLY);
         packet_.reset(av_packet_alloc());
         frame_.reset(av_frame_alloc());
         audioFrame_.reset(av_frame_alloc());
@@ -580,6 +583,7 @@ class VideoDevice : public Device {
                 const int64_t to = seekMs_;
                 haveFrame_ = false;
                 av_frame_unref(frame_.get());
+                DropAhead();
                 lock.unlock();
                 DoSeek(to);
                 lock.lock();
@@ -587,7 +591,7 @@ class VideoDevice : public Device {
             }
             if (!haveFrame_) {
                 lock.unlock();
-                const Decoded d = DecodeNext();
+                const Decoded d = NextDecoded();
                 lock.lock();
                 if (epoch != epoch_) {
                     if (d == Decoded::Frame) av_frame_unref(frame_.get());
@@ -637,7 +641,69 @@ class VideoDevice : public Device {
             PaintFrame();
             av_frame_unref(frame_.get());
             lock.lock();
+            DecodeAhead(lock, epoch);
         }
+    }
+
+    // A film of pictures that stand alone (each frame a JPEG) decodes a few
+    // frames at once rather than one a wake-up: the decoder's code and tables
+    // are then warm for all but the first, which costs a cold decode a
+    // frame less. Only while the next frame is not yet due, and a bounded
+    // amount of memory. Frames of other codecs build on the decoder's own
+    // last picture, which a frame held here would make it copy.
+    void DecodeAhead(std::unique_lock<std::mutex> &lock, uint64_t epoch) {
+        if (!intraOnly_ || !ahead_.empty() || aheadEnd_) return;
+        for (;;) {
+            if (quit_ || epoch != epoch_ || mode_ != Mode::Playing || seekPending_) return;
+            if (!ahead_.empty()) {
+                const AVFrame *next = ahead_.front().get();
+                if (int(ahead_.size()) >= maxAhead_ || next->best_effort_timestamp == AV_NOPTS_VALUE) return;
+                const int64_t dueMs = baseMs_ + av_rescale_q(next->best_effort_timestamp,
+                                                             fmt_->streams[videoIndex_]->time_base, {1, 1000});
+                if (RealTimeAt(uint64_t(std::max<int64_t>(dueMs, 0))) <
+                    std::chrono::steady_clock::now() + std::chrono::milliseconds(15))
+                    return;
+            }
+            lock.unlock();
+            const Decoded d = DecodeNext();
+            if (d == Decoded::Frame) {
+                if (maxAhead_ < 0) {
+                    const int bytes =
+                        av_image_get_buffer_size(AVPixelFormat(frame_->format), frame_->width, frame_->height, 1);
+                    maxAhead_ = bytes > 0 ? std::clamp(int(kAheadBytes / bytes), 0, kMaxAhead) : 0;
+                }
+                std::unique_ptr<AVFrame, FrameFree> held(av_frame_alloc());
+                if (held) {
+                    av_frame_move_ref(held.get(), frame_.get());
+                    ahead_.push_back(std::move(held));
+                } else {
+                    av_frame_unref(frame_.get());
+                }
+            }
+            lock.lock();
+            if (d != Decoded::Frame) {
+                aheadEnd_ = d;
+                return;
+            }
+        }
+    }
+    // The next video frame into frame_: one decoded ahead, or a new one.
+    Decoded NextDecoded() {
+        if (!ahead_.empty()) {
+            av_frame_move_ref(frame_.get(), ahead_.front().get());
+            ahead_.pop_front();
+            return Decoded::Frame;
+        }
+        if (aheadEnd_) {
+            const Decoded d = *aheadEnd_;
+            aheadEnd_.reset();
+            return d;
+        }
+        return DecodeNext();
+    }
+    void DropAhead() {
+        ahead_.clear();
+        aheadEnd_.reset();
     }
 
     std::unique_ptr<MediaInput> input_;
@@ -657,6 +723,12 @@ class VideoDevice : public Device {
     std::unique_ptr<AVFrame, FrameFree> shownFrame_;
     bool draining_ = false;
     int64_t lastPtsMs_ = 0;
+    static constexpr int kMaxAhead = 8;
+    static constexpr int kAheadBytes = 1 << 20;
+    bool intraOnly_ = false;
+    int maxAhead_ = -1;                                      // known at the first frame decoded
+    std::deque<std::unique_ptr<AVFrame, FrameFree>> ahead_;  // decoded, in order, after frame_
+    std::optional<Decoded> aheadEnd_;                        // what the decoder gave after them
 
     std::mutex mutex_;
     std::condition_variable changed_;
