@@ -766,3 +766,10 @@ int CloseCatalogue() {
     selectionCount = 0;
     return 0;
 }
+
+bool OpenCatalogueFromLink(HWND screen, const char *firm) {
+    RunSideWindow(
+        screen, [](HWND owner, const char *text, int mode) { OpenCatalogue(owner, text, mode); }, firm, 1,
+        [] { CloseCatalogue(); });
+    return true;
+}

@@ -32,6 +32,9 @@ extern BitmapRect catalogueItems[kCatalogueItems];
 int OpenCatalogue(HWND parent, const char *firmName, int mode);
 // Releases what OpenCatalogue loaded once the window is gone. Returns 0.
 int CloseCatalogue();
+// A text link's way into the catalogue: runs it over screen, opened at the
+// firm named firm, until it is closed. Always true.
+bool OpenCatalogueFromLink(HWND screen, const char *firm);
 
 // All firms selected again; clears the service and/or product marks.
 void ResetSelection(int clearServices, int clearProducts);

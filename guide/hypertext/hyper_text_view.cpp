@@ -6,11 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "catalogue/catalogue_window.h"
-#include "glossary/glossary_window.h"
 #include "shell/cp1251_literal.h"
-#include "shell/screen_window.h"
-#include "shell/shell_globals.h"
 
 namespace {
 
@@ -58,12 +54,13 @@ LONG RowEnd(const TextParagraph *p, LONG row) { return row + 1 < p->rowCount ? p
 constexpr char kGlossaryPrefix[] = "vocabulary:";
 constexpr char kCataloguePrefix[] = "base:";
 
-void OpenGlossaryWindow(HWND parent, const char *term, int mode) { OpenGlossary(parent, term, mode); }
-void CloseGlossaryWindow() { CloseGlossary(); }
-void OpenCatalogueWindow(HWND parent, const char *firm, int mode) { OpenCatalogue(parent, firm, mode); }
-void CloseCatalogueWindow() { CloseCatalogue(); }
+// Installed once by the application before any text is shown; only the
+// window thread reads them.
+LinkHandlers linkHandlers;
 
 }  // namespace
+
+void SetLinkHandlers(const LinkHandlers &handlers) { linkHandlers = handlers; }
 
 HyperTextView *InitHyperTextView(HyperTextView *view, HWND window) {
     ClearHyperText(view);
@@ -240,13 +237,16 @@ void FollowLink(HyperTextView *view) {
     const char *target = link->value;
 
     SendMessageA(view->owner, WM_USER, 0, 0);
+    bool opened = false;
     if (std::strncmp(target, kGlossaryPrefix, sizeof kGlossaryPrefix - 1) == 0) {
-        RunSideWindow(view->window, &OpenGlossaryWindow, target + sizeof kGlossaryPrefix - 1, 1, &CloseGlossaryWindow);
+        if (linkHandlers.openTerm) opened = linkHandlers.openTerm(view->window, target + sizeof kGlossaryPrefix - 1);
     } else if (std::strncmp(target, kCataloguePrefix, sizeof kCataloguePrefix - 1) == 0) {
-        RunSideWindow(view->window, &OpenCatalogueWindow, target + sizeof kCataloguePrefix - 1, 1,
-                      &CloseCatalogueWindow);
-        PostMessageA(view->owner, WM_USER + 1, 0, 0);
-    } else {
+        if (linkHandlers.openFirm) opened = linkHandlers.openFirm(view->window, target + sizeof kCataloguePrefix - 1);
+        // After the catalogue the show also gets a queued resume, which
+        // arrives after the one sent below.
+        if (opened) PostMessageA(view->owner, WM_USER + 1, 0, 0);
+    }
+    if (!opened) {
         char text[kMaxTagValue + 64];
         std::snprintf(text, sizeof text, "Переход на %s"_cp1251, target);
         MessageBoxA(view->window, text, "Гипертекстовый переход"_cp1251, MB_OK);

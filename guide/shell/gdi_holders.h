@@ -6,10 +6,14 @@
 #pragma once
 #include <windows.h>
 
+#include <array>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
+
+#include "shell/pictures.h"
 
 // One GDI object of type Handle (HBITMAP, HFONT, HBRUSH, HPEN, HRGN, HGDIOBJ),
 // deleted with DeleteObject. Null is the empty state.
@@ -100,3 +104,56 @@ class WindowDc {
 // names read from content files). std::string with its terminator kept, so
 // c_str() can go to the text and MCI calls as it is.
 using OwnedString = std::string;
+
+// An icon loaded from a file, destroyed with DestroyIcon.
+class OwnedIcon {
+  public:
+    OwnedIcon() = default;
+    explicit OwnedIcon(HICON icon) : icon_(icon) {}
+    OwnedIcon(const OwnedIcon &) = delete;
+    OwnedIcon &operator=(const OwnedIcon &) = delete;
+    OwnedIcon(OwnedIcon &&other) noexcept : icon_(std::exchange(other.icon_, nullptr)) {}
+    OwnedIcon &operator=(OwnedIcon &&other) noexcept {
+        if (this != &other) reset(std::exchange(other.icon_, nullptr));
+        return *this;
+    }
+    ~OwnedIcon() { reset(); }
+
+    HICON get() const { return icon_; }
+    explicit operator bool() const { return icon_ != nullptr; }
+    void reset(HICON icon = nullptr) {
+        if (icon_ && icon_ != icon) DestroyIcon(icon_);
+        icon_ = icon;
+    }
+
+  private:
+    HICON icon_ = nullptr;
+};
+
+// A window's fixed items (pictures.h), whose bitmaps are deleted at the end.
+template <size_t N>
+class OwnedBitmapRects {
+  public:
+    OwnedBitmapRects() = default;
+    OwnedBitmapRects(const OwnedBitmapRects &) = delete;
+    OwnedBitmapRects &operator=(const OwnedBitmapRects &) = delete;
+    ~OwnedBitmapRects() { clear(); }
+
+    BitmapRect &operator[](size_t i) { return items_[i]; }
+    const BitmapRect &operator[](size_t i) const { return items_[i]; }
+    static constexpr size_t size() { return N; }
+    BitmapRect *begin() { return items_.data(); }
+    BitmapRect *end() { return items_.data() + N; }
+    const BitmapRect *begin() const { return items_.data(); }
+    const BitmapRect *end() const { return items_.data() + N; }
+    // Deletes every bitmap and empties every place.
+    void clear() {
+        for (BitmapRect &item : items_) {
+            if (item.bitmap) DeleteObject(item.bitmap);
+            item = BitmapRect{};
+        }
+    }
+
+  private:
+    std::array<BitmapRect, N> items_{};
+};

@@ -189,7 +189,7 @@ class WalkFixture : public ::testing::Test {
                 s.playing = show->player.playing.load() != 0;
                 s.busy = show->player.busy.load() != 0;
             }
-            s.glossary = Visible(glossaryWindow);
+            s.glossary = Visible(GlossaryWindow());
             s.catalogue = Visible(catalogueWindow);
             s.selection = Visible(selectionWindow);
             s.puzzle = Visible(PuzzleWindow);
@@ -418,8 +418,9 @@ class WalkFixture : public ::testing::Test {
         for (int n = 0; n < 28; ++n) {
             POINT letter{};
             OnWindowThread(App(), [&] {
-                letter = POINT{(glossaryItems[n].left + glossaryItems[n].right) / 2,
-                               (glossaryItems[n].top + glossaryItems[n].bottom) / 2};
+                if (const GlossaryState *glossary = GlossaryStateOf(GlossaryWindow()))
+                    letter = POINT{(glossary->items[n].left + glossary->items[n].right) / 2,
+                                   (glossary->items[n].top + glossary->items[n].bottom) / 2};
             });
             Click(letter);
             Click(kGlossaryNext);

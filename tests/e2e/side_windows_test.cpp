@@ -42,6 +42,13 @@ constexpr Colour kThumb{80, 150, 110}, kLitLetter{250, 210, 90};
 
 std::string Cp(const char *utf8) { return plat::Utf8ToCp1251(utf8); }
 
+// The open glossary's state, on the window thread; an empty one while it is not open.
+const GlossaryState &Glossary() {
+    static const GlossaryState none;
+    const GlossaryState *state = GlossaryStateOf(GlossaryWindow());
+    return state ? *state : none;
+}
+
 using e2e::DiscCopy;
 
 std::string ReadDiscFile(const std::string &name) {
@@ -171,9 +178,9 @@ class SideWindowsTest : public NavigationTest {
         std::vector<LetterRun> runs;
         EXPECT_TRUE(OnWindowThread(App(), [&] {
             int first = 0;
-            for (int n = 0; n < letterSlotCount; ++n) {
-                runs.push_back({first, int(letterSlots[n].count)});
-                first += int(letterSlots[n].count);
+            for (const LetterSlot &slot : Glossary().glossary.slots) {
+                runs.push_back({first, int(slot.count)});
+                first += int(slot.count);
             }
         }));
         return runs;
@@ -181,12 +188,12 @@ class SideWindowsTest : public NavigationTest {
     // The centre of letter n of the index, and a point inside its picture's edge.
     POINT LetterAt(int n) {
         return Read<POINT>([n] {
-            return POINT{(glossaryItems[n].left + glossaryItems[n].right) / 2,
-                         (glossaryItems[n].top + glossaryItems[n].bottom) / 2};
+            const BitmapRect &item = Glossary().items[n];
+            return POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
         });
     }
     POINT LetterCorner(int n) {
-        return Read<POINT>([n] { return POINT{glossaryItems[n].left + 2, glossaryItems[n].top + 2}; });
+        return Read<POINT>([n] { return POINT{Glossary().items[n].left + 2, Glossary().items[n].top + 2}; });
     }
     // Entry panel k of a page: four on the left, four on the right.
     static RECT Panel(int k) {
@@ -312,10 +319,10 @@ TEST_F(SideWindowsTest, KeyboardCyclesTheItemsAndEnterOnOkCloses) {
     ASSERT_TRUE(App().WaitIdle());
 
     OpenGlossaryWindow();
-    const int glossaryStart = Read<int>([] { return glossaryFocusItem; });
+    const int glossaryStart = Read<int>([] { return Glossary().focusItem; });
     for (int i = 0; i < 32; ++i) Press("Tab");
-    EXPECT_EQ(Read<int>([] { return glossaryFocusItem; }), glossaryStart);
-    while (Read<int>([] { return glossaryFocusItem; }) != kGlossaryOkItem) Press("Tab");
+    EXPECT_EQ(Read<int>([] { return Glossary().focusItem; }), glossaryStart);
+    while (Read<int>([] { return Glossary().focusItem; }) != kGlossaryOkItem) Press("Tab");
     Press("Enter");
     ASSERT_TRUE(App().WaitUntil([&] { return Shows(kMainScreen); }));
 }
@@ -535,7 +542,7 @@ TEST_F(SideWindowsTest, AQuitWhileTheGlossaryIsOpenTakesItsWindowAndEndsTheProgr
     PostQuitMessage(0);
     ASSERT_TRUE(App().WaitExit()) << "the glossary's window outlived its loop";
     EXPECT_EQ(App().ExitCode(), 0);
-    EXPECT_EQ(glossaryWindow, nullptr);
+    EXPECT_EQ(GlossaryWindow(), nullptr);
 }
 
 TEST_F(SideWindowsTest, GlossaryPagesWithinALetterAndDarkLettersStayDark) {
@@ -555,24 +562,24 @@ TEST_F(SideWindowsTest, GlossaryPagesWithinALetterAndDarkLettersStayDark) {
     ASSERT_TRUE(App().WaitIdle());
     EXPECT_FALSE(Exact(App().Pixel(LetterCorner(empty).x, LetterCorner(empty).y), kLitLetter));
     ClickAt(LetterAt(empty));
-    EXPECT_EQ(Read<int>([] { return currentLetter; }), 0);
+    EXPECT_EQ(Read<int>([] { return Glossary().currentLetter; }), 0);
     // The longest letter pages through its entries eight at a time.
     ClickAt(LetterAt(longest));
-    EXPECT_EQ(Read<int>([] { return currentLetter; }), longest);
-    EXPECT_EQ(Read<int>([] { return pageStart; }), run.first);
+    EXPECT_EQ(Read<int>([] { return Glossary().currentLetter; }), longest);
+    EXPECT_EQ(Read<int>([] { return Glossary().pageStart; }), run.first);
     App().Move(600, 300);
     ASSERT_TRUE(App().WaitIdle());
     EXPECT_TRUE(Exact(App().Pixel(LetterCorner(longest).x, LetterCorner(longest).y), kLitLetter))
         << "the chosen letter stays lit";
     ClickAt(kGlossaryNext);
-    EXPECT_EQ(Read<int>([] { return pageStart; }), run.first + 8);
+    EXPECT_EQ(Read<int>([] { return Glossary().pageStart; }), run.first + 8);
     const int lastPage = run.first + (run.count - 1) / 8 * 8;
     for (int page = run.first + 16; page <= lastPage; page += 8) {
         Press("Right");
-        EXPECT_EQ(Read<int>([] { return pageStart; }), page);
+        EXPECT_EQ(Read<int>([] { return Glossary().pageStart; }), page);
     }
     Press("Right");
-    EXPECT_EQ(Read<int>([] { return pageStart; }), lastPage);
+    EXPECT_EQ(Read<int>([] { return Glossary().pageStart; }), lastPage);
     // The last page shows the letter's remaining entries; the other panels are blank.
     const int shown = run.first + run.count - lastPage;
     for (int panel = 0; panel < 8; ++panel) {
@@ -584,22 +591,18 @@ TEST_F(SideWindowsTest, GlossaryPagesWithinALetterAndDarkLettersStayDark) {
             EXPECT_EQ(DarkIn(r.left, r.top, r.right, r.bottom), 0);
     }
     for (int page = lastPage; page > run.first; page -= 8) Press("Left");
-    EXPECT_EQ(Read<int>([] { return pageStart; }), run.first);
+    EXPECT_EQ(Read<int>([] { return Glossary().pageStart; }), run.first);
 }
 
 // The glossary or the catalogue opened the way a text page's link opens it.
 void CALLBACK OpenGlossaryAtKrovlya(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
     static const std::string term = Cp("Кровля");
-    RunSideWindow(
-        CurrentMainScreen->window, [](HWND owner, const char *text, int mode) { OpenGlossary(owner, text, mode); },
-        term.c_str(), 1, [] { CloseGlossary(); });
+    OpenGlossaryFromLink(CurrentMainScreen->window, term.c_str());
 }
 void CALLBACK OpenGlossaryAtUnknownTerm(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
-    RunSideWindow(
-        CurrentMainScreen->window, [](HWND owner, const char *text, int mode) { OpenGlossary(owner, text, mode); },
-        "Nothing", 1, [] { CloseGlossary(); });
+    OpenGlossaryFromLink(CurrentMainScreen->window, "Nothing");
 }
 
 TEST_F(SideWindowsTest, LinkedTermOpensAtItsPageHighlightedUntilTheFirstClick) {
@@ -610,8 +613,9 @@ TEST_F(SideWindowsTest, LinkedTermOpensAtItsPageHighlightedUntilTheFirstClick) {
     // Кровля opens on the page of its letter that holds it, in its panel.
     const std::string krovlya = Cp("Кровля");
     const int entry = Read<int>([&] {
-        for (int i = 0; i < glossaryEntryCount; ++i)
-            if (krovlya == glossaryEntries[i].term) return i;
+        const std::vector<GlossaryEntry> &entries = Glossary().glossary.entries;
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (krovlya == entries[i].term) return int(i);
         return -1;
     });
     ASSERT_GE(entry, 0);
@@ -619,7 +623,7 @@ TEST_F(SideWindowsTest, LinkedTermOpensAtItsPageHighlightedUntilTheFirstClick) {
     for (const LetterRun &run : Letters())
         if (entry >= run.first && entry < run.first + run.count) first = run.first;
     const int page = first + (entry - first) / 8 * 8;
-    EXPECT_EQ(Read<int>([] { return pageStart; }), page);
+    EXPECT_EQ(Read<int>([] { return Glossary().pageStart; }), page);
     const RECT term = Panel(entry - page), other = Panel(entry - page == 0 ? 1 : 0);
     EXPECT_GT(CountPixels(term.left, term.top, term.right, term.bottom, IsHighlight), 20);
     EXPECT_GT(LongestHighlightRun(term.left, term.top, term.right, term.top + 25), 30);  // underlined
@@ -632,8 +636,8 @@ TEST_F(SideWindowsTest, LinkedTermOpensAtItsPageHighlightedUntilTheFirstClick) {
     SetTimer(nullptr, 0, 10, &OpenGlossaryAtUnknownTerm);
     ASSERT_TRUE(App().WaitUntil([&] { return Shows(kGlossary); }));
     ASSERT_TRUE(App().WaitIdle());
-    EXPECT_EQ(Read<int>([] { return currentLetter; }), 0);
-    EXPECT_EQ(Read<int>([] { return pageStart; }), 0);
+    EXPECT_EQ(Read<int>([] { return Glossary().currentLetter; }), 0);
+    EXPECT_EQ(Read<int>([] { return Glossary().pageStart; }), 0);
     EXPECT_EQ(CountPixels(71, 72, 321, 522, IsHighlight) + CountPixels(462, 72, 712, 522, IsHighlight), 0);
     CloseBy(kGlossaryOk, kMainScreen);
 }

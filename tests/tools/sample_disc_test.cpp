@@ -1308,9 +1308,9 @@ TEST(SampleDiscWithLoaders, ScenariosPagesAndLinks) {
     size_t before = plat::MessageBoxLog().size();
 
     std::set<std::string> terms, firms;
-    LoadGlossary();
-    for (int i = 0; i < glossaryEntryCount; ++i) terms.insert(glossaryEntries[i].term);
-    FreeGlossary();
+    GlossaryData glossary;
+    LoadGlossary(&glossary);
+    for (const GlossaryEntry &entry : glossary.entries) terms.insert(entry.term);
     CatalogueData data;
     LoadCatalogueTable(&data, "firma.txt", FirmTable);
     for (LONG i = 0; i < data.firmCount; ++i) firms.insert(data.firms[i].name);
@@ -1411,18 +1411,18 @@ TEST(SampleDiscWithLoaders, CatalogueAndGlossary) {
     for (LONG i = 0; i < data.firmServiceCount; ++i) EXPECT_TRUE(firmIds.count(data.firmServices[i].firmId));
     FreeCatalogueData(&data);
 
-    ASSERT_EQ(size_t(LoadGlossary()), DiscLines("glossary.txt").size());
+    GlossaryData glossary;
+    ASSERT_EQ(size_t(LoadGlossary(&glossary)), DiscLines("glossary.txt").size());
     int over16 = 0, eight = 0, none = 0;
-    for (int n = 0; n < letterSlotCount; ++n) {
-        over16 += letterSlots[n].count > 16;
-        eight += letterSlots[n].count == 8;
-        none += letterSlots[n].count == 0;
-        EXPECT_EQ(letterSlots[n].letter, glossaryAlphabet[n]) << "slot " << n;
+    for (size_t n = 0; n < glossary.slots.size(); ++n) {
+        over16 += glossary.slots[n].count > 16;
+        eight += glossary.slots[n].count == 8;
+        none += glossary.slots[n].count == 0;
+        EXPECT_EQ(glossary.slots[n].letter, GlossaryAlphabet()[n]) << "slot " << n;
     }
     EXPECT_GE(over16, 1);
     EXPECT_GE(eight, 1);
     EXPECT_GE(none, 1);
-    FreeGlossary();
 }
 
 #endif
