@@ -190,8 +190,8 @@ class WalkFixture : public ::testing::Test {
                 s.busy = show->player.busy.load() != 0;
             }
             s.glossary = Visible(GlossaryWindow());
-            s.catalogue = Visible(catalogueWindow);
-            s.selection = Visible(selectionWindow);
+            s.catalogue = Visible(CatalogueWindow());
+            s.selection = Visible(SelectionWindow());
             s.puzzle = Visible(PuzzleWindow);
         });
         return s;

@@ -42,6 +42,19 @@ constexpr Colour kThumb{80, 150, 110}, kLitLetter{250, 210, 90};
 
 std::string Cp(const char *utf8) { return plat::Utf8ToCp1251(utf8); }
 
+// The open catalogue's and selection window's state, on the window thread;
+// an empty one while the window is not open.
+const CatalogueState &Catalogue() {
+    static const CatalogueState none;
+    const CatalogueState *state = CatalogueStateOf(CatalogueWindow());
+    return state ? *state : none;
+}
+const SelectionState &Selection() {
+    static const SelectionState none;
+    const SelectionState *state = SelectionStateOf(SelectionWindow());
+    return state ? *state : none;
+}
+
 // The open glossary's state, on the window thread; an empty one while it is not open.
 const GlossaryState &Glossary() {
     static const GlossaryState none;
@@ -153,10 +166,10 @@ class SideWindowsTest : public NavigationTest {
         return value;
     }
     LONG Position() {
-        return Read<LONG>([] { return cardPosition; });
+        return Read<LONG>([] { return Catalogue().model.cardPosition; });
     }
     LONG Count() {
-        return Read<LONG>([] { return selectionCount; });
+        return Read<LONG>([] { return LONG(Catalogue().model.selection.size()); });
     }
     bool ScreenVisible() {
         return Read<bool>([] { return IsWindowVisible(ScreenWindowHandle()) != 0; });
@@ -300,7 +313,7 @@ TEST_F(SideWindowsTest, EnterSearchesWhileTheBoxHasTheFocusAfterAClickOnTheCard)
     // A click on the card leaves the keyboard focus in the box.
     ClickAt(POINT{200, 160});
     bool boxFocused = false;
-    EXPECT_TRUE(OnWindowThread(App(), [&] { boxFocused = GetFocus() && GetFocus() != catalogueWindow; }));
+    EXPECT_TRUE(OnWindowThread(App(), [&] { boxFocused = GetFocus() && GetFocus() != CatalogueWindow(); }));
     EXPECT_TRUE(boxFocused);
     Press("Enter");
     EXPECT_EQ(Position(), 4);  // ТЕПЛОВЕД
@@ -310,10 +323,10 @@ TEST_F(SideWindowsTest, EnterSearchesWhileTheBoxHasTheFocusAfterAClickOnTheCard)
 TEST_F(SideWindowsTest, KeyboardCyclesTheItemsAndEnterOnOkCloses) {
     StartOn();
     OpenCatalogueWindow();
-    const LONG start = Read<LONG>([] { return focusItem; });
+    const LONG start = Read<LONG>([] { return Catalogue().focusItem; });
     for (int i = 0; i < 7; ++i) Press("Tab");
-    EXPECT_EQ(Read<LONG>([] { return focusItem; }), start);
-    while (Read<LONG>([] { return focusItem; }) != 0) Press("Tab");
+    EXPECT_EQ(Read<LONG>([] { return Catalogue().focusItem; }), start);
+    while (Read<LONG>([] { return Catalogue().focusItem; }) != 0) Press("Tab");
     Press("Enter");
     ASSERT_TRUE(App().WaitUntil([&] { return Shows(kMainScreen); }));
     ASSERT_TRUE(App().WaitIdle());
@@ -348,11 +361,11 @@ TEST_F(SideWindowsTest, SelectionMarksFilterTheFirmsAndShowAllClearsThem) {
     ClickAt(kSelOk);
     EXPECT_EQ(Count(), 2);  // МИРАДОКС and ТЕПЛОВЕД
     EXPECT_EQ(Position(), 0);
-    EXPECT_EQ(Read<LONG>([] { return selection[1]; }), 4);
+    EXPECT_EQ(Read<LONG>([] { return Catalogue().model.selection[1]; }), 4);
     // Mark all, then none: the marks come and go; all again, and Ok.
     OpenProducts();
     ClickAt(kMarkNone);
-    EXPECT_EQ(Read<LONG>([] { return catalogue.products[2].marked; }), 0);
+    EXPECT_EQ(Read<LONG>([] { return Catalogue().model.data.products[2].marked; }), 0);
     ClickAt(kMarkAll);
     ClickAt(kSelOk);
     EXPECT_EQ(Count(), 22);  // every firm with a product
@@ -360,7 +373,8 @@ TEST_F(SideWindowsTest, SelectionMarksFilterTheFirmsAndShowAllClearsThem) {
     EXPECT_EQ(Count(), 27);
     EXPECT_EQ(Read<LONG>([] {
                   LONG marked = 0;
-                  for (LONG i = 0; i < catalogue.productCount; ++i) marked += catalogue.products[i].marked;
+                  const CatalogueData &data = Catalogue().model.data;
+                  for (LONG i = 0; i < data.productCount; ++i) marked += data.products[i].marked;
                   return marked;
               }),
               0);
@@ -377,10 +391,10 @@ class ThirtyProductsTest : public SideWindowsTest {
         StartOn(disc_.Root());
     }
     LONG Thumb() {
-        return Read<LONG>([] { return thumbTop; });
+        return Read<LONG>([] { return Selection().list.thumb; });
     }
     LONG First() {
-        return Read<LONG>([] { return firstRow; });
+        return Read<LONG>([] { return Selection().list.first; });
     }
     bool ThumbAt(LONG top) { return Exact(App().Pixel(kSelLeft + 306 + 11, kSelTop + top + 4), kThumb); }
     DiscCopy disc_{{"product.txt", "firma.txt"}};
@@ -400,7 +414,7 @@ TEST_F(ThirtyProductsTest, EachVariantOpensWhereItsOwnListWasLeft) {
     ClickAt(kByServices);
     ASSERT_TRUE(App().WaitUntil([&] { return SelectionShown(); }));
     ASSERT_TRUE(App().WaitIdle());
-    EXPECT_EQ(Read<int>([] { return int(productMode); }), 0);
+    EXPECT_EQ(Read<int>([] { return int(Catalogue().model.variant); }), int(SelectionVariant::Services));
     EXPECT_EQ(First(), 0);
     EXPECT_EQ(Thumb(), 46);
     EXPECT_TRUE(ThumbAt(46));
@@ -420,7 +434,7 @@ TEST_F(ThirtyProductsTest, ScrollArithmeticOfThirtyRows) {
     // repeat timer's period ends: on a sped-up clock a busy machine can hold
     // a click longer than that.
     App().SetSpeed(1);
-    ASSERT_EQ(Read<LONG>([] { return hiddenRows; }), 12);
+    ASSERT_EQ(Read<LONG>([] { return Selection().list.hidden; }), 12);
     ASSERT_EQ(Thumb(), 46);
     EXPECT_TRUE(ThumbAt(46));
     // A click on the track puts the thumb there and moves the list by whole steps.

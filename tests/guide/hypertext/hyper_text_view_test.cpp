@@ -468,10 +468,10 @@ struct SideWindowSeen {
 } sideSeen;
 HWND screenUnderTest = nullptr;
 void CALLBACK CloseSideWindow(HWND, UINT, UINT_PTR, DWORD) {
-    HWND side = GlossaryWindow() ? GlossaryWindow() : catalogueWindow;
+    HWND side = GlossaryWindow() ? GlossaryWindow() : CatalogueWindow();
     if (!side) return;
     sideSeen.glossary = GlossaryWindow() != nullptr;
-    sideSeen.catalogue = catalogueWindow != nullptr;
+    sideSeen.catalogue = CatalogueWindow() != nullptr;
     if (const GlossaryState *glossary = GlossaryStateOf(GlossaryWindow()))
         sideSeen.glossaryEntry = glossary->foundEntry;
     sideSeen.screenHidden = !IsWindowVisible(screenUnderTest);
