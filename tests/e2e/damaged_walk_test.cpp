@@ -286,9 +286,9 @@ class WalkFixture : public ::testing::Test {
                     if (!p) continue;
                     const TextCell cell = CellAt(p, view->caretCell);
                     if (cell.tagNumber == 0) continue;
-                    for (TextTag *t = p->tags; t; t = t->next) {
-                        if (t->kind != LinkTag || t->number != cell.tagNumber || !t->value) continue;
-                        const std::string target = t->value;
+                    for (const TextTag &t : p->tags) {
+                        if (t.kind != LinkTag || t.number != cell.tagNumber) continue;
+                        const std::string target = t.value;
                         const LinkKind kind = StartsWith(target, "vocabulary:") ? LinkKind::Glossary
                                               : StartsWith(target, "base:")     ? LinkKind::Firm
                                                                                 : LinkKind::Plain;

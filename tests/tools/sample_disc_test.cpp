@@ -1336,10 +1336,10 @@ TEST(SampleDiscWithLoaders, ScenariosPagesAndLinks) {
                 EXPECT_TRUE(Resolve(std::string(player.buttonsPath) + control + "." + std::to_string(s) + ".bmp"));
 
         std::set<std::string> anchors;
-        for (LONG i = 0; i < player.view.paragraphCount; ++i)
-            for (TextTag *tag = ParagraphAt(&player.view, i)->tags; tag; tag = tag->next) {
-                std::string value = tag->value;
-                if (tag->kind == NameAnchor) {
+        for (const TextParagraph &paragraph : player.view.paragraphs)
+            for (const TextTag &tag : paragraph.tags) {
+                const std::string &value = tag.value;
+                if (tag.kind == NameAnchor) {
                     anchors.insert(value);
                     continue;
                 }

@@ -54,8 +54,8 @@ class TextViewTest : public ::testing::Test {
     std::vector<std::string> Rows(LONG index) {
         const TextParagraph *p = ParagraphAt(&view, index);
         std::vector<std::string> rows;
-        for (LONG r = 0; r < p->rowCount; ++r) {
-            const LONG end = r + 1 < p->rowCount ? p->rowStarts[r + 1] : p->cellCount;
+        for (LONG r = 0; r < p->RowCount(); ++r) {
+            const LONG end = r + 1 < p->RowCount() ? p->rowStarts[r + 1] : p->CellCount();
             std::string row;
             for (LONG i = p->rowStarts[r]; i < end; ++i) row += p->cells[i].ch;
             rows.push_back(row);
@@ -85,7 +85,7 @@ const char kTwoPages[] =
 
 TEST_F(TextViewTest, PagesRunFromTheirAnchorToTheNextOtherAnchor) {
     Load(kTwoPages);
-    ASSERT_EQ(view.paragraphCount, 5);
+    ASSERT_EQ(view.ParagraphCount(), 5);
     struct Case {
         const char *page;
         LONG first, end;
@@ -130,7 +130,7 @@ TEST_F(TextViewTest, WrapsAtBlanksAndTabsOnly) {
         // The last cell of every row, and only it, ends the row.
         const TextParagraph *p = ParagraphAt(&view, 0);
         std::string ends;
-        for (LONG i = 0; i < p->cellCount; ++i) ends += p->cells[i].rowEnd ? '|' : '.';
+        for (LONG i = 0; i < p->CellCount(); ++i) ends += p->cells[i].rowEnd ? '|' : '.';
         std::string expected;
         for (const std::string &row : c.rows)
             if (!row.empty()) expected += std::string(row.size() - 1, '.') + '|';
