@@ -10,20 +10,21 @@
 namespace {
 
 template <typename Record>
-int FilterFirms(CatalogueModel *model, const FirmLink *links, LONG linkCount, const Record *records, LONG recordCount) {
+int FilterFirms(CatalogueModel *model, const std::vector<FirmLink> &links, const std::vector<Record> &records) {
     const CatalogueData &data = model->data;
     std::vector<LONG> chosen;
-    for (LONG f = 0; f < data.firmCount; ++f) {
-        const LONG firmId = data.firms[f].id;
+    for (LONG f = 0; f < data.FirmCount(); ++f) {
+        const LONG firmId = data.firms[static_cast<size_t>(f)].id;
         bool offered = false;
-        for (LONG l = 0; l < linkCount && !offered; ++l) {
-            if (links[l].firmId != firmId) continue;
-            for (LONG r = 0; r < recordCount; ++r) {
-                if (records[r].id == links[l].itemId && records[r].marked == 1) {
+        for (const FirmLink &link : links) {
+            if (link.firmId != firmId) continue;
+            for (const Record &record : records) {
+                if (record.id == link.itemId && record.marked == 1) {
                     offered = true;
                     break;
                 }
             }
+            if (offered) break;
         }
         if (offered) chosen.push_back(f);
     }
@@ -48,22 +49,22 @@ void LoadCatalogue(CatalogueModel *model) {
 
 void ResetSelection(CatalogueModel *model, bool clearServices, bool clearProducts) {
     CatalogueData &data = model->data;
-    model->selection.resize(static_cast<size_t>(data.firmCount));
+    model->selection.resize(static_cast<size_t>(data.FirmCount()));
     std::iota(model->selection.begin(), model->selection.end(), LONG{0});
     if (clearServices)
-        for (LONG i = 0; i < data.serviceCount; ++i) data.services[i].marked = 0;
+        for (ServiceRecord &service : data.services) service.marked = 0;
     if (clearProducts)
-        for (LONG i = 0; i < data.productCount; ++i) data.products[i].marked = 0;
+        for (ProductRecord &product : data.products) product.marked = 0;
 }
 
 int FilterFirmsByProducts(CatalogueModel *model) {
     const CatalogueData &data = model->data;
-    return FilterFirms(model, data.firmProducts, data.firmProductCount, data.products, data.productCount);
+    return FilterFirms(model, data.firmProducts, data.products);
 }
 
 int FilterFirmsByServices(CatalogueModel *model) {
     const CatalogueData &data = model->data;
-    return FilterFirms(model, data.firmServices, data.firmServiceCount, data.services, data.serviceCount);
+    return FilterFirms(model, data.firmServices, data.services);
 }
 
 void ApplySelectionMarks(CatalogueModel *model) {
@@ -103,7 +104,7 @@ const FirmRecord *CardFirm(const CatalogueModel &model) {
     const LONG position = model.cardPosition;
     if (position < 0 || position >= static_cast<LONG>(model.selection.size())) return nullptr;
     const LONG firm = model.selection[static_cast<size_t>(position)];
-    return firm >= 0 && firm < model.data.firmCount ? &model.data.firms[firm] : nullptr;
+    return firm >= 0 && firm < model.data.FirmCount() ? &model.data.firms[static_cast<size_t>(firm)] : nullptr;
 }
 
 int NormaliseSearchChar(int c) {
@@ -126,14 +127,14 @@ bool AppendSearchChar(char *text, int c) {
 int FindFirmByPrefix(const CatalogueData &data, const char *text) {
     if (!text) return -1;
     const size_t length = std::strlen(text);
-    for (LONG i = 0; i < data.firmCount; ++i)
+    for (LONG i = 0; i < data.FirmCount(); ++i)
         if (std::strncmp(data.firms[i].name, text, length) == 0) return i;
     return -1;
 }
 
 int FindFirmByName(const CatalogueData &data, const char *name) {
     if (!name) return -1;
-    for (LONG i = 0; i < data.firmCount; ++i)
+    for (LONG i = 0; i < data.FirmCount(); ++i)
         if (std::strcmp(data.firms[i].name, name) == 0) return i;
     return -1;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "catalogue/selection_window.h"
 #include "shell/cp1251_literal.h"
@@ -105,15 +106,15 @@ void DrawContacts(const CatalogueState &s, const FirmRecord *firm) {
 // The names linked to the firm, one below the other from y = top; the height
 // they took.
 template <typename Record>
-int DrawLinkedNames(HDC dc, int top, LONG firmId, const FirmLink *links, LONG linkCount, const Record *records,
-                    LONG recordCount) {
+int DrawLinkedNames(HDC dc, int top, LONG firmId, const std::vector<FirmLink> &links,
+                    const std::vector<Record> &records) {
     int h = 0;
-    for (LONG l = 0; l < linkCount; ++l) {
-        if (links[l].firmId != firmId) continue;
-        for (LONG r = 0; r < recordCount; ++r) {
-            if (records[r].id != links[l].itemId) continue;
+    for (const FirmLink &link : links) {
+        if (link.firmId != firmId) continue;
+        for (const Record &record : records) {
+            if (record.id != link.itemId) continue;
             RECT box{20, top + h, kListRight, top + kAreaPlaces[ListArea].height + h};
-            h += DrawTextA(dc, records[r].name, -1, &box, DT_WORDBREAK);
+            h += DrawTextA(dc, record.name, -1, &box, DT_WORDBREAK);
         }
     }
     return h;
@@ -132,14 +133,12 @@ void DrawLists(const CatalogueState &s, const FirmRecord *firm) {
     if (!dc || !firm) return;
     const CatalogueData &data = s.model.data;
     SelectedObject font(dc.get(), s.bodyFont.get());
-    const int products = DrawLinkedNames(dc.get(), 50, firm->id, data.firmProducts, data.firmProductCount,
-                                         data.products, data.productCount);
+    const int products = DrawLinkedNames(dc.get(), 50, firm->id, data.firmProducts, data.products);
     if (products != 0) DrawHeading(s, dc.get(), 20, "ТОВАРЫ"_cp1251);
     // A firm with both lists has its services below its products, so that
     // neither is drawn over the other.
     const int headingY = products != 0 ? 50 + products + kListGap : 20;
-    if (DrawLinkedNames(dc.get(), headingY + 30, firm->id, data.firmServices, data.firmServiceCount, data.services,
-                        data.serviceCount) != 0)
+    if (DrawLinkedNames(dc.get(), headingY + 30, firm->id, data.firmServices, data.services) != 0)
         DrawHeading(s, dc.get(), headingY, "УСЛУГИ"_cp1251);
 }
 

@@ -352,7 +352,7 @@ int OpenSelectionWindow(HWND catalogue, POINT topLeft) {
     s.catalogue = catalogue;
     s.variant = owner->model.variant;
     const bool products = s.variant == SelectionVariant::Products;
-    s.itemCount = products ? owner->model.data.productCount : owner->model.data.serviceCount;
+    s.itemCount = products ? owner->model.data.ProductCount() : owner->model.data.ServiceCount();
     s.title = products ? "Выбор фирм по товарам"_cp1251 : "Выбор фирм по услугам"_cp1251;
     s.list = keptPlace[VariantIndex(s.variant)];
     LoadSelectionItems(s);

@@ -374,7 +374,7 @@ TEST_F(SideWindowsTest, SelectionMarksFilterTheFirmsAndShowAllClearsThem) {
     EXPECT_EQ(Read<LONG>([] {
                   LONG marked = 0;
                   const CatalogueData &data = Catalogue().model.data;
-                  for (LONG i = 0; i < data.productCount; ++i) marked += data.products[i].marked;
+                  for (LONG i = 0; i < data.ProductCount(); ++i) marked += data.products[i].marked;
                   return marked;
               }),
               0);

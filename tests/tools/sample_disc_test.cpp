@@ -1313,7 +1313,7 @@ TEST(SampleDiscWithLoaders, ScenariosPagesAndLinks) {
     for (const GlossaryEntry &entry : glossary.entries) terms.insert(entry.term);
     CatalogueData data;
     LoadCatalogueTable(&data, "firma.txt", FirmTable);
-    for (LONG i = 0; i < data.firmCount; ++i) firms.insert(data.firms[i].name);
+    for (LONG i = 0; i < data.FirmCount(); ++i) firms.insert(data.firms[i].name);
     FreeCatalogueData(&data);
     ASSERT_GE(terms.size(), 60u);
     ASSERT_GE(firms.size(), 25u);
@@ -1403,12 +1403,12 @@ TEST(SampleDiscWithLoaders, CatalogueAndGlossary) {
         EXPECT_EQ(size_t(LoadCatalogueTable(&data, file, kind)), DiscLines(file).size());
     }
     std::set<LONG> firmIds;
-    for (LONG i = 0; i < data.firmCount; ++i) {
+    for (LONG i = 0; i < data.FirmCount(); ++i) {
         firmIds.insert(data.firms[i].id);
         EXPECT_NE(data.firms[i].phone[0], 0) << "every card has a phone line";
     }
-    for (LONG i = 0; i < data.firmProductCount; ++i) EXPECT_TRUE(firmIds.count(data.firmProducts[i].firmId));
-    for (LONG i = 0; i < data.firmServiceCount; ++i) EXPECT_TRUE(firmIds.count(data.firmServices[i].firmId));
+    for (LONG i = 0; i < data.FirmProductCount(); ++i) EXPECT_TRUE(firmIds.count(data.firmProducts[i].firmId));
+    for (LONG i = 0; i < data.FirmServiceCount(); ++i) EXPECT_TRUE(firmIds.count(data.firmServices[i].firmId));
     FreeCatalogueData(&data);
 
     GlossaryData glossary;

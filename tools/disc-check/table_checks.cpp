@@ -111,7 +111,7 @@ LinkTargets CheckTables(Report &report, FileChecker &files) {
     for (const GlossaryEntry &entry : glossary.entries) targets.terms.insert(entry.term);
     CatalogueData data;
     LoadCatalogueTable(&data, "firma.txt", FirmTable);
-    for (LONG i = 0; i < data.firmCount; ++i) targets.firms.insert(data.firms[i].name);
+    for (LONG i = 0; i < data.FirmCount(); ++i) targets.firms.insert(data.firms[i].name);
     FreeCatalogueData(&data);
     return targets;
 }

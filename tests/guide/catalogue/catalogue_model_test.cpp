@@ -29,7 +29,7 @@ class CatalogueModelTest : public ::testing::Test {
         disc.Write("firmprod.txt", WithCrLf(kFirmProducts));
         disc.Write("firmserv.txt", WithCrLf(kFirmServices));
         LoadCatalogue(&model);
-        ASSERT_EQ(model.data.firmCount, 4);
+        ASSERT_EQ(model.data.FirmCount(), 4);
     }
     void TearDown() override { FreeCatalogueData(&model.data); }
     // Marks the products (services) of the given ids.
@@ -37,10 +37,10 @@ class CatalogueModelTest : public ::testing::Test {
         CatalogueData &d = model.data;
         for (int id : ids) {
             if (products) {
-                for (LONG i = 0; i < d.productCount; ++i)
+                for (LONG i = 0; i < d.ProductCount(); ++i)
                     if (d.products[i].id == id) d.products[i].marked = 1;
             } else {
-                for (LONG i = 0; i < d.serviceCount; ++i)
+                for (LONG i = 0; i < d.ServiceCount(); ++i)
                     if (d.services[i].id == id) d.services[i].marked = 1;
             }
         }
@@ -141,8 +141,8 @@ TEST_F(CatalogueModelTest, AppliedMarksClearTheOtherVariantAndPlaceTheCard) {
         EXPECT_EQ(model.selection, c.selection) << c.what;
         EXPECT_EQ(model.cardPosition, c.card) << c.what;
         bool products = false, services = false;
-        for (LONG i = 0; i < model.data.productCount; ++i) products |= model.data.products[i].marked != 0;
-        for (LONG i = 0; i < model.data.serviceCount; ++i) services |= model.data.services[i].marked != 0;
+        for (LONG i = 0; i < model.data.ProductCount(); ++i) products |= model.data.products[i].marked != 0;
+        for (LONG i = 0; i < model.data.ServiceCount(); ++i) services |= model.data.services[i].marked != 0;
         EXPECT_EQ(products, c.productsLeft) << c.what;
         EXPECT_EQ(services, c.servicesLeft) << c.what;
     }

@@ -333,7 +333,7 @@ TEST_F(SelectionWindowTest, MarksAppliedByOkAndShowAllClearsThem) {
     // Mark all: the firms linked to an existing product, counted from the first.
     OpenProducts();
     Press(SelectionWindow(), 17, 461);
-    for (LONG i = 0; i < Model().data.productCount; ++i) EXPECT_EQ(Model().data.products[i].marked, 1);
+    for (LONG i = 0; i < Model().data.ProductCount(); ++i) EXPECT_EQ(Model().data.products[i].marked, 1);
     Press(SelectionWindow(), 255, 481);
     EXPECT_EQ(Count(), 2);
     EXPECT_EQ(Model().cardPosition, 0);
@@ -341,7 +341,7 @@ TEST_F(SelectionWindowTest, MarksAppliedByOkAndShowAllClearsThem) {
     // Show all.
     Press(CatalogueWindow(), 606, 580);
     EXPECT_EQ(Count(), 4);
-    for (LONG i = 0; i < Model().data.productCount; ++i) EXPECT_EQ(Model().data.products[i].marked, 0);
+    for (LONG i = 0; i < Model().data.ProductCount(); ++i) EXPECT_EQ(Model().data.products[i].marked, 0);
 }
 
 TEST_F(SelectionWindowTest, ServicesVariantClearsTheProductMarks) {
