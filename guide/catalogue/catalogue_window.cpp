@@ -9,6 +9,7 @@
 #include "shell/cp1251_literal.h"
 #include "shell/screen_window.h"
 #include "shell/shell_globals.h"
+#include "shell/window_state.h"
 
 namespace {
 
@@ -35,9 +36,7 @@ struct KeptPlace {
     LONG focusItem = 0;
 } kept;
 
-CatalogueState *StateOf(HWND window) {
-    return window ? reinterpret_cast<CatalogueState *>(GetWindowLongA(window, GWL_USERDATA)) : nullptr;
-}
+CatalogueState *StateOf(HWND window) { return WindowState<CatalogueState>(window); }
 
 bool Contains(const BitmapRect &item, int x, int y) {
     return x >= item.left && x < item.right && y >= item.top && y < item.bottom;
@@ -453,18 +452,13 @@ void CreateCardAreas(HWND window, CatalogueState &s) {
 
 LRESULT CALLBACK CatalogueProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
-        // The record OpenCatalogue prepared becomes the window's.
-        const auto *create = reinterpret_cast<const CREATESTRUCTA *>(lParam);
-        auto *holder = static_cast<std::unique_ptr<CatalogueState> *>(create->lpCreateParams);
-        CatalogueState *s = holder ? holder->release() : new CatalogueState;
-        SetWindowLongA(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(s));
+        CatalogueState *s = TakeWindowState<CatalogueState>(window, lParam);
         CreateCardAreas(window, *s);
         return 0;
     }
     CatalogueState *s = StateOf(window);
     if (message == WM_NCDESTROY) {
-        SetWindowLongA(window, GWL_USERDATA, 0);
-        delete s;
+        FreeWindowState<CatalogueState>(window);
         return DefWindowProcA(window, message, wParam, lParam);
     }
     if (!s) return DefWindowProcA(window, message, wParam, lParam);

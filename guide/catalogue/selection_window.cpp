@@ -6,6 +6,7 @@
 #include "catalogue/catalogue_window.h"
 #include "shell/cp1251_literal.h"
 #include "shell/shell_globals.h"
+#include "shell/window_state.h"
 
 namespace {
 
@@ -24,9 +25,7 @@ ListScroll keptPlace[2];
 
 size_t VariantIndex(SelectionVariant variant) { return variant == SelectionVariant::Products ? 1 : 0; }
 
-SelectionState *StateOf(HWND window) {
-    return window ? reinterpret_cast<SelectionState *>(GetWindowLongA(window, GWL_USERDATA)) : nullptr;
-}
+SelectionState *StateOf(HWND window) { return WindowState<SelectionState>(window); }
 
 CatalogueModel *ModelOf(const SelectionState &s) {
     CatalogueState *catalogue = CatalogueStateOf(s.catalogue);
@@ -258,19 +257,14 @@ void LoadSelectionItems(SelectionState &s) {
 
 LRESULT CALLBACK SelectionProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
-        // The record OpenSelectionWindow prepared becomes the window's.
-        const auto *create = reinterpret_cast<const CREATESTRUCTA *>(lParam);
-        auto *holder = static_cast<std::unique_ptr<SelectionState> *>(create->lpCreateParams);
-        SelectionState *s = holder ? holder->release() : new SelectionState;
-        SetWindowLongA(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(s));
+        SelectionState *s = TakeWindowState<SelectionState>(window, lParam);
         s->repeatStopped = true;
         SetTimer(window, kRepeatTimer, kRepeatPeriod, nullptr);
         return 0;
     }
     SelectionState *s = StateOf(window);
     if (message == WM_NCDESTROY) {
-        SetWindowLongA(window, GWL_USERDATA, 0);
-        delete s;
+        FreeWindowState<SelectionState>(window);
         return DefWindowProcA(window, message, wParam, lParam);
     }
     if (!s) return DefWindowProcA(window, message, wParam, lParam);

@@ -7,6 +7,7 @@
 
 #include "shell/screen_window.h"
 #include "shell/shell_globals.h"
+#include "shell/window_state.h"
 
 namespace {
 
@@ -18,21 +19,12 @@ constexpr int kLetterPlaces[kGlossaryLetters][2] = {
     {544, 25}, {569, 27}, {596, 26}, {622, 32}, {654, 34}, {688, 25}, {713, 33}, {746, 24},
 };
 
-// What OpenGlossary hands the window to create it with.
-struct GlossaryOpening {
-    const char *term;
-    int mode;
-    OwnedIcon icon;  // the class's icon, which the window's record takes
-};
-
 // The open window: the one glossary there is at a time.
 HWND openWindow = nullptr;
 // The keyboard focus outlives the window, from one opening to the next.
 int keptFocusItem = 0;
 
-GlossaryState *StateOf(HWND window) {
-    return window ? reinterpret_cast<GlossaryState *>(GetWindowLongA(window, GWL_USERDATA)) : nullptr;
-}
+GlossaryState *StateOf(HWND window) { return WindowState<GlossaryState>(window); }
 
 POINT PanelPlace(int k) { return POINT{k < 4 ? 71 : 462, 72 + 115 * (k % 4)}; }
 
@@ -195,48 +187,30 @@ void LoadGlossaryItems(GlossaryState &s) {
     InitBitmapRect(&s.items[kGlossaryPrevItem], 656, 535, 687, 554, "Glossary_Source\\prev.bmp");
 }
 
-// The record of a new window: the glossary, the page it opens at, the panels,
-// fonts and pictures.
-void CreateState(HWND window, GlossaryOpening &opening) {
-    auto *s = new GlossaryState;
-    SetWindowLongA(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(s));
-    LoadGlossary(&s->glossary);
-    if (opening.mode == 1 && opening.term) {
-        const GlossaryPage page = PageOfTerm(s->glossary, opening.term);
-        s->currentLetter = page.letter;
-        s->pageStart = page.start;
-        s->foundEntry = page.found;
-    }
-    s->focusItem = keptFocusItem;
-    s->windowIcon = std::move(opening.icon);
-    s->background.reset(LoadScreenPicture("Glossary_Source\\Glossary.jpg"));
+// The panels of a new window and their fonts.
+void CreatePanels(HWND window, GlossaryState &s) {
     for (int k = 0; k < kGlossaryPanels; ++k) {
         const POINT place = PanelPlace(k);
-        s->panels[k] = CreateWindowExA(WS_EX_TRANSPARENT, "static", "", WS_CHILD | WS_VISIBLE, place.x, place.y,
-                                       kPanelWidth, kPanelHeight, window, nullptr, AppInstance, nullptr);
+        s.panels[k] = CreateWindowExA(WS_EX_TRANSPARENT, "static", "", WS_CHILD | WS_VISIBLE, place.x, place.y,
+                                      kPanelWidth, kPanelHeight, window, nullptr, AppInstance, nullptr);
     }
-    {
-        WindowDc dc(s->panels[0]);
-        s->highlightFont.reset(
-            MakeDecipointFont(dc.get(), "Times New Roman Cyr", 120, kFontBold | kFontItalic | kFontUnderline));
-        s->termFont.reset(MakeDecipointFont(dc.get(), "Times New Roman Cyr", 120, kFontBold | kFontItalic));
-        s->definitionFont.reset(MakeDecipointFont(dc.get(), "Arial Cyr", 100, 0));
-    }
-    LoadGlossaryItems(*s);
+    WindowDc dc(s.panels[0]);
+    s.highlightFont.reset(
+        MakeDecipointFont(dc.get(), "Times New Roman Cyr", 120, kFontBold | kFontItalic | kFontUnderline));
+    s.termFont.reset(MakeDecipointFont(dc.get(), "Times New Roman Cyr", 120, kFontBold | kFontItalic));
+    s.definitionFont.reset(MakeDecipointFont(dc.get(), "Arial Cyr", 100, 0));
 }
 
 LRESULT CALLBACK GlossaryProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
-        const auto *create = reinterpret_cast<const CREATESTRUCTA *>(lParam);
-        GlossaryOpening none{nullptr, 0, OwnedIcon{}};
-        auto *opening = static_cast<GlossaryOpening *>(create->lpCreateParams);
-        CreateState(window, opening ? *opening : none);
+        GlossaryState *s = TakeWindowState<GlossaryState>(window, lParam);
+        CreatePanels(window, *s);
+        LoadGlossaryItems(*s);
         return 0;
     }
     GlossaryState *s = StateOf(window);
     if (message == WM_NCDESTROY) {
-        SetWindowLongA(window, GWL_USERDATA, 0);
-        delete s;
+        FreeWindowState<GlossaryState>(window);
         return DefWindowProcA(window, message, wParam, lParam);
     }
     if (!s) return DefWindowProcA(window, message, wParam, lParam);
@@ -269,17 +243,27 @@ LRESULT CALLBACK GlossaryProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 }  // namespace
 
 int OpenGlossary(HWND parent, const char *term, int mode) {
-    GlossaryOpening opening{term, mode,
-                            OwnedIcon{static_cast<HICON>(LoadImageA(nullptr, "Glossary_Source\\Glossary.ico",
-                                                                    IMAGE_ICON, 0, 0, LR_LOADFROMFILE))}};
+    auto state = std::make_unique<GlossaryState>();
+    GlossaryState &s = *state;
+    LoadGlossary(&s.glossary);
+    if (mode == 1 && term) {
+        const GlossaryPage page = PageOfTerm(s.glossary, term);
+        s.currentLetter = page.letter;
+        s.pageStart = page.start;
+        s.foundEntry = page.found;
+    }
+    s.focusItem = keptFocusItem;
+    s.background.reset(LoadScreenPicture("Glossary_Source\\Glossary.jpg"));
+    s.windowIcon.reset(
+        static_cast<HICON>(LoadImageA(nullptr, "Glossary_Source\\Glossary.ico", IMAGE_ICON, 0, 0, LR_LOADFROMFILE)));
     UnregisterClassA("Glossary", AppInstance);
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = GlossaryProc;
     wc.hInstance = AppInstance;
-    wc.hIcon = opening.icon.get();
-    wc.hIconSm = opening.icon.get();
+    wc.hIcon = s.windowIcon.get();
+    wc.hIconSm = s.windowIcon.get();
     wc.hCursor = ArrowCursor ? ArrowCursor : LoadCursorA(nullptr, IDC_ARROW);
     wc.lpszClassName = "Glossary";
     RegisterClassExA(&wc);
@@ -289,8 +273,8 @@ int OpenGlossary(HWND parent, const char *term, int mode) {
     const int y = (GetDeviceCaps(screen, VERTRES) - kScreenHeight) / 2;
     ReleaseDC(nullptr, screen);
     openWindow = CreateWindowExA(0, "Glossary", "CD-ROM Database", WS_POPUP | WS_CLIPCHILDREN, x, y, kScreenWidth,
-                                 kScreenHeight, parent, nullptr, AppInstance, &opening);
-    if (!openWindow) return 0;
+                                 kScreenHeight, parent, nullptr, AppInstance, &state);
+    if (!openWindow || !StateOf(openWindow)) return 0;
     ShowWindow(openWindow, SW_SHOW);
     UpdateWindow(openWindow);
     SetFocus(openWindow);
