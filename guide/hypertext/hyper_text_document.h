@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/gdi_holders.h"
+
 // A rectangle given as its top-left corner and size, in window pixels.
 struct TextArea {
     LONG x = 0;
@@ -66,8 +68,8 @@ struct HyperTextView {
     const char *pageName = "";  // not owned
     HWND window = nullptr;
     HWND owner = nullptr;
-    HFONT normalFont = nullptr;
-    HFONT linkFont = nullptr;
+    OwnedFont normalFont;
+    OwnedFont linkFont;
     LONG charWidths[256] = {};
     COLORREF textColour = 0;
     LONG pageFirst = 0;

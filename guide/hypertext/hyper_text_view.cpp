@@ -71,12 +71,12 @@ HyperTextView *InitHyperTextView(HyperTextView *view, HWND window) {
     view->firstShownParagraph = 0;
     view->window = window;
     view->owner = window;
-    view->normalFont = MakeTextFont(FALSE);
-    view->linkFont = MakeTextFont(TRUE);
+    view->normalFont.reset(MakeTextFont(FALSE));
+    view->linkFont.reset(MakeTextFont(TRUE));
     view->pageName = "";
 
     HDC dc = GetDC(window);
-    HGDIOBJ saved = SelectObject(dc, view->normalFont);
+    HGDIOBJ saved = SelectObject(dc, view->normalFont.get());
     INT widths[256] = {};
     if (GetCharWidth32A(dc, 0, 255, widths))
         for (int i = 0; i < 256; ++i) view->charWidths[i] = widths[i];
@@ -91,10 +91,8 @@ HyperTextView *InitHyperTextView(HyperTextView *view, HWND window) {
 
 void ReleaseHyperTextView(HyperTextView *view) {
     if (!view) return;
-    if (view->normalFont) DeleteObject(view->normalFont);
-    if (view->linkFont) DeleteObject(view->linkFont);
-    view->normalFont = nullptr;
-    view->linkFont = nullptr;
+    view->normalFont.reset();
+    view->linkFont.reset();
     ClearHyperText(view);
 }
 
@@ -148,8 +146,8 @@ bool WrapParagraph(HyperTextView *view, LONG index) {
 void PaintHyperText(HyperTextView *view) {
     if (!view || !view->window) return;
     HDC dc = GetDC(view->window);
-    HGDIOBJ savedFont = SelectObject(dc, view->normalFont);
-    HFONT font = view->normalFont;
+    HGDIOBJ savedFont = SelectObject(dc, view->normalFont.get());
+    HFONT font = view->normalFont.get();
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, view->textColour);
 
@@ -165,7 +163,7 @@ void PaintHyperText(HyperTextView *view) {
             LONG x = 0;
             for (LONG i = p->rowStarts[static_cast<size_t>(row)]; i < RowEnd(p, row); ++i) {
                 const TextCell &cell = p->cells[static_cast<size_t>(i)];
-                HFONT wanted = cell.tagNumber != 0 ? view->linkFont : view->normalFont;
+                HFONT wanted = cell.tagNumber != 0 ? view->linkFont.get() : view->normalFont.get();
                 if (wanted != font) {
                     run.Flush();
                     SelectObject(dc, wanted);

@@ -1,6 +1,6 @@
 // Small owners for what the guide's windows create and must release once:
-// GDI objects (bitmaps, fonts, brushes, pens, regions) and strings copied
-// out of content files. Each holder releases what it holds when it is
+// GDI objects (bitmaps, fonts, brushes, pens, regions), icons, the bitmaps
+// of a window's placed pictures and strings copied out of content files. Each holder releases what it holds when it is
 // destroyed or given something else, and can be moved but not copied, so a
 // window's state record releases everything by going out of scope.
 #pragma once

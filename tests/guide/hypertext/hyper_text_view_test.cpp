@@ -305,7 +305,7 @@ TEST_F(TextViewTest, RunsOfAHundredCharactersJoinUpAsOneText) {
     InvalidateRect(window, nullptr, TRUE);
     UpdateWindow(window);
     HDC dc = GetDC(window);
-    HGDIOBJ saved = SelectObject(dc, view.normalFont);
+    HGDIOBJ saved = SelectObject(dc, view.normalFont.get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, view.textColour);
     TextOutA(dc, 0, 100, line.data(), static_cast<int>(line.size()));
