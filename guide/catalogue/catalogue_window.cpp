@@ -9,7 +9,7 @@
 #include "shell/cp1251_literal.h"
 #include "shell/screen_window.h"
 #include "shell/shell_globals.h"
-#include "shell/window_state.h"
+#include "shell/side_window.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ struct KeptPlace {
     LONG focusItem = 0;
 } kept;
 
-CatalogueState *StateOf(HWND window) { return WindowState<CatalogueState>(window); }
+CatalogueState *StateOf(HWND window) { return SideWindowState<CatalogueState>(window); }
 
 bool Contains(const BitmapRect &item, int x, int y) {
     return x >= item.left && x < item.right && y >= item.top && y < item.bottom;
@@ -452,13 +452,13 @@ void CreateCardAreas(HWND window, CatalogueState &s) {
 
 LRESULT CALLBACK CatalogueProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
-        CatalogueState *s = TakeWindowState<CatalogueState>(window, lParam);
+        CatalogueState *s = TakeSideWindowState<CatalogueState>(window, lParam);
         CreateCardAreas(window, *s);
         return 0;
     }
     CatalogueState *s = StateOf(window);
     if (message == WM_NCDESTROY) {
-        FreeWindowState<CatalogueState>(window);
+        FreeSideWindowState<CatalogueState>(window);
         return DefWindowProcA(window, message, wParam, lParam);
     }
     if (!s) return DefWindowProcA(window, message, wParam, lParam);

@@ -6,7 +6,7 @@
 #include "catalogue/catalogue_window.h"
 #include "shell/cp1251_literal.h"
 #include "shell/shell_globals.h"
-#include "shell/window_state.h"
+#include "shell/side_window.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ ListScroll keptPlace[2];
 
 size_t VariantIndex(SelectionVariant variant) { return variant == SelectionVariant::Products ? 1 : 0; }
 
-SelectionState *StateOf(HWND window) { return WindowState<SelectionState>(window); }
+SelectionState *StateOf(HWND window) { return SideWindowState<SelectionState>(window); }
 
 CatalogueModel *ModelOf(const SelectionState &s) {
     CatalogueState *catalogue = CatalogueStateOf(s.catalogue);
@@ -257,14 +257,14 @@ void LoadSelectionItems(SelectionState &s) {
 
 LRESULT CALLBACK SelectionProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
-        SelectionState *s = TakeWindowState<SelectionState>(window, lParam);
+        SelectionState *s = TakeSideWindowState<SelectionState>(window, lParam);
         s->repeatStopped = true;
         SetTimer(window, kRepeatTimer, kRepeatPeriod, nullptr);
         return 0;
     }
     SelectionState *s = StateOf(window);
     if (message == WM_NCDESTROY) {
-        FreeWindowState<SelectionState>(window);
+        FreeSideWindowState<SelectionState>(window);
         return DefWindowProcA(window, message, wParam, lParam);
     }
     if (!s) return DefWindowProcA(window, message, wParam, lParam);

@@ -7,7 +7,7 @@
 
 #include "shell/screen_window.h"
 #include "shell/shell_globals.h"
-#include "shell/window_state.h"
+#include "shell/side_window.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ HWND openWindow = nullptr;
 // The keyboard focus outlives the window, from one opening to the next.
 int keptFocusItem = 0;
 
-GlossaryState *StateOf(HWND window) { return WindowState<GlossaryState>(window); }
+GlossaryState *StateOf(HWND window) { return SideWindowState<GlossaryState>(window); }
 
 POINT PanelPlace(int k) { return POINT{k < 4 ? 71 : 462, 72 + 115 * (k % 4)}; }
 
@@ -203,14 +203,14 @@ void CreatePanels(HWND window, GlossaryState &s) {
 
 LRESULT CALLBACK GlossaryProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
-        GlossaryState *s = TakeWindowState<GlossaryState>(window, lParam);
+        GlossaryState *s = TakeSideWindowState<GlossaryState>(window, lParam);
         CreatePanels(window, *s);
         LoadGlossaryItems(*s);
         return 0;
     }
     GlossaryState *s = StateOf(window);
     if (message == WM_NCDESTROY) {
-        FreeWindowState<GlossaryState>(window);
+        FreeSideWindowState<GlossaryState>(window);
         return DefWindowProcA(window, message, wParam, lParam);
     }
     if (!s) return DefWindowProcA(window, message, wParam, lParam);

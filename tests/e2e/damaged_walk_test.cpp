@@ -192,7 +192,7 @@ class WalkFixture : public ::testing::Test {
             s.glossary = Visible(GlossaryWindow());
             s.catalogue = Visible(CatalogueWindow());
             s.selection = Visible(SelectionWindow());
-            s.puzzle = Visible(PuzzleWindow);
+            s.puzzle = Visible(CurrentPuzzleWindow());
         });
         return s;
     }
