@@ -567,14 +567,11 @@ int OpenCatalogue(HWND parent, const char *firmName, int mode) {
         static_cast<HBITMAP>(LoadImageA(nullptr, "Database_Source\\Caret.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
     RegisterCatalogueClasses(s.blackBrush.get());
 
-    HDC screen = GetDC(nullptr);
-    const int x = (GetDeviceCaps(screen, HORZRES) - kScreenWidth) / 2;
-    const int y = (GetDeviceCaps(screen, VERTRES) - kScreenHeight) / 2;
-    ReleaseDC(nullptr, screen);
+    const POINT corner = CentredOnDisplay(kScreenWidth, kScreenHeight);
     // The window takes the record on WM_CREATE; should it never get that far,
     // the record goes here.
-    HWND window = CreateWindowExA(0, "CDBase", "CD-ROM Database", WS_POPUP | WS_CLIPCHILDREN, x, y, kScreenWidth,
-                                  kScreenHeight, parent, nullptr, AppInstance, &state);
+    HWND window = CreateWindowExA(0, "CDBase", "CD-ROM Database", WS_POPUP | WS_CLIPCHILDREN, corner.x, corner.y,
+                                  kScreenWidth, kScreenHeight, parent, nullptr, AppInstance, &state);
     CatalogueState *created = StateOf(window);
     if (!window || !created) return 0;
     openWindow = window;

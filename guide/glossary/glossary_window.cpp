@@ -268,12 +268,9 @@ int OpenGlossary(HWND parent, const char *term, int mode) {
     wc.lpszClassName = "Glossary";
     RegisterClassExA(&wc);
 
-    HDC screen = GetDC(nullptr);
-    const int x = (GetDeviceCaps(screen, HORZRES) - kScreenWidth) / 2;
-    const int y = (GetDeviceCaps(screen, VERTRES) - kScreenHeight) / 2;
-    ReleaseDC(nullptr, screen);
-    openWindow = CreateWindowExA(0, "Glossary", "CD-ROM Database", WS_POPUP | WS_CLIPCHILDREN, x, y, kScreenWidth,
-                                 kScreenHeight, parent, nullptr, AppInstance, &state);
+    const POINT corner = CentredOnDisplay(kScreenWidth, kScreenHeight);
+    openWindow = CreateWindowExA(0, "Glossary", "CD-ROM Database", WS_POPUP | WS_CLIPCHILDREN, corner.x, corner.y,
+                                 kScreenWidth, kScreenHeight, parent, nullptr, AppInstance, &state);
     if (!openWindow || !StateOf(openWindow)) return 0;
     ShowWindow(openWindow, SW_SHOW);
     UpdateWindow(openWindow);
