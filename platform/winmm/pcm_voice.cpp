@@ -101,6 +101,11 @@ void PcmVoice::Mix(float *out, size_t frames, double rate, MeterSink &meter) {
     (void)ended;
 }
 
+bool PcmVoice::Silent() {
+    std::lock_guard lock(mutex_);
+    return mode_ != mci::Mode::Playing;
+}
+
 void PcmVoice::Retarget(int64_t frame) {
     ++generation_;
     samples_.clear();
@@ -131,6 +136,7 @@ bool PcmVoice::Play(int64_t from, int64_t to, bool repeat) {
         if (mode_ == mci::Mode::Playing) WaitFull(lock);
     }
     changed_.notify_all();
+    WakeMixer();
     return true;
 }
 
