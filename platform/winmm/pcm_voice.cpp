@@ -98,7 +98,7 @@ void PcmVoice::Mix(float *out, size_t frames, double rate, MeterSink &meter) {
     }
     meter.Measure(name_, out, frames);
     changed_.notify_all();  // room to decode into, or the end
-    (void)ended;
+    if (ended) mci::ReportModeChange();
 }
 
 bool PcmVoice::Silent() {

@@ -326,7 +326,10 @@ class Hub : public MixVoice {
                 meter.Measure(s.name, s.out.data(), frames);
             }
         }
-        if (ended) changed_.notify_all();
+        if (ended) {
+            changed_.notify_all();
+            mci::ReportModeChange();
+        }
     }
 
     std::mutex mutex_;
