@@ -6,7 +6,12 @@ macro(rovengal_labels_reset)
   set(_rovengal_label_rules 0)
 endmacro()
 
+# A rule with an empty regex (a SUITES clause whose sources declare no suite)
+# labels nothing.
 function(rovengal_labels_rule label match except)
+  if(match STREQUAL "")
+    return()
+  endif()
   math(EXPR n "${_rovengal_label_rules} + 1")
   set(_rovengal_label_rules ${n} PARENT_SCOPE)
   set(_rovengal_label_${n} "${label}" PARENT_SCOPE)
@@ -14,9 +19,10 @@ function(rovengal_labels_rule label match except)
   set(_rovengal_label_except_${n} "${except}" PARENT_SCOPE)
 endfunction()
 
-# One rule for the suites declared in the sources matching the globs (ARGN),
-# or in those of them that contain the regex `containing`.
-function(rovengal_labels_suites label containing)
+# Sets `out` to a regex of the suites declared in the sources matching the
+# globs (ARGN), or in those of them that contain the regex `containing`; empty
+# when there are none.
+function(rovengal_labels_suites out containing)
   set(suites "")
   foreach(glob IN LISTS ARGN)
     file(GLOB sources "${glob}")
@@ -32,17 +38,13 @@ function(rovengal_labels_suites label containing)
       endforeach()
     endforeach()
   endforeach()
-  if(NOT suites)
-    return()
+  set(${out} "" PARENT_SCOPE)
+  if(suites)
+    list(REMOVE_DUPLICATES suites)
+    list(JOIN suites "|" alternatives)
+    # A parameterised suite is instantiated as "Prefix/Suite.Test".
+    set(${out} "^([A-Za-z0-9_]+/)?(${alternatives})\\." PARENT_SCOPE)
   endif()
-  list(REMOVE_DUPLICATES suites)
-  list(JOIN suites "|" alternatives)
-  math(EXPR n "${_rovengal_label_rules} + 1")
-  set(_rovengal_label_rules ${n} PARENT_SCOPE)
-  set(_rovengal_label_${n} "${label}" PARENT_SCOPE)
-  # A parameterised suite is instantiated as "Prefix/Suite.Test".
-  set(_rovengal_label_match_${n} "^([A-Za-z0-9_]+/)?(${alternatives})\\." PARENT_SCOPE)
-  set(_rovengal_label_except_${n} "" PARENT_SCOPE)
 endfunction()
 
 function(rovengal_labels_apply target)
