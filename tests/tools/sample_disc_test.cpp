@@ -1266,6 +1266,31 @@ TEST(SampleDisc, VoiceWaveReader) {
     }
 }
 
+// The generator writes its UTF-8 texts as code page 1251 and stops on text the
+// code page cannot hold, rather than leave question marks on the disc.
+TEST(SampleDiscText, StoresCodePageTextAndRefusesTheRest) {
+    const struct {
+        const char *utf8;
+        const char *bytes;  // nullptr: refused
+    } cases[] = {
+        {"Дом №1 «Ёлка» — 5 €", "\xC4\xEE\xEC \xB9\x31 \xAB\xA8\xEB\xEA\xE0\xBB \x97 5 \x88"},
+        {"", ""},
+        {"Grüße", nullptr},         // no ü in the code page
+        {"дом\xD0", nullptr},       // cut short
+        {"\xC0\xAF", nullptr},      // an overlong '/'
+        {"\xED\xA0\x80", nullptr},  // a surrogate
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.utf8);
+        if (c.bytes) {
+            EXPECT_EQ(disc::ToCp1251(c.utf8), c.bytes);
+            EXPECT_EQ(disc::FromCp1251(c.bytes), c.utf8);
+        } else {
+            EXPECT_THROW(disc::ToCp1251(c.utf8), std::runtime_error);
+        }
+    }
+}
+
 TEST(SampleDisc, SameBytesEveryRunAndSmall) {
     fs::path second = fs::temp_directory_path() / ("sample-disc-again-" + std::to_string(getpid()));
     fs::remove_all(second);
