@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "games/constructor.h"
+#include "games/constructor_model.h"
 
 namespace {
 

@@ -9,102 +9,111 @@
 #include "shell/media.h"
 #include "shell/shared_random.h"
 #include "shell/shell_globals.h"
-
-int pieceOfCell[kPuzzleCells] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-int emptyCell = 15;
-int selectedPicture = kPuzzleFirstThumbnail;
-bool puzzleArmed = false;
-int shuffleMovesLeft = -1;
-bool boardRepaintPending = true;
-
-int cellColumn[kPuzzleCells], cellRow[kPuzzleCells];
-int cellX[kPuzzleCells], cellY[kPuzzleCells];
-BitmapRect puzzleItems[kPuzzleItemCount];
-HWND PuzzleWindow = nullptr;
-
-const char *const kPuzzleRefusalSound = "Puzzle_Source\\Wop.wav";
-const char *const kPuzzleMoveSound = "Puzzle_Source\\Switch.wav";
-const char *const kPuzzleWinSound = "Puzzle_Source\\Hockey.wav";
+#include "shell/side_window.h"
 
 namespace {
 
 void PlaySync(const char *file) { PlaySoundA(file, nullptr, SND_FILENAME | SND_SYNC); }
 
-enum : int { kPuzzleTimer = 1, kPuzzleTimerPeriod = 100, kPictureCount = 5 };
-const RECT kBoardRect{kPuzzleBoardLeft, kPuzzleBoardTop, kPuzzleBoardLeft + 4 * kPuzzleCellWidth,
-                      kPuzzleBoardTop + 4 * kPuzzleCellHeight};
+enum : int { kPuzzleTimer = 1, kPuzzleTimerPeriod = 100 };
+const RECT kBoardRect{kPuzzleBoardLeft, kPuzzleBoardTop, kPuzzleBoardLeft + kPuzzleColumns *kPuzzleCellWidth,
+                      kPuzzleBoardTop + kPuzzleRows *kPuzzleCellHeight};
+const char kPuzzleClass[] = "Puzzle";
 
-// Owned by the window from CreatePuzzleWindow to ClosePuzzle.
-HBITMAP PuzzleBackground = nullptr;
-HBITMAP PuzzlePictures[kPictureCount]{};
-HICON PuzzleMarker = nullptr;
-HCURSOR PuzzleWaitCursor = nullptr;
-HPEN WhitePen = nullptr, BlackPen = nullptr, SolvedPen = nullptr;
-bool solvedFrameShown = false;  // the frame of a solved board is on the window
-int litItem = -1;               // the control the pointer lit, or -1
+PuzzleSoundFn SoundPlayer = &PlaySync;
 
-HBITMAP ChosenPicture() { return PuzzlePictures[selectedPicture - kPuzzleFirstThumbnail]; }
+// What outlives a puzzle window: the thumbnail chosen last, for the run, and
+// the window while one is open.
+int rememberedPicture = kPuzzleFirstThumbnail;
+HWND openWindow = nullptr;
 
-void SetIdentity() {
-    for (int c = 0; c < kPuzzleCells; ++c) pieceOfCell[c] = c;
-}
+PuzzleState *StateOf(HWND window) { return SideWindowState<PuzzleState>(window); }
 
-bool Contains(const BitmapRect &r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+RECT ItemRect(const BitmapRect &item) { return RECT{item.left, item.top, item.right, item.bottom}; }
 
-// Draws the piece of cell c, or black for the hole, through a memory DC
-// holding the chosen picture.
-void DrawCell(HDC dc, HDC picture, int c) {
-    if (c == emptyCell) {
-        RECT r{cellX[c], cellY[c], cellX[c] + kPuzzleCellWidth, cellY[c] + kPuzzleCellHeight};
+// The pen, or the stock one of that colour when it could not be made.
+HGDIOBJ PenOr(const OwnedPen &pen, int stock) { return pen ? static_cast<HGDIOBJ>(pen.get()) : GetStockObject(stock); }
+
+// Draws cell c: the piece it holds, from a memory DC holding the chosen
+// picture, or black for the hole.
+void DrawCell(HDC dc, HDC picture, const PuzzleBoard &board, int c, bool hole) {
+    const int x = PuzzleCellX(c), y = PuzzleCellY(c);
+    if (hole) {
+        RECT r{x, y, x + kPuzzleCellWidth, y + kPuzzleCellHeight};
         FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         return;
     }
-    const int p = pieceOfCell[c];
-    BitBlt(dc, cellX[c], cellY[c], kPuzzleCellWidth, kPuzzleCellHeight, picture, kPuzzleCellWidth * cellColumn[p],
-           kPuzzleCellHeight * cellRow[p], SRCCOPY);
+    const int p = board.pieceOfCell[c];
+    BitBlt(dc, x, y, kPuzzleCellWidth, kPuzzleCellHeight, picture, PuzzleCellX(p) - kPuzzleBoardLeft,
+           PuzzleCellY(p) - kPuzzleBoardTop, SRCCOPY);
+}
+
+// The frame of all 16 cells: top and left edges white, right and bottom black.
+void DrawCellBorders(HDC dc, const PuzzleState &state) {
+    SelectedObject keep(dc, PenOr(state.whitePen, WHITE_PEN));
+    for (int c = 0; c < kPuzzleCells; ++c) {
+        const int x = PuzzleCellX(c), y = PuzzleCellY(c);
+        SelectObject(dc, PenOr(state.whitePen, WHITE_PEN));
+        MoveToEx(dc, x, y, nullptr);
+        LineTo(dc, x + kPuzzleCellWidth - 1, y);
+        SelectObject(dc, PenOr(state.blackPen, BLACK_PEN));
+        LineTo(dc, x + kPuzzleCellWidth - 1, y + kPuzzleCellHeight - 1);
+        LineTo(dc, x, y + kPuzzleCellHeight - 1);
+        SelectObject(dc, PenOr(state.whitePen, WHITE_PEN));
+        LineTo(dc, x, y);
+    }
 }
 
 void StartPuzzleTimer(HWND window) { SetTimer(window, kPuzzleTimer, kPuzzleTimerPeriod, nullptr); }
 void StopPuzzleTimer(HWND window) { KillTimer(window, kPuzzleTimer); }
 
-void DrawSolvedFrame(HDC target) {
-    HGDIOBJ oldPen = SelectObject(target, SolvedPen ? SolvedPen : GetStockObject(BLACK_PEN));
-    HGDIOBJ oldBrush = SelectObject(target, GetStockObject(NULL_BRUSH));
+void DrawSolvedFrame(HDC target, const PuzzleState &state) {
+    SelectedObject pen(target, PenOr(state.solvedPen, BLACK_PEN));
+    SelectedObject brush(target, GetStockObject(NULL_BRUSH));
     Rectangle(target, kBoardRect.left, kBoardRect.top, kBoardRect.right, kBoardRect.bottom);
-    SelectObject(target, oldBrush);
-    SelectObject(target, oldPen);
+}
+
+// The whole picture without hole and borders, in a dark red frame, and the
+// win sound. `picture` has the chosen picture selected.
+void ShowPuzzleSolved(HWND window, PuzzleState &state, HDC picture) {
+    WindowDc target(window);
+    BitBlt(target.get(), kPuzzleBoardLeft, kPuzzleBoardTop, kPuzzleColumns * kPuzzleCellWidth,
+           kPuzzleRows * kPuzzleCellHeight, picture, 0, 0, SRCCOPY);
+    DrawSolvedFrame(target.get(), state);
+    state.solvedFrameShown = true;
+    SoundPlayer(kPuzzleWinSound);
 }
 
 // The next move takes the solved frame away, whole.
-void RemoveSolvedFrame(HWND window) {
-    if (!solvedFrameShown) return;
-    solvedFrameShown = false;
+void RemoveSolvedFrame(HWND window, PuzzleState &state) {
+    if (!state.solvedFrameShown) return;
+    state.solvedFrameShown = false;
     RECT around = kBoardRect;
     InflateRect(&around, 2, 2);
     InvalidateRect(window, &around, FALSE);
 }
 
-void PaintPuzzle(HWND window) {
-    if (boardRepaintPending) {
+void PaintPuzzle(HWND window, PuzzleState &state) {
+    if (state.boardRepaintPending) {
         InvalidateRect(window, &kBoardRect, FALSE);
-        boardRepaintPending = false;
+        state.boardRepaintPending = false;
     }
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
-    DrawBitmap(dc, 0, 0, 800, 600, PuzzleBackground);
-    const BitmapRect &thumb = puzzleItems[selectedPicture];
-    if (PuzzleMarker) DrawIcon(dc, thumb.left, thumb.top + 28, PuzzleMarker);
-    HDC picture = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(picture, ChosenPicture());
-    for (int c = 0; c < kPuzzleCells; ++c) DrawCell(dc, picture, c);
-    SelectObject(picture, old);
-    DeleteDC(picture);
-    DrawCellBorders(dc);
-    if (solvedFrameShown) DrawSolvedFrame(dc);
-    if (litItem >= 0) DrawBitmapRect(dc, puzzleItems[litItem]);  // it stays lit
+    DrawBitmap(dc, 0, 0, 800, 600, state.background.get());
+    const BitmapRect &thumb = state.items[state.selectedPicture];
+    if (state.marker) DrawIcon(dc, thumb.left, thumb.top + 28, state.marker.get());
+    {
+        MemoryDc picture(dc);
+        SelectedObject chosen(picture.get(), state.ChosenPicture());
+        for (int c = 0; c < kPuzzleCells; ++c) DrawCell(dc, picture.get(), state.board, c, c == state.board.emptyCell);
+    }
+    DrawCellBorders(dc, state);
+    if (state.solvedFrameShown) DrawSolvedFrame(dc, state);
+    if (state.litItem >= 0) DrawBitmapRect(dc, state.items[state.litItem]);  // it stays lit
     EndPaint(window, &ps);
     StartPuzzleTimer(window);
-    PuzzleMusic(true, selectedPicture);
+    PuzzleMusic(true, state.selectedPicture);
 }
 
 void OnPuzzleTimer() {
@@ -113,80 +122,138 @@ void OnPuzzleTimer() {
         mciSendStringA("play My_MIDI from 0", nullptr, 0, nullptr);
 }
 
-void OnThumbnail(HWND window, int item) {
-    HCURSOR previous = SetCursor(PuzzleWaitCursor);
-    PuzzleMusic(false, selectedPicture);
+void OnThumbnail(HWND window, PuzzleState &state, int item) {
+    HCURSOR previous = SetCursor(state.waitCursor);
+    PuzzleMusic(false, state.selectedPicture);
     StopPuzzleTimer(window);
-    puzzleArmed = false;
-    emptyCell = 15;
-    selectedPicture = item;
-    RemoveSolvedFrame(window);
-    SetIdentity();
+    state.board.Solve();
+    state.selectedPicture = rememberedPicture = item;
+    RemoveSolvedFrame(window, state);
     for (int i = kPuzzleItemShuffle; i < kPuzzleItemCount; ++i) {
-        RECT r{puzzleItems[i].left, puzzleItems[i].top, puzzleItems[i].right, puzzleItems[i].bottom};
+        const RECT r = ItemRect(state.items[i]);
         InvalidateRect(window, &r, FALSE);
     }
     InvalidateRect(window, &kBoardRect, FALSE);
     UpdateWindow(window);
     StartPuzzleTimer(window);
-    PuzzleMusic(true, selectedPicture);
+    PuzzleMusic(true, state.selectedPicture);
     SetCursor(previous);
 }
 
-void OnShuffle(HWND window) {
-    HCURSOR previous = SetCursor(PuzzleWaitCursor);
-    PuzzleMusic(false, selectedPicture);
+void OnShuffle(HWND window, PuzzleState &state) {
+    HCURSOR previous = SetCursor(state.waitCursor);
+    PuzzleMusic(false, state.selectedPicture);
     StopPuzzleTimer(window);
     SeedSharedRandom(static_cast<unsigned int>(std::time(nullptr)));
-    const int moves = NextSharedRandom() % 800;
+    const int moves = NextSharedRandom() % kPuzzleShuffleLimit;
     RunPuzzleShuffle(window, moves);
     StartPuzzleTimer(window);
-    PuzzleMusic(true, selectedPicture);
+    PuzzleMusic(true, state.selectedPicture);
     SetCursor(previous);
 }
 
-void OnPuzzlePress(HWND window, LPARAM lParam) {
+// A click on cell c: refused (sound only) unless c is next to the hole.
+// The move sound ends before the move is drawn.
+void OnCell(HWND window, PuzzleState &state, int c) {
+    const int hole = state.board.emptyCell;
+    const PuzzleMoveResult result = MovePuzzlePiece(state.board, c);
+    if (result == PuzzleMoveResult::kRefused) {
+        SoundPlayer(kPuzzleRefusalSound);
+        return;
+    }
+    if (state.shuffleMovesLeft == -1) SoundPlayer(kPuzzleMoveSound);
+    RemoveSolvedFrame(window, state);
+
+    WindowDc dc(window);
+    MemoryDc picture(dc.get());
+    SelectedObject chosen(picture.get(), state.ChosenPicture());
+    DrawCell(dc.get(), picture.get(), state.board, hole, false);
+    DrawCell(dc.get(), picture.get(), state.board, c, true);
+    DrawCellBorders(dc.get(), state);
+    if (result == PuzzleMoveResult::kWon) {
+        PuzzleMusic(false, state.selectedPicture);
+        StopPuzzleTimer(window);
+        ShowPuzzleSolved(window, state, picture.get());
+    }
+}
+
+void OnPuzzlePress(HWND window, PuzzleState &state, LPARAM lParam) {
     const int item = PuzzleItemAt(LOWORD(lParam), HIWORD(lParam));
     if (item < 0) return;
     if (item == kPuzzleItemExit) {
         SendMessageA(window, WM_CLOSE, 0, 0);
     } else if (item == kPuzzleItemShuffle) {
-        OnShuffle(window);
+        OnShuffle(window, state);
     } else if (item >= kPuzzleFirstThumbnail) {
-        OnThumbnail(window, item);
+        OnThumbnail(window, state, item);
     } else {
-        PuzzleMove(window, item);
+        OnCell(window, state, item);
     }
 }
 
-void OnPuzzlePointer(HWND window, LPARAM lParam) {
+// Exit and shuffle light while the pointer is over them and go dark when it
+// leaves; the thumbnails have no picture of their own.
+void OnPuzzlePointer(HWND window, PuzzleState &state, LPARAM lParam) {
     const int x = LOWORD(lParam), y = HIWORD(lParam);
-    litItem = -1;
+    state.litItem = -1;
     for (int i = kPuzzleItemExit; i < kPuzzleItemCount; ++i) {
-        const BitmapRect &item = puzzleItems[i];
-        if (Contains(item, x, y)) {
+        const BitmapRect &item = state.items[i];
+        if (PuzzleItemArea(i).Contains(x, y)) {
             if (item.bitmap) {
-                litItem = i;
-                HDC dc = GetDC(window);
-                DrawBitmapRect(dc, item);
-                ReleaseDC(window, dc);
+                state.litItem = i;
+                WindowDc dc(window);
+                DrawBitmapRect(dc.get(), item);
             }
         } else if (i <= kPuzzleItemShuffle) {
-            RECT r{item.left, item.top, item.right, item.bottom};
+            const RECT r = ItemRect(item);
             InvalidateRect(window, &r, FALSE);
         }
     }
 }
 
+void SetUpItem(BitmapRect &item, int index, const char *bmpPath) {
+    const PuzzleArea a = PuzzleItemArea(index);
+    InitBitmapRect(&item, a.left, a.top, a.right, a.bottom, bmpPath);
+}
+
+// Loads what the window shows and owns, in the order the window was always
+// built: background, marker, cursor, pens, items 0 to 17, the pictures and
+// their thumbnails.
+PuzzleState *NewPuzzleState() {
+    auto *state = new PuzzleState;
+    state->selectedPicture = rememberedPicture;
+    state->background.reset(LoadScreenPicture("Puzzle_Source\\bg.jpg"));
+    state->marker.reset(static_cast<HICON>(
+        LoadImageA(nullptr, "Puzzle_Source\\puzzle.ico", IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE)));
+    state->waitCursor = LoadCursorA(nullptr, IDC_WAIT);
+    state->whitePen.reset(CreatePen(PS_SOLID, 1, RGB(255, 255, 255)));
+    state->blackPen.reset(CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
+    state->solvedPen.reset(CreatePen(PS_SOLID, 3, RGB(170, 0, 20)));
+    for (int c = 0; c < kPuzzleCells; ++c) SetUpItem(state->items[c], c, nullptr);
+    SetUpItem(state->items[kPuzzleItemExit], kPuzzleItemExit, "Puzzle_Source\\exit.bmp");
+    state->exitPicture.reset(state->items[kPuzzleItemExit].bitmap);
+    SetUpItem(state->items[kPuzzleItemShuffle], kPuzzleItemShuffle, "Puzzle_Source\\rand.bmp");
+    state->shufflePicture.reset(state->items[kPuzzleItemShuffle].bitmap);
+    for (int m = 0; m < kPuzzlePictureCount; ++m) {
+        char file[64];
+        std::snprintf(file, sizeof file, "%s%d%s", "Puzzle_Source\\puzzle", m + 1, ".jpg");
+        state->pictures[m].reset(LoadScreenPicture(file));
+        SetUpItem(state->items[kPuzzleFirstThumbnail + m], kPuzzleFirstThumbnail + m, nullptr);
+    }
+    return state;
+}
+
 }  // namespace
 
-PuzzleSoundFn PuzzleSoundPlayer = &PlaySync;
-
-int PuzzleItemAt(int x, int y) {
-    for (int i = 0; i < kPuzzleItemCount; ++i)
-        if (Contains(puzzleItems[i], x, y)) return i;
-    return -1;
+PuzzleSoundFn SetPuzzleSoundPlayer(PuzzleSoundFn player) {
+    const PuzzleSoundFn previous = SoundPlayer;
+    SoundPlayer = player ? player : &PlaySync;
+    return previous;
 }
+
+HWND CurrentPuzzleWindow() { return openWindow; }
+
+const PuzzleState *PuzzleStateOf(HWND window) { return window && window == openWindow ? StateOf(window) : nullptr; }
 
 void PuzzleMusic(bool on, int item) {
     if (on) {
@@ -201,211 +268,71 @@ void PuzzleMusic(bool on, int item) {
     }
 }
 
-int PickShuffleNeighbour(int e) {
-    int slots[4] = {-1, -1, -1, -1};
-    int r = NextSharedRandom() % 4;
-    for (int c = 0; c < kPuzzleCells; ++c) {
-        const bool sameColumn = c / 4 == e / 4, sameRow = c % 4 == e % 4;
-        const int dRow = c % 4 - e % 4, dColumn = c / 4 - e / 4;
-        if ((sameColumn && (dRow == 1 || dRow == -1)) || (sameRow && (dColumn == 1 || dColumn == -1))) {
-            r = (r + 1) % 4;
-            slots[r] = c;
-        }
-    }
-    int s;
-    do {
-        s = NextSharedRandom() % 4;
-    } while (slots[s] == -1);
-    return slots[s];
-}
-
-void DrawCellBorders(HDC dc) {
-    HGDIOBJ old = SelectObject(dc, WhitePen ? WhitePen : GetStockObject(WHITE_PEN));
-    for (int c = 0; c < kPuzzleCells; ++c) {
-        const int x = cellX[c], y = cellY[c];
-        SelectObject(dc, WhitePen ? WhitePen : GetStockObject(WHITE_PEN));
-        MoveToEx(dc, x, y, nullptr);
-        LineTo(dc, x + 124, y);
-        SelectObject(dc, BlackPen ? BlackPen : GetStockObject(BLACK_PEN));
-        LineTo(dc, x + 124, y + 104);
-        LineTo(dc, x, y + 104);
-        SelectObject(dc, WhitePen ? WhitePen : GetStockObject(WHITE_PEN));
-        LineTo(dc, x, y);
-    }
-    SelectObject(dc, old);
-}
-
-void ShowPuzzleSolved(HWND window, HDC dc) {
-    HDC target = GetDC(window);
-    BitBlt(target, kPuzzleBoardLeft, kPuzzleBoardTop, 4 * kPuzzleCellWidth, 4 * kPuzzleCellHeight, dc, 0, 0, SRCCOPY);
-    DrawSolvedFrame(target);
-    solvedFrameShown = true;
-    ReleaseDC(window, target);
-    PuzzleSoundPlayer(kPuzzleWinSound);
-}
-
-void PuzzleMove(HWND window, int c) {
-    if (c == emptyCell) {
-        PuzzleSoundPlayer(kPuzzleRefusalSound);
-        return;
-    }
-    const int e = emptyCell;
-    int d = 0;
-    if (cellColumn[c] == cellColumn[e] && cellRow[c] + 1 == cellRow[e])
-        d = 1;
-    else if (cellColumn[c] == cellColumn[e] && cellRow[c] - 1 == cellRow[e])
-        d = -1;
-    else if (cellRow[c] == cellRow[e] && cellColumn[c] + 1 == cellColumn[e])
-        d = 4;
-    else if (cellRow[c] == cellRow[e] && cellColumn[c] - 1 == cellColumn[e])
-        d = -4;
-    if (d == 0) {
-        PuzzleSoundPlayer(kPuzzleRefusalSound);
-        return;
-    }
-    if (shuffleMovesLeft == -1) PuzzleSoundPlayer(kPuzzleMoveSound);
-    RemoveSolvedFrame(window);
-
-    const int other = c + d;
-    const int swapped = pieceOfCell[c];
-    pieceOfCell[c] = pieceOfCell[other];
-    pieceOfCell[other] = swapped;
-
-    HDC dc = GetDC(window);
-    HDC picture = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(picture, ChosenPicture());
-    emptyCell = c;  // the black cell is drawn from the hole's new place
-    DrawCell(dc, picture, other);
-    DrawCell(dc, picture, c);
-    DrawCellBorders(dc);
-
-    int k = 0;
-    while (k < kPuzzleCells && pieceOfCell[k] == k) ++k;
-    if (k < 8 && !puzzleArmed) puzzleArmed = true;
-    if (k == kPuzzleCells && puzzleArmed) {
-        puzzleArmed = false;
-        emptyCell = 15;
-        PuzzleMusic(false, selectedPicture);
-        StopPuzzleTimer(window);
-        ShowPuzzleSolved(window, picture);
-    }
-    SelectObject(picture, old);
-    DeleteDC(picture);
-    ReleaseDC(window, dc);
-}
-
 void RunPuzzleShuffle(HWND window, int moves) {
-    shuffleMovesLeft = moves;
-    while (shuffleMovesLeft != 0) {
-        --shuffleMovesLeft;
-        const int c = PickShuffleNeighbour(emptyCell);
-        SendMessageA(window, WM_LBUTTONDOWN, 0, MAKELPARAM(puzzleItems[c].left + 1, puzzleItems[c].top + 1));
+    PuzzleState *state = StateOf(window);
+    if (!state) return;
+    state->shuffleMovesLeft = moves;
+    while (state->shuffleMovesLeft != 0) {
+        --state->shuffleMovesLeft;
+        const PuzzleArea cell = PuzzleItemArea(PickShuffleNeighbour(state->board.emptyCell));
+        SendMessageA(window, WM_LBUTTONDOWN, 0, MAKELPARAM(cell.left + 1, cell.top + 1));
     }
-    shuffleMovesLeft = -1;
-    puzzleArmed = true;
-}
-
-void CreatePuzzleWindow(HWND parent) {
-    solvedFrameShown = false;
-    litItem = -1;
-    PuzzleBackground = LoadScreenPicture("Puzzle_Source\\bg.jpg");
-    PuzzleMarker = static_cast<HICON>(
-        LoadImageA(nullptr, "Puzzle_Source\\puzzle.ico", IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
-    PuzzleWaitCursor = LoadCursorA(nullptr, IDC_WAIT);
-    WhitePen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
-    BlackPen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
-    SolvedPen = CreatePen(PS_SOLID, 3, RGB(170, 0, 20));
-
-    UnregisterClassA("Puzzle", AppInstance);
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = &PuzzleWindowProc;
-    windowClass.hInstance = AppInstance;
-    windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
-    windowClass.hIconSm = windowClass.hIcon;
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = "Puzzle";
-    RegisterClassExA(&windowClass);
-
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - 800) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - 600) / 2;
-    PuzzleWindow = CreateWindowExA(0, "Puzzle", "CD Puzzle", WS_POPUP | WS_CLIPCHILDREN, x, y, 800, 600, parent,
-                                   nullptr, AppInstance, nullptr);
-
-    for (int c = 0; c < kPuzzleCells; ++c)
-        InitBitmapRect(&puzzleItems[c], cellX[c], cellY[c], cellX[c] + kPuzzleCellWidth, cellY[c] + kPuzzleCellHeight,
-                       nullptr);
-    InitBitmapRect(&puzzleItems[kPuzzleItemExit], 698, 579, 800, 600, "Puzzle_Source\\exit.bmp");
-    InitBitmapRect(&puzzleItems[kPuzzleItemShuffle], 569, 579, 669, 600, "Puzzle_Source\\rand.bmp");
-    for (int m = 0; m < kPictureCount; ++m) {
-        char file[64];
-        std::snprintf(file, sizeof file, "%s%d%s", "Puzzle_Source\\puzzle", m + 1, ".jpg");
-        PuzzlePictures[m] = LoadScreenPicture(file);
-        InitBitmapRect(&puzzleItems[kPuzzleFirstThumbnail + m], 26, 23 + 111 * m, 157, 132 + 111 * m, nullptr);
-    }
-    if (!PuzzleWindow) return;
-    ShowWindow(PuzzleWindow, SW_SHOW);
-    UpdateWindow(PuzzleWindow);
+    state->shuffleMovesLeft = -1;
+    state->board.armed = true;
 }
 
 int OpenPuzzle(HWND parent) {
-    for (int c = 0; c < kPuzzleCells; ++c) {
-        cellColumn[c] = c / 4;
-        cellRow[c] = c % 4;
-        cellX[c] = kPuzzleBoardLeft + kPuzzleCellWidth * cellColumn[c];
-        cellY[c] = kPuzzleBoardTop + kPuzzleCellHeight * cellRow[c];
-    }
-    SetIdentity();
-    // A game left unfinished would otherwise reopen as the whole picture with
-    // a stray hole and still armed, so that one move out and back wins.
-    emptyCell = 15;
-    puzzleArmed = false;
-    shuffleMovesLeft = -1;
-    boardRepaintPending = true;
-    CreatePuzzleWindow(parent);
+    RegisterSideWindowClass({kPuzzleClass, &PuzzleWindowProc, CS_DBLCLKS, LoadCursorA(nullptr, IDC_ARROW), nullptr,
+                             LoadIconA(nullptr, IDI_APPLICATION), true});
+    const POINT at = OnScreenArea(0, 0);
+    HWND window = CreateSideWindow(kPuzzleClass, "CD Puzzle", WS_POPUP | WS_CLIPCHILDREN,
+                                   RECT{at.x, at.y, at.x + 800, at.y + 600}, parent, nullptr);
+    if (!window) return 0;
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
     return 0;
 }
 
 int ClosePuzzle() {
-    HGDIOBJ objects[] = {PuzzleBackground, WhitePen, BlackPen, SolvedPen};
-    for (HGDIOBJ o : objects)
-        if (o) DeleteObject(o);
-    PuzzleBackground = nullptr;
-    WhitePen = BlackPen = SolvedPen = nullptr;
-    for (HBITMAP &p : PuzzlePictures) {
-        if (p) DeleteObject(p);
-        p = nullptr;
-    }
-    for (BitmapRect &item : puzzleItems) {
-        if (item.bitmap) DeleteObject(item.bitmap);
-        item.bitmap = nullptr;
-    }
-    if (PuzzleMarker) DestroyIcon(PuzzleMarker);
-    PuzzleMarker = nullptr;
-    PuzzleWindow = nullptr;
+    if (openWindow && IsWindow(openWindow)) DestroyWindow(openWindow);
     return 0;
 }
 
 LRESULT CALLBACK PuzzleWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    PuzzleState *state = StateOf(window);
+    switch (message) {
+        case WM_CREATE:
+            SetSideWindowState(window, NewPuzzleState());
+            openWindow = window;
+            return 0;
+        case WM_NCDESTROY:
+            SetSideWindowState(window, nullptr);
+            if (openWindow == window) openWindow = nullptr;
+            delete state;
+            return DefWindowProcA(window, message, wParam, lParam);
+        default:
+            break;
+    }
+    if (!state) return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
         case WM_PAINT:
-            PaintPuzzle(window);
+            PaintPuzzle(window, *state);
             return 0;
         case WM_TIMER:
             if (wParam == kPuzzleTimer) OnPuzzleTimer();
             return 0;
         case WM_LBUTTONDOWN:
-            OnPuzzlePress(window, lParam);
+            OnPuzzlePress(window, *state, lParam);
             return 0;
         case WM_MOUSEMOVE:
-            OnPuzzlePointer(window, lParam);
+            OnPuzzlePointer(window, *state, lParam);
             return 0;
         case WM_KILLFOCUS:
-            boardRepaintPending = true;
+            state->boardRepaintPending = true;
             return 0;
         case WM_DESTROY:
             PostQuitMessage(0);
-            PuzzleMusic(false, selectedPicture);
+            PuzzleMusic(false, state->selectedPicture);
             StopPuzzleTimer(window);
             return 0;
         default:

@@ -1,65 +1,62 @@
 // The sliding-tile picture puzzle: one of five pictures cut into a 4 x 4
 // board with one piece hidden as a black hole. A modal side window opened
-// from the fun menu, which runs the nested loop and calls ClosePuzzle.
+// from the fun menu, which runs it in the screen window's place and calls
+// ClosePuzzle. The rules are in puzzle_model.h.
 #pragma once
 #include <windows.h>
 
+#include "games/puzzle_model.h"
+#include "shell/gdi_holders.h"
 #include "shell/pictures.h"
 
-enum : int {
-    kPuzzleCells = 16,
-    kPuzzleItemExit = 16,
-    kPuzzleItemShuffle = 17,
-    kPuzzleFirstThumbnail = 18,
-    kPuzzleItemCount = 23,
-    kPuzzleBoardLeft = 232,
-    kPuzzleBoardTop = 117,
-    kPuzzleCellWidth = 125,
-    kPuzzleCellHeight = 105,
+// The sounds, played from their files to their end.
+inline constexpr const char *kPuzzleRefusalSound = "Puzzle_Source\\Wop.wav";
+inline constexpr const char *kPuzzleMoveSound = "Puzzle_Source\\Switch.wav";
+inline constexpr const char *kPuzzleWinSound = "Puzzle_Source\\Hockey.wav";
+
+// One puzzle window's record: made at WM_CREATE, kept in the window's user
+// data, freed at WM_NCDESTROY with everything it loaded.
+struct PuzzleState {
+    PuzzleBoard board;
+    int selectedPicture = kPuzzleFirstThumbnail;  // thumbnail item of the chosen picture
+    int shuffleMovesLeft = -1;                    // -1 when no shuffle runs
+    bool boardRepaintPending = true;              // the next paint repaints the whole board
+    bool solvedFrameShown = false;                // the frame of a won board is on the window
+    int litItem = -1;                             // the control the pointer lit, or -1
+
+    BitmapRect items[kPuzzleItemCount];  // exit and shuffle carry their pictures
+    OwnedBitmap exitPicture, shufflePicture;
+    OwnedBitmap background;
+    OwnedBitmap pictures[kPuzzlePictureCount];
+    OwnedIcon marker;  // marks the chosen thumbnail
+    HCURSOR waitCursor = nullptr;
+    OwnedPen whitePen, blackPen, solvedPen;
+
+    HBITMAP ChosenPicture() const { return pictures[selectedPicture - kPuzzleFirstThumbnail].get(); }
 };
 
-// Cells are numbered column by column: cell = 4 x column + row.
-extern int pieceOfCell[kPuzzleCells];  // the identity is the solved board
-extern int emptyCell;                  // the cell drawn black
-extern int selectedPicture;            // thumbnail item, 18 to 22
-extern bool puzzleArmed;               // a solved board is a win only while set
-extern int shuffleMovesLeft;           // -1 when no shuffle runs
-extern bool boardRepaintPending;       // the next paint repaints the whole board
+// Builds the window over parent, with the board solved and the hole at the
+// last cell; the picture chosen at the last opening is kept. Returns 0.
+int OpenPuzzle(HWND parent);
+// Ends the window if it is still open; its record goes with it. Returns 0.
+int ClosePuzzle();
+LRESULT CALLBACK PuzzleWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-extern int cellColumn[kPuzzleCells], cellRow[kPuzzleCells];
-extern int cellX[kPuzzleCells], cellY[kPuzzleCells];
-extern BitmapRect puzzleItems[kPuzzleItemCount];
-extern HWND PuzzleWindow;
+// The open puzzle's window, null when none is open (one at a time).
+HWND CurrentPuzzleWindow();
+// The record of a puzzle window; null for any other window.
+const PuzzleState *PuzzleStateOf(HWND window);
 
 // Plays one of the puzzle's short sounds to its end (refusal, move, win).
-// Replaceable so that tests can hear which sound a click made.
 using PuzzleSoundFn = void (*)(const char *file);
-extern PuzzleSoundFn PuzzleSoundPlayer;
-extern const char *const kPuzzleRefusalSound;
-extern const char *const kPuzzleMoveSound;
-extern const char *const kPuzzleWinSound;
-
-// Builds the cell tables, solves the board and creates the window; returns 0.
-// Every opening starts at the solved, disarmed board with the hole at cell
-// 15; the chosen picture is kept.
-int OpenPuzzle(HWND parent);
-// Frees what the window loaded; returns 0.
-int ClosePuzzle();
-void CreatePuzzleWindow(HWND parent);
-LRESULT CALLBACK PuzzleWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Replaces the player, so that tests hear which sound a click made; null
+// brings back the synchronous player. Returns the one it replaced.
+PuzzleSoundFn SetPuzzleSoundPlayer(PuzzleSoundFn player);
 
 // Opens and plays (on) or stops and closes (off) the tune of a thumbnail item.
 void PuzzleMusic(bool on, int item);
-// A random cell next to cell e, drawn from the shared generator.
-int PickShuffleNeighbour(int e);
-void DrawCellBorders(HDC dc);
-// dc has the chosen picture selected.
-void ShowPuzzleSolved(HWND window, HDC dc);
 
-// The item under a window point, in test order; -1 for none.
-int PuzzleItemAt(int x, int y);
-// A click on cell c: refused (sound only) unless c is next to the hole.
-void PuzzleMove(HWND window, int c);
-// Makes `moves` random moves from the hole without move sounds, drawing each,
-// then arms the game. The shuffle button seeds the generator and draws the count.
+// Makes `moves` random moves from the hole without move sounds, each sent to
+// the window as a press on the cell and drawn at once, then arms the game.
+// The shuffle button seeds the generator and draws the count.
 void RunPuzzleShuffle(HWND window, int moves);

@@ -3,15 +3,6 @@
 #pragma once
 #include <windows.h>
 
-#include <atomic>
-
-#include "info/presentation_window.h"
-
-extern std::atomic<BYTE> aboutDone;
-extern PresentationState AboutState;
-
 // Runs the window over parent (which takes no input meanwhile) until a click,
 // a released button or a typed character; parent has the focus afterwards.
 void ShowAboutWindow(HWND parent);
-LRESULT CALLBACK AboutWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-DWORD WINAPI AboutAnimation(LPVOID windowHandle);

@@ -2,124 +2,89 @@
 
 #include <Jpeg.h>
 
-#include <memory>
-
 #include "shell/cp1251_literal.h"
 #include "shell/pictures.h"
 #include "shell/shell_globals.h"
-
-BYTE exitDone = 0;
-BYTE exitResult = 0;
+#include "shell/side_window.h"
 
 namespace {
 
 enum : int { kExitWidth = 350, kExitHeight = 250 };
 const char kExitFolder[] = "Main_Window\\Exit\\";
+const char kExitClass[] = "ExitClass";
 
-// Valid while the window is open. The buttons draw into the background as
-// well as into the window, so it always holds what the window shows.
-HBITMAP ExitBackground = nullptr;
-std::unique_ptr<ExitNoButton> ExitNo;
-std::unique_ptr<ExitYesButton> ExitYes;
-
-void ForwardToButtons(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (ExitNo) ExitNo->HandleMessage(message, wParam, lParam);
-    if (ExitYes) ExitYes->HandleMessage(message, wParam, lParam);
-}
-
-void SetDisabled(HWND window, bool disabled) {
-    const LONG_PTR style = GetWindowLongA(window, GWL_STYLE);
-    SetWindowLongA(window, GWL_STYLE, disabled ? style | WS_DISABLED : style & ~LONG_PTR(WS_DISABLED));
+void ForwardToButtons(const ExitState &exit, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (exit.no) exit.no->HandleMessage(message, wParam, lParam);
+    if (exit.yes) exit.yes->HandleMessage(message, wParam, lParam);
 }
 
 }  // namespace
 
-void ExitNoButton::ButtonAction() {
-    exitResult = 0;
-    exitDone = 1;
-}
-
-void ExitYesButton::ButtonAction() {
-    exitResult = 1;
-    exitDone = 1;
+void ExitAnswerButton::ButtonAction() {
+    exit_.result = answer_;
+    exit_.done = 1;
 }
 
 BYTE ShowExitWindow(HWND parent) {
-    exitDone = 0;
-    exitResult = 0;
-
-    // A repeated registration at a later opening fails and is ignored.
-    WNDCLASSA windowClass{};
-    windowClass.style = CS_BYTEALIGNCLIENT;
-    windowClass.lpfnWndProc = &ExitWindowProc;
-    windowClass.hInstance = AppInstance;
-    windowClass.hCursor = ArrowCursor;
-    windowClass.lpszClassName = "ExitClass";
-    RegisterClassA(&windowClass);
-
-    HWND window = CreateWindowExA(0, "ExitClass", "Ровенгал - выход"_cp1251, WS_POPUP, 0, 0, 390, 184, parent, nullptr,
-                                  AppInstance, nullptr);
+    ExitState exit;
+    RegisterSideWindowClass({kExitClass, &ExitWindowProc, CS_BYTEALIGNCLIENT, ArrowCursor});
+    HWND window =
+        CreateSideWindow(kExitClass, "Ровенгал - выход"_cp1251, WS_POPUP, RECT{0, 0, 390, 184}, parent, &exit);
     // Without a window there is nothing to answer: the loop would never end.
-    if (!window) return 0;
+    if (!window) return kExitNo;
 
-    ExitBackground = Load_JPEG_Picture("Main_Window\\Exit\\Background.jpg", nullptr, nullptr);
-    ExitNo = std::make_unique<ExitNoButton>();
-    ExitYes = std::make_unique<ExitYesButton>();
-    ExitNo->Setup(window, ExitBackground, kExitFolder, "No", 214, 135, 69, 38);
-    ExitNo->state = kButtonNormal;
-    ExitYes->Setup(window, ExitBackground, kExitFolder, "Yes", 147, 135, 65, 38);
-    ExitYes->state = kButtonNormal;
+    exit.background.reset(Load_JPEG_Picture("Main_Window\\Exit\\Background.jpg", nullptr, nullptr));
+    exit.no = std::make_unique<ExitNoButton>(exit);
+    exit.yes = std::make_unique<ExitYesButton>(exit);
+    exit.no->Setup(window, exit.background.get(), kExitFolder, "No", 214, 135, 69, 38);
+    exit.no->state = kButtonNormal;
+    exit.yes->Setup(window, exit.background.get(), kExitFolder, "Yes", 147, 135, 65, 38);
+    exit.yes->state = kButtonNormal;
 
-    SetDisabled(parent, true);
-    HDC display = GetDC(nullptr);
-    const int x = (GetDeviceCaps(display, HORZRES) - kExitWidth) / 2;
-    const int y = (GetDeviceCaps(display, VERTRES) - kExitHeight) / 2;
-    ReleaseDC(nullptr, display);
-    MoveWindow(window, x, y, kExitWidth, kExitHeight, TRUE);
+    SetWindowDisabled(parent, true);
+    const POINT at = CentredOnDisplay(kExitWidth, kExitHeight);
+    MoveWindow(window, at.x, at.y, kExitWidth, kExitHeight, TRUE);
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
 
-    MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-        if (exitDone) break;
-    }
+    RunModalLoop([&] { return exit.done != 0; });
 
-    SetDisabled(parent, false);
+    SetWindowDisabled(parent, false);
     SetFocus(parent);
     DestroyWindow(window);
-    if (ExitBackground) DeleteObject(ExitBackground);
-    ExitBackground = nullptr;
+    exit.background.reset();
     // The window took the focus back while it still existed.
     SetFocus(parent);
 
-    const BYTE answer = exitResult;
-    ExitYes.reset();
-    ExitNo.reset();
+    const BYTE answer = exit.result;
+    exit.yes.reset();
+    exit.no.reset();
     return answer;
 }
 
 LRESULT CALLBACK ExitWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    ExitState *exit = BorrowedSideWindowState<ExitState>(window, message, lParam);
+    if (!exit) return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
         case WM_DESTROY:
-            exitDone = 1;
+            exit->done = 1;
             return 0;
         case WM_KILLFOCUS:
             // Keys do nothing here, but they must not reach the screen behind.
             SetFocus(window);
             return 0;
         case WM_PAINT: {
-            HDC dc = GetDC(window);
-            DrawBitmap(dc, 0, 0, kExitWidth, kExitHeight, ExitBackground);
-            ReleaseDC(window, dc);
-            ForwardToButtons(message, wParam, lParam);
+            {
+                WindowDc dc(window);
+                DrawBitmap(dc.get(), 0, 0, kExitWidth, kExitHeight, exit->background.get());
+            }
+            ForwardToButtons(*exit, message, wParam, lParam);
             return DefWindowProcA(window, message, wParam, lParam);
         }
         case WM_MOUSEMOVE:
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:
-            ForwardToButtons(message, wParam, lParam);
+            ForwardToButtons(*exit, message, wParam, lParam);
             return DefWindowProcA(window, message, wParam, lParam);
         default:
             return DefWindowProcA(window, message, wParam, lParam);

@@ -7,15 +7,11 @@
 #include "shell/cp1251_literal.h"
 #include "shell/dib_image.h"
 #include "shell/media.h"
+#include "shell/pictures.h"
 #include "shell/shell_globals.h"
+#include "shell/side_window.h"
 
 namespace {
-
-constexpr LONG kDayMs = 24L * 3600000L;
-
-LONG MillisecondsOfDay(const SYSTEMTIME &t) {
-    return t.wHour * 3600000L + t.wMinute * 60000L + t.wSecond * 1000L + t.wMilliseconds;
-}
 
 // Decodes a picture for display and keeps its top-left width x height pixels
 // in a display-compatible bitmap; null when the file cannot be decoded.
@@ -24,120 +20,110 @@ HBITMAP LoadPresentationPicture(const char *path, int width, int height) {
     if (!DecodeForDisplay(&picture, path)) return nullptr;
     if (width <= 0) width = picture.width;
     if (height <= 0) height = picture.height;
-    HDC screen = GetDC(nullptr);
-    HBITMAP copy = CreateCompatibleBitmap(screen, width, height);
-    ReleaseDC(nullptr, screen);
+    HBITMAP copy;
+    {
+        WindowDc screen(nullptr);
+        copy = CreateCompatibleBitmap(screen.get(), width, height);
+    }
     if (!copy) return nullptr;
-    HDC to = CreateCompatibleDC(nullptr);
-    HDC from = CreateCompatibleDC(nullptr);
-    HGDIOBJ oldTo = SelectObject(to, copy);
-    HGDIOBJ oldFrom = SelectObject(from, picture.Bitmap());
-    BitBlt(to, 0, 0, width, height, from, 0, 0, SRCCOPY);
-    SelectObject(from, oldFrom);
-    SelectObject(to, oldTo);
-    DeleteDC(from);
-    DeleteDC(to);
+    MemoryDc to(nullptr), from(nullptr);
+    SelectedObject into(to.get(), copy), out(from.get(), picture.Bitmap());
+    BitBlt(to.get(), 0, 0, width, height, from.get(), 0, 0, SRCCOPY);
     return copy;
 }
 
-void SetDisabled(HWND window, bool disabled) {
-    const LONG_PTR style = GetWindowLongA(window, GWL_STYLE);
-    SetWindowLongA(window, GWL_STYLE, disabled ? style | WS_DISABLED : style & ~LONG_PTR(WS_DISABLED));
+void LoadPictures(PresentationState &state) {
+    const PresentationLook &look = *state.look;
+    char path[300];
+    std::snprintf(path, sizeof path, "%s%s", look.folder, look.mainPicture);
+    state.mainPicture.reset(LoadPresentationPicture(path, look.mainWidth, look.mainHeight));
+    for (int n = 1; n <= look.pageCount && n <= kMaxPresentationPages; ++n) {
+        std::snprintf(path, sizeof path, look.pageFormat, look.folder, static_cast<long>(n));
+        state.pages[n].reset(LoadPresentationPicture(path, 0, 0));
+    }
+}
+
+void StartMovie(HWND window) {
+    char command[256];
+    if (FormatMciOpen(command, sizeof command, "Main_Window\\Torvi\\Torvi.Avi", "alias Torvi style child parent %ld",
+                      static_cast<long>(reinterpret_cast<LONG_PTR>(window))))
+        mciSendStringA(command, nullptr, 0, nullptr);
+    mciSendStringA("put Torvi window at 451 22 320 240", nullptr, 0, nullptr);
+    mciSendStringA("play Torvi repeat", nullptr, 0, nullptr);
+}
+
+void StopMovie() {
+    mciSendStringA("stop Torvi", nullptr, 0, nullptr);
+    mciSendStringA("close Torvi", nullptr, 0, nullptr);
+}
+
+DWORD WINAPI PresentationAnimation(LPVOID state) {
+    AnimatePages(*static_cast<PresentationState *>(state));
+    return 0;
+}
+
+// Draws through a device context of its own and lets the default handling
+// validate the area afterwards.
+void PaintPresentation(HWND window, const PresentationState &state) {
+    const PresentationLook &look = *state.look;
+    WindowDc dc(window);
+    DrawBitmap(dc.get(), look.mainAt.x, look.mainAt.y, look.mainWidth, look.mainHeight, state.mainPicture.get());
+    for (int i = 0; i < look.frameCount; ++i)
+        FillRect(dc.get(), &look.frame[i], static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    DrawShownPage(dc.get(), state);
 }
 
 }  // namespace
 
-LONG ElapsedMilliseconds(const SYSTEMTIME &later, const SYSTEMTIME &earlier) {
-    LONG elapsed = MillisecondsOfDay(later) - MillisecondsOfDay(earlier);
-    if (elapsed < 0) elapsed += kDayMs;
-    return elapsed;
-}
-
 void DrawShownPage(HDC dc, const PresentationState &state) {
     const int page = state.shownPage.load();
-    if (page < 1 || page > state.pageCount || !state.pages[page]) return;
-    const RECT &r = state.pageRect;
-    HDC memory = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(memory, state.pages[page]);
-    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteDC(memory);
+    if (page < 1 || page > state.look->pageCount || page > kMaxPresentationPages || !state.pages[page]) return;
+    const RECT &r = state.look->pageRect;
+    MemoryDc memory(dc);
+    SelectedObject shown(memory.get(), state.pages[page].get());
+    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memory.get(), 0, 0, SRCCOPY);
 }
 
-void AnimatePages(const HWND &window, PresentationState &state) {
-    SYSTEMTIME reference;
-    GetSystemTime(&reference);
-    int next = 2;
+void AnimatePages(PresentationState &state) {
+    SYSTEMTIME now;
+    GetSystemTime(&now);
+    PageTurner turner(state.look->pageCount, now);
     while (!state.stopAnimation.load()) {
-        SYSTEMTIME now;
         GetSystemTime(&now);
-        if (ElapsedMilliseconds(now, reference) < kPageInterval) {
+        const int page = turner.Turn(now);
+        if (page == 0) {
             Sleep(100);
             continue;
         }
-        reference = now;
-        if (next <= state.pageCount && state.pages[next]) {
-            state.shownPage = next;
-            HDC dc = GetDC(window);
-            DrawShownPage(dc, state);
-            ReleaseDC(window, dc);
+        if (page <= kMaxPresentationPages && state.pages[page]) {
+            state.shownPage = page;
+            WindowDc dc(state.window);
+            DrawShownPage(dc.get(), state);
         }
-        next = next >= state.pageCount ? 1 : next + 1;
     }
 }
 
-void RunPresentationWindow(const PresentationLook &look, PresentationState &state, HWND parent) {
-    *state.done = 0;
-    state.stopAnimation = false;
-    state.pageCount = look.pageCount;
-    state.pageRect = look.pageRect;
-    state.shownPage = 0;
+void RunPresentationWindow(const PresentationLook &look, HWND parent) {
+    PresentationState state;
+    state.look = &look;
 
-    WNDCLASSA windowClass{};
-    windowClass.style = CS_BYTEALIGNCLIENT;
-    windowClass.lpfnWndProc = look.procedure;
-    windowClass.hInstance = AppInstance;
-    windowClass.hCursor = ArrowCursor;
-    windowClass.lpszClassName = look.className;
-    RegisterClassA(&windowClass);
-
-    HWND window = CreateWindowExA(0, look.className, "Об Ровенгал"_cp1251, WS_POPUP, 0, 0, 800, 600, parent, nullptr,
-                                  AppInstance, nullptr);
+    RegisterSideWindowClass({look.className, &PresentationWindowProc, CS_BYTEALIGNCLIENT, ArrowCursor});
+    HWND window =
+        CreateSideWindow(look.className, "Об Ровенгал"_cp1251, WS_POPUP, RECT{0, 0, 800, 600}, parent, &state);
     // Without a window nothing could ever close the loop below.
     if (!window) return;
     state.window = window;
+    LoadPictures(state);
 
-    char path[300];
-    std::snprintf(path, sizeof path, "%s%s", look.folder, look.mainPicture);
-    state.mainPicture = LoadPresentationPicture(path, look.mainWidth, look.mainHeight);
-    for (int n = 1; n <= look.pageCount; ++n) {
-        std::snprintf(path, sizeof path, look.pageFormat, look.folder, static_cast<long>(n));
-        state.pages[n] = LoadPresentationPicture(path, 0, 0);
-    }
-
-    SetDisabled(parent, true);
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - 800) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - 600) / 2;
-    MoveWindow(window, x, y, 800, 600, TRUE);
+    SetWindowDisabled(parent, true);
+    const POINT at = OnScreenArea(0, 0);
+    MoveWindow(window, at.x, at.y, 800, 600, TRUE);
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
+    if (look.companyMovie) StartMovie(window);
 
-    if (look.companyMovie) {
-        char command[256];
-        if (FormatMciOpen(command, sizeof command, "Main_Window\\Torvi\\Torvi.Avi",
-                          "alias Torvi style child parent %ld", static_cast<long>(reinterpret_cast<LONG_PTR>(window))))
-            mciSendStringA(command, nullptr, 0, nullptr);
-        mciSendStringA("put Torvi window at 451 22 320 240", nullptr, 0, nullptr);
-        mciSendStringA("play Torvi repeat", nullptr, 0, nullptr);
-    }
-
-    HANDLE thread = CreateThread(nullptr, 0, look.animation, &state.window, 0, nullptr);
-
-    MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-        if (*state.done) break;
-    }
+    HANDLE thread = CreateThread(nullptr, 0, &PresentationAnimation, &state, 0, nullptr);
+    RunModalLoop([&] { return state.done != 0; });
 
     // The thread tests the request at every 100 ms check and holds no
     // device context between them.
@@ -146,20 +132,35 @@ void RunPresentationWindow(const PresentationLook &look, PresentationState &stat
         WaitForSingleObject(thread, INFINITE);
         CloseHandle(thread);
     }
-    if (look.companyMovie) {
-        mciSendStringA("stop Torvi", nullptr, 0, nullptr);
-        mciSendStringA("close Torvi", nullptr, 0, nullptr);
-    }
+    if (look.companyMovie) StopMovie();
 
-    *state.done = 1;  // from here on the window lets the focus go
-    SetDisabled(parent, false);
+    state.done = 1;  // from here on the window lets the focus go
+    SetWindowDisabled(parent, false);
     SetFocus(parent);
     DestroyWindow(window);
-    state.window = nullptr;
-    if (state.mainPicture) DeleteObject(state.mainPicture);
-    state.mainPicture = nullptr;
-    for (HBITMAP &page : state.pages) {
-        if (page) DeleteObject(page);
-        page = nullptr;
+}
+
+LRESULT CALLBACK PresentationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    PresentationState *state = BorrowedSideWindowState<PresentationState>(window, message, lParam);
+    if (!state) return DefWindowProcA(window, message, wParam, lParam);
+    switch (message) {
+        case WM_KILLFOCUS:
+            if (!state->done) SetFocus(window);
+            return 0;
+        case WM_LBUTTONUP:
+            if (!state->look->closesOnButtonUp) break;
+            state->done = 1;
+            return 0;
+        case WM_DESTROY:
+        case WM_CHAR:
+        case WM_LBUTTONDOWN:
+            state->done = 1;
+            return 0;
+        case WM_PAINT:
+            PaintPresentation(window, *state);
+            break;
+        default:
+            break;
     }
+    return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -5,10 +5,13 @@
 #include "shell/media.h"
 #include "shell/screen_window.h"
 #include "shell/shell_globals.h"
+#include "shell/side_window.h"
 
 namespace {
 
 const char kFunFolder[] = "Main_Window\\Fun\\";
+const char kFunClass[] = "Fun_Menu";
+enum : int { kMenuWidth = 200, kMenuHeight = 50, kLineHeight = 25 };
 
 HBITMAP LoadMenuPicture(const char *name) {
     char path[64];
@@ -17,38 +20,29 @@ HBITMAP LoadMenuPicture(const char *name) {
     return static_cast<HBITMAP>(LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
 }
 
-void SetDisabled(HWND window, bool disabled) {
-    const LONG_PTR style = GetWindowLongA(window, GWL_STYLE);
-    SetWindowLongA(window, GWL_STYLE, disabled ? style | WS_DISABLED : style & ~LONG_PTR(WS_DISABLED));
-}
+FunMenu *MenuOf(HWND window) { return SideWindowState<FunMenu>(window); }
 
-FunMenu *MenuOf(HWND window) { return reinterpret_cast<FunMenu *>(GetWindowLongA(window, GWL_USERDATA)); }
+FunMenu *NewFunMenu(HWND window, HWND owner) {
+    auto *menu = new FunMenu;
+    menu->menuWindow = window;
+    menu->ownerWindow = owner;
+    menu->menuPicture.reset(LoadMenuPicture("Relax_Menu.Bmp"));
+    menu->puzzlePicture.reset(LoadMenuPicture("Puzzle.Bmp"));
+    menu->constructorPicture.reset(LoadMenuPicture("Constructor.Bmp"));
+    return menu;
+}
 
 void PaintMenu(HWND window, const FunMenu &menu) {
-    HDC dc = GetDC(window);
-    HDC memory = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(memory, menu.hoverItem == 0 ? menu.puzzlePicture : menu.menuPicture);
-    BitBlt(dc, 0, 0, 200, 25, memory, 0, 0, SRCCOPY);
-    if (menu.hoverItem == 1) {
-        SelectObject(memory, menu.constructorPicture);
-        BitBlt(dc, 0, 25, 200, 25, memory, 0, 0, SRCCOPY);
-    } else {
-        SelectObject(memory, menu.menuPicture);
-        BitBlt(dc, 0, 25, 200, 25, memory, 0, 25, SRCCOPY);
+    {
+        WindowDc dc(window);
+        MemoryDc memory(dc.get());
+        const bool upperLit = menu.hoverItem == kFunMenuPuzzle, lowerLit = menu.hoverItem == kFunMenuConstructor;
+        SelectedObject keep(memory.get(), upperLit ? menu.puzzlePicture.get() : menu.menuPicture.get());
+        BitBlt(dc.get(), 0, 0, kMenuWidth, kLineHeight, memory.get(), 0, 0, SRCCOPY);
+        SelectObject(memory.get(), lowerLit ? menu.constructorPicture.get() : menu.menuPicture.get());
+        BitBlt(dc.get(), 0, kLineHeight, kMenuWidth, kLineHeight, memory.get(), 0, lowerLit ? 0 : kLineHeight, SRCCOPY);
     }
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    ReleaseDC(window, dc);
     ValidateRect(window, nullptr);
-}
-
-// Runs a nested loop until the game's WM_QUIT.
-void RunUntilQuit() {
-    MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
 }
 
 void RunPuzzle(HWND owner) {
@@ -56,14 +50,7 @@ void RunPuzzle(HWND owner) {
     StopMainMusic();
     OpenPuzzle(owner);
     // Without its window no quit would ever end the loop.
-    if (PuzzleWindow) {
-        ShowWindow(owner, SW_HIDE);
-        RunUntilQuit();
-        // A quit from elsewhere (the program ending) left the puzzle open: its
-        // destruction posts the quit again for the loops outside.
-        if (IsWindow(PuzzleWindow)) DestroyWindow(PuzzleWindow);
-        ShowWindow(owner, SW_SHOW);
-    }
+    if (HWND puzzle = CurrentPuzzleWindow()) RunWithScreenHidden(owner, puzzle);
     ClosePuzzle();
     StartMainMusic();
 }
@@ -78,9 +65,9 @@ void RunConstructor(HWND owner) {
         section = reinterpret_cast<ScreenWindow *>(GetWindowLongA(owner, GWL_USERDATA));
     StopBackMovie();
     OpenConstructor(owner, &MainScreenProc);
-    RunUntilQuit();
-    // The same for the constructor: closing it frees its pictures and posts
-    // the quit again.
+    RunModalLoop();
+    // A quit from elsewhere left the constructor open: closing it frees its
+    // pictures and posts the quit again.
     if (GetWindowLongA(owner, GWL_WNDPROC) == reinterpret_cast<LONG_PTR>(&ConstructorWindowProc))
         SendMessageA(owner, WM_CLOSE, 0, 0);
     if (section && GetWindowLongA(owner, GWL_WNDPROC) != reinterpret_cast<LONG_PTR>(&SectionScreenProc)) {
@@ -89,16 +76,15 @@ void RunConstructor(HWND owner) {
     }
 }
 
-void OnMenuPress(HWND window, LPARAM lParam) {
-    FunMenu *menu = MenuOf(window);
+void OnMenuPress(HWND window, const FunMenu *menu, LPARAM lParam) {
     const LONG item = FunMenuItemAt(lParam);
     ReleaseCapture();
     HWND owner = menu ? menu->ownerWindow : GetParent(window);
-    DestroyWindow(window);  // deletes the menu and enables the owner again
+    DestroyWindow(window);  // ends the menu and enables the owner again
     UpdateWindow(owner);
-    if (item == 0)
+    if (item == kFunMenuPuzzle)
         RunPuzzle(owner);
-    else if (item == 1)
+    else if (item == kFunMenuConstructor)
         RunConstructor(owner);
 }
 
@@ -106,47 +92,21 @@ void OnMenuPress(HWND window, LPARAM lParam) {
 
 LONG FunMenuItemAt(LPARAM lParam) {
     const unsigned x = LOWORD(lParam), y = HIWORD(lParam);
-    if (x <= 200 && y <= 50) return y >= 25 ? 1 : 0;
-    return -1;
+    if (x <= kMenuWidth && y <= kMenuHeight) return y >= kLineHeight ? kFunMenuConstructor : kFunMenuPuzzle;
+    return kFunMenuNone;
 }
 
 void OpenFunMenu(HWND screenWindow) {
-    auto *menu = new FunMenu;
-    menu->ownerWindow = screenWindow;
-    menu->menuPicture = LoadMenuPicture("Relax_Menu.Bmp");
-    menu->puzzlePicture = LoadMenuPicture("Puzzle.Bmp");
-    menu->constructorPicture = LoadMenuPicture("Constructor.Bmp");
-
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = &FunMenuProc;
-    windowClass.hInstance = AppInstance;
-    windowClass.hCursor = ArrowCursor;
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-    windowClass.lpszClassName = "Fun_Menu";
-    RegisterClassA(&windowClass);
-
-    HDC screen = GetDC(nullptr);
-    const int x = (GetDeviceCaps(screen, HORZRES) - 800) / 2, y = (GetDeviceCaps(screen, VERTRES) - 600) / 2;
-    ReleaseDC(nullptr, screen);
-    menu->menuWindow = CreateWindowExA(0, "Fun_Menu", "", WS_POPUP, x + 392, y + 528, 200, 50, screenWindow, nullptr,
-                                       AppInstance, nullptr);
-    if (!menu->menuWindow) {
-        // No window would ever delete the record or take the click.
-        for (HBITMAP b : {menu->menuPicture, menu->puzzlePicture, menu->constructorPicture})
-            if (b) DeleteObject(b);
-        delete menu;
-        return;
-    }
-    SetDisabled(screenWindow, true);
-    SetWindowLongA(menu->menuWindow, GWL_USERDATA, reinterpret_cast<LONG_PTR>(menu));
-    ShowWindow(menu->menuWindow, SW_SHOW);
-    UpdateWindow(menu->menuWindow);
-    SetCapture(menu->menuWindow);
+    RegisterSideWindowClass({kFunClass, &FunMenuProc, 0, ArrowCursor, static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))});
+    OpenCapturedPopup(kFunClass, 392, 528, kMenuWidth, kMenuHeight, screenWindow);
 }
 
 LRESULT CALLBACK FunMenuProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     FunMenu *menu = MenuOf(window);
     switch (message) {
+        case WM_CREATE:
+            SetSideWindowState(window, NewFunMenu(window, reinterpret_cast<const CREATESTRUCTA *>(lParam)->hwndParent));
+            return 0;
         case WM_PAINT:
             if (!menu) break;
             PaintMenu(window, *menu);
@@ -158,20 +118,20 @@ LRESULT CALLBACK FunMenuProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
                 menu->hoverItem = item;
                 PaintMenu(window, *menu);
             }
-            if (item != -1) SetCapture(window);
+            if (item != kFunMenuNone) SetCapture(window);
             return 0;
         }
         case WM_LBUTTONDOWN:
-            OnMenuPress(window, lParam);
+            OnMenuPress(window, menu, lParam);
             return 0;
         case WM_DESTROY:
             if (!menu) break;
-            SetDisabled(menu->ownerWindow, false);
-            for (HBITMAP b : {menu->menuPicture, menu->puzzlePicture, menu->constructorPicture})
-                if (b) DeleteObject(b);
-            SetWindowLongA(window, GWL_USERDATA, 0);
-            delete menu;
+            SetWindowDisabled(menu->ownerWindow, false);
             return 0;
+        case WM_NCDESTROY:
+            SetSideWindowState(window, nullptr);
+            delete menu;
+            break;
         default:
             break;
     }

@@ -4,18 +4,24 @@
 #pragma once
 #include <windows.h>
 
+#include "shell/gdi_holders.h"
+
+enum FunMenuItem : LONG { kFunMenuNone = -1, kFunMenuPuzzle = 0, kFunMenuConstructor = 1 };
+
+// The menu window's record: made at WM_CREATE, kept in its user data, freed
+// at WM_NCDESTROY with its pictures.
 struct FunMenu {
-    HBITMAP menuPicture = nullptr;         // both lines plain, 200 x 50
-    HBITMAP puzzlePicture = nullptr;       // upper line lit, 200 x 25
-    HBITMAP constructorPicture = nullptr;  // lower line lit, 200 x 25
+    OwnedBitmap menuPicture;         // both lines plain, 200 x 50
+    OwnedBitmap puzzlePicture;       // upper line lit, 200 x 25
+    OwnedBitmap constructorPicture;  // lower line lit, 200 x 25
     HWND menuWindow = nullptr;
     HWND ownerWindow = nullptr;  // the screen window, disabled while the menu is open
-    LONG hoverItem = -1;         // -1 none, 0 puzzle, 1 constructor
+    LONG hoverItem = kFunMenuNone;
 };
 
 // Opens the menu over the screen window and returns at once; the menu runs
-// on the caller's loop and deletes itself when it closes.
+// on the caller's loop and ends itself at the first click.
 void OpenFunMenu(HWND screenWindow);
 LRESULT CALLBACK FunMenuProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// The line under a menu point: -1, 0 or 1.
+// The line under a menu point (mouse lParam, read as unsigned words).
 LONG FunMenuItemAt(LPARAM lParam);

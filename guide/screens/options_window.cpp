@@ -5,24 +5,19 @@
 #include "shell/pictures.h"
 #include "shell/screen_window.h"
 #include "shell/shell_globals.h"
-
-HBITMAP OptionsPictures[5] = {};
-LONG OptionsHoverRow = kOptionsNoRow;
-const RECT OptionsRects[5] = {
-    {166, 5, 185, 23}, {166, 29, 185, 47}, {17, 7, 77, 23}, {17, 31, 63, 45}, {16, 51, 189, 75},
-};
+#include "shell/side_window.h"
 
 namespace {
 
 const char kOptionsFolder[] = "Main_Window\\Options\\";
-const char *const kPictureNames[5] = {"Options.Bmp", "Check_Box.Bmp", "Music.Bmp", "Speech.Bmp", "Volume.Bmp"};
-enum { kWindowPicture = 0, kCheckPicture = 1 };
+const char kOptionsClass[] = "Options";
+const char *const kPictureNames[kOptionsPictureCount] = {"Options.Bmp", "Check_Box.Bmp", "Music.Bmp", "Speech.Bmp",
+                                                         "Volume.Bmp"};
 
-// The screen window the pop-up belongs to; repainted when it closes.
-HWND OptionsOwner = nullptr;
+OptionsState *StateOf(HWND window) { return SideWindowState<OptionsState>(window); }
 
-void DrawPictureAt(HDC dc, const RECT &rect, HBITMAP picture) {
-    DrawBitmap(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, picture);
+void DrawPictureAt(HDC dc, const RECT &rect, const OwnedBitmap &picture) {
+    DrawBitmap(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, picture.get());
 }
 
 void Toggle(std::atomic<BYTE> &flag) {
@@ -30,16 +25,64 @@ void Toggle(std::atomic<BYTE> &flag) {
     NotifyChange();
 }
 
-void CloseOptions(HWND window) {
-    DestroyWindow(window);
-    UpdateWindow(OptionsOwner);
+OptionsState *NewOptionsState(HWND owner) {
+    auto *state = new OptionsState;
+    state->owner = owner;
+    for (int i = 0; i < kOptionsPictureCount; ++i) {
+        char path[300];
+        std::snprintf(path, sizeof path, "%s%s", kOptionsFolder, kPictureNames[i]);
+        state->pictures[i].reset(static_cast<HBITMAP>(LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
+    }
+    return state;
 }
 
-void DeleteOptionsPictures() {
-    for (HBITMAP &picture : OptionsPictures) {
-        if (picture) DeleteObject(picture);
-        picture = nullptr;
+void CloseOptions(HWND window, HWND owner) {
+    DestroyWindow(window);
+    UpdateWindow(owner);
+}
+
+void PaintOptions(HWND window, const OptionsState &state) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    DrawBitmap(dc, 0, 0, kOptionsWidth, kOptionsHeight, state.pictures[kOptionsWindowPicture].get());
+    if (MusicEnabled) DrawPictureAt(dc, kOptionsRects[kOptionsMusicCheck], state.pictures[kOptionsCheckPicture]);
+    if (SpeechEnabled) DrawPictureAt(dc, kOptionsRects[kOptionsSpeechCheck], state.pictures[kOptionsCheckPicture]);
+    if (state.hoverRow != kOptionsNoRow)
+        DrawPictureAt(dc, kOptionsRects[state.hoverRow], state.pictures[state.hoverRow]);
+    EndPaint(window, &paint);
+}
+
+void OnOptionsPointer(HWND window, OptionsState &state, LPARAM lParam) {
+    const LONG row = OptionsRowAt(lParam);
+    if (row != state.hoverRow && state.hoverRow != kOptionsNoRow)
+        InvalidateRect(window, &kOptionsRects[state.hoverRow], TRUE);
+    if (row != kOptionsNoRow) {
+        WindowDc dc(window);
+        DrawPictureAt(dc.get(), kOptionsRects[row], state.pictures[row]);
     }
+    state.hoverRow = row;
+}
+
+// The row is the one the last mouse movement found; the window holds the
+// capture, so a click anywhere else is the "no row".
+void OnOptionsPress(HWND window, const OptionsState &state) {
+    const HWND owner = state.owner;  // the record goes with the window
+    switch (state.hoverRow) {
+        case kOptionsMusicRow:
+            Toggle(MusicEnabled);
+            break;
+        case kOptionsSpeechRow:
+            Toggle(SpeechEnabled);
+            break;
+        case kOptionsVolumeRow:
+            CloseOptions(window, owner);
+            WinExec("SndVol32.Exe", SW_SHOW);
+            break;
+        default:
+            CloseOptions(window, owner);
+            break;
+    }
+    if (IsWindow(window)) InvalidateRect(window, nullptr, TRUE);
 }
 
 }  // namespace
@@ -52,105 +95,44 @@ LONG OptionsRowAt(LPARAM lParam) {
 }
 
 void OpenOptions(HWND screenWindow) {
-    OptionsHoverRow = kOptionsNoRow;
-    for (int i = 0; i < 5; ++i) {
-        char path[300];
-        std::snprintf(path, sizeof path, "%s%s", kOptionsFolder, kPictureNames[i]);
-        OptionsPictures[i] = static_cast<HBITMAP>(LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-    }
-
-    // Registered at every opening; the repeated registration fails harmlessly.
-    WNDCLASSA windowClass{};
-    windowClass.style = 0;
-    windowClass.lpfnWndProc = &OptionsProc;
-    windowClass.hInstance = AppInstance;
-    windowClass.hCursor = ArrowCursor;
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-    windowClass.lpszClassName = "Options";
-    RegisterClassA(&windowClass);
-
-    HDC display = GetDC(nullptr);
-    const int originX = (GetDeviceCaps(display, HORZRES) - kScreenWidth) / 2;
-    const int originY = (GetDeviceCaps(display, VERTRES) - kScreenHeight) / 2;
-    ReleaseDC(nullptr, display);
-
-    OptionsOwner = screenWindow;
-    HWND window = CreateWindowExA(0, "Options", "", WS_POPUP, originX + 496, originY + 503, kOptionsWidth,
-                                  kOptionsHeight, screenWindow, nullptr, AppInstance, nullptr);
+    RegisterSideWindowClass(
+        {kOptionsClass, &OptionsProc, 0, ArrowCursor, static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))});
     // Without a window nothing would ever end the loop below.
-    if (!window) {
-        DeleteOptionsPictures();
-        return;
-    }
-
-    SetWindowLongA(screenWindow, GWL_STYLE, GetWindowLongA(screenWindow, GWL_STYLE) | WS_DISABLED);
-    ShowWindow(window, SW_SHOW);
-    UpdateWindow(window);
-    SetCapture(window);
-
-    // The window posts WM_QUIT when it is destroyed.
-    MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-
+    if (!OpenCapturedPopup(kOptionsClass, 496, 503, kOptionsWidth, kOptionsHeight, screenWindow)) return;
+    RunModalLoop();  // until the window's WM_QUIT at its destruction
     ReleaseCapture();
-    SetWindowLongA(screenWindow, GWL_STYLE, GetWindowLongA(screenWindow, GWL_STYLE) & ~LONG_PTR(WS_DISABLED));
-    DeleteOptionsPictures();
-    OptionsOwner = nullptr;
+    SetWindowDisabled(screenWindow, false);
 }
 
 LRESULT CALLBACK OptionsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    OptionsState *state = StateOf(window);
     switch (message) {
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = BeginPaint(window, &paint);
-            DrawBitmap(dc, 0, 0, kOptionsWidth, kOptionsHeight, OptionsPictures[kWindowPicture]);
-            if (MusicEnabled) DrawPictureAt(dc, OptionsRects[0], OptionsPictures[kCheckPicture]);
-            if (SpeechEnabled) DrawPictureAt(dc, OptionsRects[1], OptionsPictures[kCheckPicture]);
-            if (OptionsHoverRow != kOptionsNoRow)
-                DrawPictureAt(dc, OptionsRects[OptionsHoverRow], OptionsPictures[OptionsHoverRow]);
-            EndPaint(window, &paint);
+        case WM_CREATE:
+            SetSideWindowState(window, NewOptionsState(reinterpret_cast<const CREATESTRUCTA *>(lParam)->hwndParent));
             return 0;
-        }
-        case WM_MOUSEMOVE: {
-            const LONG row = OptionsRowAt(lParam);
-            if (row != OptionsHoverRow && OptionsHoverRow != kOptionsNoRow)
-                InvalidateRect(window, &OptionsRects[OptionsHoverRow], TRUE);
-            if (row != kOptionsNoRow) {
-                HDC dc = GetDC(window);
-                DrawPictureAt(dc, OptionsRects[row], OptionsPictures[row]);
-                ReleaseDC(window, dc);
-            }
-            OptionsHoverRow = row;
+        case WM_NCDESTROY:
+            SetSideWindowState(window, nullptr);
+            delete state;
+            return DefWindowProcA(window, message, wParam, lParam);
+        case WM_DESTROY:
+            PostQuitMessage(0);
             return 0;
-        }
+        default:
+            break;
+    }
+    if (!state) return DefWindowProcA(window, message, wParam, lParam);
+    switch (message) {
+        case WM_PAINT:
+            PaintOptions(window, *state);
+            return 0;
+        case WM_MOUSEMOVE:
+            OnOptionsPointer(window, *state, lParam);
+            return 0;
         case WM_LBUTTONDOWN:
-            // The row is the one the last mouse movement found; the window
-            // holds the capture, so a click anywhere else is the "no row".
-            switch (OptionsHoverRow) {
-                case kOptionsMusicRow:
-                    Toggle(MusicEnabled);
-                    break;
-                case kOptionsSpeechRow:
-                    Toggle(SpeechEnabled);
-                    break;
-                case kOptionsVolumeRow:
-                    CloseOptions(window);
-                    WinExec("SndVol32.Exe", SW_SHOW);
-                    break;
-                default:
-                    CloseOptions(window);
-                    break;
-            }
-            if (IsWindow(window)) InvalidateRect(window, nullptr, TRUE);
+            OnOptionsPress(window, *state);
             return 0;
         case WM_CHAR:
             if (wParam == 27) DestroyWindow(window);
-            return 0;
-        case WM_DESTROY:
-            PostQuitMessage(0);
             return 0;
         default:
             return DefWindowProcA(window, message, wParam, lParam);

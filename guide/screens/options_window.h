@@ -3,18 +3,28 @@
 #pragma once
 #include <windows.h>
 
+#include "shell/gdi_holders.h"
 #include "shell/image_button.h"
 
 // Rows of the window, also the indexes of their pictures and rectangles.
 enum : LONG { kOptionsMusicRow = 2, kOptionsSpeechRow = 3, kOptionsVolumeRow = 4, kOptionsNoRow = 5 };
-enum : int { kOptionsWidth = 200, kOptionsHeight = 75 };
+// The other pictures and rectangles: the whole window and the check marks.
+enum : int { kOptionsWindowPicture = 0, kOptionsCheckPicture = 1, kOptionsMusicCheck = 0, kOptionsSpeechCheck = 1 };
+enum : int { kOptionsWidth = 200, kOptionsHeight = 75, kOptionsPictureCount = 5 };
 
-// "Options.Bmp", "Check_Box.Bmp", "Music.Bmp", "Speech.Bmp", "Volume.Bmp";
-// loaded when the window opens, deleted when it closes.
-extern HBITMAP OptionsPictures[5];
-extern LONG OptionsHoverRow;
 // Music and speech check marks, then the three row highlights.
-extern const RECT OptionsRects[5];
+inline constexpr RECT kOptionsRects[kOptionsPictureCount] = {
+    {166, 5, 185, 23}, {166, 29, 185, 47}, {17, 7, 77, 23}, {17, 31, 63, 45}, {16, 51, 189, 75},
+};
+
+// The window's record: made at WM_CREATE, kept in its user data, freed at
+// WM_NCDESTROY with its pictures.
+struct OptionsState {
+    // "Options.Bmp", "Check_Box.Bmp", "Music.Bmp", "Speech.Bmp", "Volume.Bmp".
+    OwnedBitmap pictures[kOptionsPictureCount];
+    LONG hoverRow = kOptionsNoRow;  // the row the last mouse movement found
+    HWND owner = nullptr;           // the screen window, updated when the window closes
+};
 
 // The row under a client point of the window (mouse lParam): the window is
 // three 25-pixel bands; anything outside it is kOptionsNoRow.

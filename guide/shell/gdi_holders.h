@@ -47,6 +47,32 @@ using OwnedBrush = GdiObject<HBRUSH>;
 using OwnedPen = GdiObject<HPEN>;
 using OwnedRegion = GdiObject<HRGN>;
 
+// An icon loaded from a file, destroyed with DestroyIcon. Null is the empty
+// state.
+class OwnedIcon {
+  public:
+    OwnedIcon() = default;
+    explicit OwnedIcon(HICON icon) : icon_(icon) {}
+    OwnedIcon(const OwnedIcon &) = delete;
+    OwnedIcon &operator=(const OwnedIcon &) = delete;
+    OwnedIcon(OwnedIcon &&other) noexcept : icon_(std::exchange(other.icon_, nullptr)) {}
+    OwnedIcon &operator=(OwnedIcon &&other) noexcept {
+        if (this != &other) reset(std::exchange(other.icon_, nullptr));
+        return *this;
+    }
+    ~OwnedIcon() { reset(); }
+
+    HICON get() const { return icon_; }
+    explicit operator bool() const { return icon_ != nullptr; }
+    void reset(HICON icon = nullptr) {
+        if (icon_ && icon_ != icon) DestroyIcon(icon_);
+        icon_ = icon;
+    }
+
+  private:
+    HICON icon_ = nullptr;
+};
+
 // Selects an object into a device context for the holder's lifetime and puts
 // the previous one back at its end.
 class SelectedObject {

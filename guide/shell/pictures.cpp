@@ -31,6 +31,18 @@ bool EndsWith3(const char *name, size_t length, const char *ending) {
 
 }  // namespace
 
+void CopyScreenPicture(HBITMAP target, HBITMAP picture) {
+    HDC to = CreateCompatibleDC(nullptr);
+    HDC from = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldTo = SelectObject(to, target);
+    HGDIOBJ oldFrom = SelectObject(from, picture);
+    BitBlt(to, 0, 0, kScreenWidth, kScreenHeight, from, 0, 0, SRCCOPY);
+    SelectObject(from, oldFrom);
+    SelectObject(to, oldTo);
+    DeleteDC(from);
+    DeleteDC(to);
+}
+
 HBITMAP LoadScreenPicture(const char *jpegPath) {
     HBITMAP decoded = jpegPath ? Load_JPEG_Picture(jpegPath, nullptr, nullptr) : nullptr;
     HDC screen = GetDC(nullptr);
@@ -43,15 +55,7 @@ HBITMAP LoadScreenPicture(const char *jpegPath) {
     // Whatever the picture does not cover stays black rather than undefined.
     FillBlack(result, kScreenWidth, kScreenHeight);
     if (decoded) {
-        HDC source = CreateCompatibleDC(nullptr);
-        HDC target = CreateCompatibleDC(nullptr);
-        HGDIOBJ oldSource = SelectObject(source, decoded);
-        HGDIOBJ oldTarget = SelectObject(target, result);
-        BitBlt(target, 0, 0, kScreenWidth, kScreenHeight, source, 0, 0, SRCCOPY);
-        SelectObject(source, oldSource);
-        SelectObject(target, oldTarget);
-        DeleteDC(source);
-        DeleteDC(target);
+        CopyScreenPicture(result, decoded);
         DeleteObject(decoded);
     }
     return result;

@@ -23,6 +23,8 @@ enum : int { kFontBold = 1, kFontItalic = 2, kFontUnderline = 4, kFontStrikeOut 
 // pixels of a JPEG picture (not dithered). Returned even when the picture
 // cannot be decoded, then black. The caller owns it.
 HBITMAP LoadScreenPicture(const char *jpegPath);
+// Copies the top-left 800 x 600 pixels of picture into target.
+void CopyScreenPicture(HBITMAP target, HBITMAP picture);
 
 // Loads a BMP file (may be null: no bitmap) and stores the rectangle.
 void InitBitmapRect(BitmapRect *rect, LONG left, LONG top, LONG right, LONG bottom, const char *bmpPath);

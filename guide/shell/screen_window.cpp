@@ -1,10 +1,13 @@
 #include "shell/screen_window.h"
 
+#include <Jpeg.h>
+
 #include <cstdio>
 
 #include "shell/dib_image.h"
 #include "shell/image_button.h"
 #include "shell/media.h"
+#include "shell/pictures.h"
 #include "shell/shell_globals.h"
 
 MainScreenWindow *CurrentMainScreen = nullptr;
@@ -81,30 +84,49 @@ void SetScreenFolder(ScreenWindow *screen, const char *folder) {
     std::snprintf(screen->folder, sizeof screen->folder, "%s", folder ? folder : "");
 }
 
+namespace {
+
+// The picture decoded, dithered when the display needs that, into the back
+// buffer. A picture of the screen's size goes straight into it, or at 15 and
+// 16 bits through one 24-bit picture kept for every screen switch; any other
+// takes a picture of its own. False when it cannot be decoded.
+bool DecodeBackground(HBITMAP backBuffer, const char *path) {
+    if (!DisplayNeedsDither()) {
+        const int direct = Load_JPEG_Picture_Into(path, backBuffer);
+        if (direct >= 0) return direct == 1;
+    } else {
+        // Only the window thread switches screens.
+        static DibImage kept(24, kScreenWidth, kScreenHeight);
+        const int into = kept.bits ? Load_JPEG_Picture_Into(path, kept.Bitmap()) : -1;
+        if (into == 0) return false;
+        if (into == 1) {
+            AddDitherNoise(&kept);
+            CopyScreenPicture(backBuffer, kept.Bitmap());
+            return true;
+        }
+    }
+    DibImage own(24, 0, 0);  // takes the decoder's bitmap
+    if (!DecodeForDisplay(&own, path)) return false;
+    CopyScreenPicture(backBuffer, own.Bitmap());
+    return true;
+}
+
+}  // namespace
+
 void BuildBackBuffer(ScreenWindow *screen, const char *pictureName) {
     char path[512];
     const int length = std::snprintf(path, sizeof path, "%s%s", screen->folder, pictureName ? pictureName : "");
-    DibImage picture(24, kScreenWidth, kScreenHeight);
-    const bool decoded = length >= 0 && length < static_cast<int>(sizeof path) && DecodeForDisplay(&picture, path);
-
     HDC display = GetDC(nullptr);
     screen->backBuffer = CreateCompatibleBitmap(display, kScreenWidth, kScreenHeight);
     ReleaseDC(nullptr, display);
     if (!screen->backBuffer) return;
+    if (length >= 0 && length < static_cast<int>(sizeof path) && DecodeBackground(screen->backBuffer, path)) return;
+    // Without a picture the screen is black, and the buttons and the preview
+    // box still have a buffer to keep what they draw.
     HDC target = CreateCompatibleDC(nullptr);
     HGDIOBJ oldTarget = SelectObject(target, screen->backBuffer);
-    if (decoded) {
-        HDC source = CreateCompatibleDC(nullptr);
-        HGDIOBJ oldSource = SelectObject(source, picture.Bitmap());
-        BitBlt(target, 0, 0, kScreenWidth, kScreenHeight, source, 0, 0, SRCCOPY);
-        SelectObject(source, oldSource);
-        DeleteDC(source);
-    } else {
-        // Without a picture the screen is black, and the buttons and the
-        // preview box still have a buffer to keep what they draw.
-        const RECT all{0, 0, kScreenWidth, kScreenHeight};
-        FillRect(target, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    }
+    const RECT all{0, 0, kScreenWidth, kScreenHeight};
+    FillRect(target, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     SelectObject(target, oldTarget);
     DeleteDC(target);
 }

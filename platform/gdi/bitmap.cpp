@@ -5,6 +5,7 @@
 
 #include "gdi/gdi_private.h"
 #include "internal/display.h"
+#include "internal/gdi_objects.h"
 #include "internal/world_lock.h"
 
 namespace plat::gdi {
@@ -208,6 +209,22 @@ HBITMAP NewDibSection(const BITMAPINFO *bmi, void **bitsOut) {
 }
 
 }  // namespace plat::gdi
+
+namespace plat {
+
+bool BitmapMemory(HBITMAP bitmap, BitmapPixels *out) {
+    WorldGuard lock(WorldLock());
+    gdi::Bitmap *b = gdi::LookupBitmap(bitmap);
+    if (!b || !b->image || !out) return false;
+    out->top = reinterpret_cast<uint8_t *>(pixman_image_get_data(b->image.get()));
+    out->stride = pixman_image_get_stride(b->image.get());
+    out->width = pixman_image_get_width(b->image.get());
+    out->height = pixman_image_get_height(b->image.get());
+    out->format = pixman_image_get_format(b->image.get());
+    return out->top != nullptr;
+}
+
+}  // namespace plat
 
 using namespace plat::gdi;
 using plat::WorldGuard;

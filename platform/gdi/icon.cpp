@@ -1,9 +1,16 @@
 // Pictures from files (LoadImageA for BMP, ICO and CUR), the system icons the
 // layer draws itself, and drawing icons through their masks.
+#include <limits.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "gdi/gdi_private.h"
 #include "internal/content_files.h"
@@ -163,24 +170,114 @@ HBITMAP BitmapFromImage(const DecodedImage &img, bool dibSection) {
     return bm;
 }
 
-HANDLE LoadFromFile(LPCSTR name, UINT type, int cx, int cy, UINT fuLoad) {
+// Decoded BMP files by the file they came from, so that the buttons of a
+// screen shown again cost no reading and decoding: the same file, unchanged
+// (same device, inode, size and change times), gives the same pixels. The
+// least recently used go once the pixels pass the limit.
+class BitmapFileCache {
+  public:
+    std::shared_ptr<const DecodedImage> Find(const std::string &path, const std::string &stamp) {
+        std::lock_guard lock(mutex_);
+        auto it = entries_.find(path);
+        if (it == entries_.end()) return nullptr;
+        if (it->second.stamp != stamp) {
+            Drop(it);
+            return nullptr;
+        }
+        it->second.used = ++clock_;
+        return it->second.image;
+    }
+    void Keep(const std::string &path, const std::string &stamp, std::shared_ptr<const DecodedImage> image) {
+        const size_t bytes = image->argb.size() * sizeof(uint32_t);
+        if (bytes > kLimit) return;
+        std::lock_guard lock(mutex_);
+        if (auto it = entries_.find(path); it != entries_.end()) Drop(it);
+        while (bytes_ + bytes > kLimit && !entries_.empty()) {
+            auto oldest = entries_.begin();
+            for (auto it = entries_.begin(); it != entries_.end(); ++it)
+                if (it->second.used < oldest->second.used) oldest = it;
+            Drop(oldest);
+        }
+        entries_[path] = Entry{stamp, std::move(image), bytes, ++clock_};
+        bytes_ += bytes;
+    }
+
+  private:
+    // Every button picture of every screen of a disc (some 5 MB of pixels).
+    static constexpr size_t kLimit = size_t(6) << 20;
+    struct Entry {
+        std::string stamp;
+        std::shared_ptr<const DecodedImage> image;
+        size_t bytes = 0;
+        uint64_t used = 0;
+    };
+    void Drop(std::unordered_map<std::string, Entry>::iterator it) {
+        bytes_ -= it->second.bytes;
+        entries_.erase(it);
+    }
+    std::mutex mutex_;
+    std::unordered_map<std::string, Entry> entries_;
+    size_t bytes_ = 0;
+    uint64_t clock_ = 0;
+};
+
+BitmapFileCache &TheBitmapFileCache() {
+    static BitmapFileCache *cache = new BitmapFileCache;  // bitmaps load until exit
+    return *cache;
+}
+
+bool CurrentFolder(std::string *out) {
+    char folder[PATH_MAX];
+    if (!::getcwd(folder, sizeof folder)) return false;
+    *out = folder;
+    return true;
+}
+
+// A BMP file's pixels, read and decoded without the world lock; null when the
+// file is missing, unreadable or no picture.
+std::shared_ptr<const DecodedImage> BitmapFileImage(LPCSTR name) {
+    const std::optional<std::string> path = ResolveContentPath(name);
+    if (!path) return nullptr;
+    std::unique_ptr<ContentFile> file = OpenContentFileOf(name, *path, kPictureFileLimit);
+    if (!file) return nullptr;
+    // A relative path is known by the folder it is relative to as well: a
+    // freed inode may come back with the same size in the same clock tick.
+    std::string key;
+    const std::string stamp = file->Stamp();
+    if (!stamp.empty() && (path->front() == '/' || CurrentFolder(&key))) {
+        key += '\0' + *path;
+        if (std::shared_ptr<const DecodedImage> known = TheBitmapFileCache().Find(key, stamp)) return known;
+    }
+    std::vector<uint8_t> data;
+    if (!ReadOpenContentFile(*file, &data)) return nullptr;
+    std::optional<DecodedImage> img = DecodeBmp(data.data(), data.size());
+    if (!img || !Consistent(*img)) return nullptr;
+    auto image = std::make_shared<const DecodedImage>(std::move(*img));
+    if (!key.empty()) TheBitmapFileCache().Keep(key, stamp, image);
+    return image;
+}
+
+// A bitmap of a BMP file's pixels, as LoadImageA's flags and size ask.
+HANDLE BitmapFromFileImage(const DecodedImage &file, int cx, int cy, UINT fuLoad) {
+    const bool dibSection = (fuLoad & LR_CREATEDIBSECTION) != 0;
+    const int w = cx > 0 ? cx : file.width, h = cy > 0 ? cy : file.height;
+    if (!(fuLoad & LR_LOADTRANSPARENT) && w == file.width && h == file.height) return BitmapFromImage(file, dibSection);
+    DecodedImage img = file;
+    if (fuLoad & LR_LOADTRANSPARENT) {
+        // The colour of the first pixel becomes the window colour.
+        uint32_t key = img.argb[0] & 0xFFFFFF;
+        for (uint32_t &p : img.argb)
+            if ((p & 0xFFFFFF) == key) p = 0xFFFFFFFF;
+    }
+    DecodedImage sized = Resize(img, w, h);
+    if (sized.width <= 0) return nullptr;
+    return BitmapFromImage(sized, dibSection);
+}
+
+HANDLE LoadIconFile(LPCSTR name, UINT type, int cx, int cy, UINT fuLoad) {
     std::optional<std::string> path = ResolveContentPath(name);
     std::vector<uint8_t> data;
-    if (!path || !ReadContentFileOf(name, *path, &data, type == IMAGE_BITMAP ? kPictureFileLimit : kIconFileLimit))
-        return nullptr;
-    if (type == IMAGE_BITMAP) {
-        std::optional<DecodedImage> img = DecodeBmp(data.data(), data.size());
-        if (!img || !Consistent(*img)) return nullptr;
-        if (fuLoad & LR_LOADTRANSPARENT) {
-            // The colour of the first pixel becomes the window colour.
-            uint32_t key = img->argb[0] & 0xFFFFFF;
-            for (uint32_t &p : img->argb)
-                if ((p & 0xFFFFFF) == key) p = 0xFFFFFFFF;
-        }
-        DecodedImage sized = Resize(*img, cx > 0 ? cx : img->width, cy > 0 ? cy : img->height);
-        if (sized.width <= 0) return nullptr;
-        return BitmapFromImage(sized, (fuLoad & LR_CREATEDIBSECTION) != 0);
-    }
+    if (!path || !ReadContentFileOf(name, *path, &data, kIconFileLimit)) return nullptr;
     int wantW = cx, wantH = cy;
     if ((fuLoad & LR_DEFAULTSIZE) && wantW == 0) wantW = kIconSize;
     if ((fuLoad & LR_DEFAULTSIZE) && wantH == 0) wantH = kIconSize;
@@ -268,8 +365,15 @@ HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy
         return nullptr;
     }
     if (IS_INTRESOURCE(name)) return nullptr;
+    if (type == IMAGE_BITMAP) {
+        // The file is read and decoded before the lock is taken.
+        const std::shared_ptr<const DecodedImage> image = BitmapFileImage(name);
+        if (!image) return nullptr;
+        WorldGuard lock(WorldLock());
+        return BitmapFromFileImage(*image, cx, cy, fuLoad);
+    }
     WorldGuard lock(WorldLock());
-    return LoadFromFile(name, type, cx, cy, fuLoad);
+    return LoadIconFile(name, type, cx, cy, fuLoad);
 }
 
 HBITMAP WINAPI LoadBitmapA(HINSTANCE, LPCSTR) { return nullptr; }

@@ -17,6 +17,14 @@
 extern "C" {
 #endif
 HBITMAP WINAPI Load_JPEG_Picture(LPCSTR fileName, int *size, void **bits);
+// Decodes a JPEG file straight into an existing bitmap of the picture's size
+// (a compatible bitmap or a DIB section of 24 or 32 bits), with no bitmap of
+// its own: the screens' back buffers take their backgrounds so. Returns 1
+// when decoded, 0 for a missing or undecodable file (the bitmap may then hold
+// part of the picture), and -1 (nothing read into the bitmap) when the
+// picture is of another size or the bitmap of another format: the caller
+// then takes Load_JPEG_Picture. The bitmap must not be deleted meanwhile.
+int WINAPI Load_JPEG_Picture_Into(LPCSTR fileName, HBITMAP target);
 #ifdef __cplusplus
 }
 #endif

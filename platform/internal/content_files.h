@@ -20,6 +20,10 @@ class ContentFile {
     // what is left of it), -1 when the bytes cannot be read. Safe to call from
     // several threads at once.
     virtual int64_t ReadAt(uint64_t offset, void *buffer, size_t n) = 0;
+    // What tells this file from any other and from itself once changed (its
+    // device, inode, size and change times), for caches of what was read from
+    // it; empty where the backing gives none.
+    virtual std::string Stamp() const { return {}; }
 };
 
 struct ContentEntry {
@@ -78,6 +82,11 @@ std::string LargerThan(uint64_t limit);
 // or a file over the limit is traced as "damaged: NAME: why".
 bool ReadContentFileOf(const char *name, const std::string &resolved, std::string *out, uint64_t limit);
 bool ReadContentFileOf(const char *name, const std::string &resolved, std::vector<uint8_t> *out, uint64_t limit);
+// The file itself, traced as ReadContentFileOf traces it; null where that
+// reads nothing.
+std::unique_ptr<ContentFile> OpenContentFileOf(const char *name, const std::string &resolved, uint64_t limit);
+// The whole of an open file; false when it cannot be read.
+bool ReadOpenContentFile(ContentFile &file, std::vector<uint8_t> *out);
 
 // Makes `disc` the disc root: a folder becomes the current directory, a disc
 // image (.iso, .bin, .cue) the current backing. On failure `error` says why in

@@ -20,4 +20,17 @@ bool RegionFromHandle(HRGN h, Region *out);
 // frames with red first. False for a bad DC or picture.
 bool DrawPixels(HDC dc, int x, int y, int w, int h, pixman_format_code_t format, const void *bits, int stride);
 
+// Where a bitmap's pixels are, for writers that fill a whole bitmap at once:
+// `top` is its top row and `stride` the bytes from one row to the next below
+// (negative for a bottom-up DIB section). The memory stays while the bitmap
+// does; the caller writes it without the world lock, as a DIB section's
+// owner writes its bits. False for any other handle.
+struct BitmapPixels {
+    uint8_t *top = nullptr;
+    int stride = 0;
+    int width = 0, height = 0;
+    pixman_format_code_t format = pixman_format_code_t(0);
+};
+bool BitmapMemory(HBITMAP bitmap, BitmapPixels *out);
+
 }  // namespace plat

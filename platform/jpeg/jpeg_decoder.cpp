@@ -53,8 +53,10 @@ bool HasEndAfterFirstScan(const uint8_t *p, size_t n) {
         const size_t length = size_t(p[i] << 8 | p[i + 1]);
         if (length < 2) return false;
         if (marker == 0xDA) {
-            for (size_t k = i + length; k + 1 < n; ++k)
-                if (p[k] == 0xFF && p[k + 1] == 0xD9) return true;
+            // From the end: the marker is almost always the file's last two
+            // bytes, and any one after the header will do.
+            for (size_t k = n - 1; k > i + length; --k)
+                if (p[k] == 0xD9 && p[k - 1] == 0xFF) return true;
             return false;
         }
         i += length;
@@ -99,8 +101,10 @@ std::optional<JpegSize> ReadJpegSize(const uint8_t *data, size_t size) {
     return JpegSize{w, h};
 }
 
-bool DecodeJpegBgrBottomUp(const uint8_t *data, size_t size, uint8_t *pixels, int width, int height, int pitch) {
-    if (!data || !pixels || pitch < width * 3) return false;
+bool DecodeJpegInto(const uint8_t *data, size_t size, uint8_t *pixels, int width, int height, int pitch,
+                    JpegPixels layout, bool bottomUp) {
+    const int bytes = layout == JpegPixels::Bgrx ? 4 : 3;
+    if (!data || !pixels || width <= 0 || pitch < width * bytes) return false;
     const std::optional<JpegSize> real = ReadJpegSize(data, size);
     if (!real || real->width != width || real->height != height) return false;
     Decompressor &d = ThreadDecompressor();
@@ -108,7 +112,9 @@ bool DecodeJpegBgrBottomUp(const uint8_t *data, size_t size, uint8_t *pixels, in
     if (!tj) return false;
     // Progressive files with absurd scan counts are refused rather than decoded
     // for minutes.
-    const int flags = TJFLAG_BOTTOMUP | TJFLAG_LIMITSCANS;
+    const int flags = (bottomUp ? TJFLAG_BOTTOMUP : 0) | TJFLAG_LIMITSCANS;
+    // BGRX leaves every fourth byte 0xFF, as the 24-to-32-bit copies do.
+    const int format = layout == JpegPixels::Bgrx ? TJPF_BGRX : TJPF_BGR;
     if (!HasEndAfterFirstScan(data, size)) {
         // No end marker. When only the marker is missing (a careless copy, a
         // writer that never closed the file), the picture data is whole: with
@@ -120,18 +126,22 @@ bool DecodeJpegBgrBottomUp(const uint8_t *data, size_t size, uint8_t *pixels, in
         ended.push_back(0xFF);
         ended.push_back(0xD9);
         if (tjDecompress2(tj, ended.data(), static_cast<unsigned long>(ended.size()), pixels, width, pitch, height,
-                          TJPF_BGR, flags) == 0)
+                          format, flags) == 0)
             return true;
         d.Reset();
         return false;
     }
-    if (tjDecompress2(tj, data, static_cast<unsigned long>(size), pixels, width, pitch, height, TJPF_BGR, flags) == 0)
+    if (tjDecompress2(tj, data, static_cast<unsigned long>(size), pixels, width, pitch, height, format, flags) == 0)
         return true;
     // With the end in place, other warnings (stray bytes between markers and
     // the like) leave the picture whole.
     const bool warning = tjGetErrorCode(tj) == TJERR_WARNING;
     d.Reset();
     return warning;
+}
+
+bool DecodeJpegBgrBottomUp(const uint8_t *data, size_t size, uint8_t *pixels, int width, int height, int pitch) {
+    return DecodeJpegInto(data, size, pixels, width, height, pitch, JpegPixels::Bgr, true);
 }
 
 }  // namespace plat

@@ -22,4 +22,10 @@ std::optional<JpegSize> ReadJpegSize(const uint8_t *data, size_t size);
 // only its end marker. Safe from several threads at once.
 bool DecodeJpegBgrBottomUp(const uint8_t *data, size_t size, uint8_t *pixels, int width, int height, int pitch);
 
+// The same in another layout: 3 bytes a pixel (blue, green, red) or 4 (blue,
+// green, red, 0xFF), rows from the top or, with bottomUp, from the bottom.
+enum class JpegPixels { Bgr, Bgrx };
+bool DecodeJpegInto(const uint8_t *data, size_t size, uint8_t *pixels, int width, int height, int pitch,
+                    JpegPixels layout, bool bottomUp);
+
 }  // namespace plat

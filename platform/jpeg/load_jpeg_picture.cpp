@@ -9,6 +9,7 @@
 
 #include "internal/content_files.h"
 #include "internal/content_path.h"
+#include "internal/gdi_objects.h"
 #include "jpeg/jpeg_decoder.h"
 
 extern "C" HBITMAP WINAPI Load_JPEG_Picture(LPCSTR fileName, int *size, void **bits) {
@@ -44,4 +45,34 @@ extern "C" HBITMAP WINAPI Load_JPEG_Picture(LPCSTR fileName, int *size, void **b
     }
     if (bits) *bits = pixels;
     return bitmap;
+}
+
+extern "C" int WINAPI Load_JPEG_Picture_Into(LPCSTR fileName, HBITMAP target) {
+    plat::BitmapPixels memory;
+    if (!plat::BitmapMemory(target, &memory)) return -1;
+    plat::JpegPixels layout;
+    switch (memory.format) {
+        case PIXMAN_x8r8g8b8:
+        case PIXMAN_a8r8g8b8:
+            layout = plat::JpegPixels::Bgrx;
+            break;
+        case PIXMAN_r8g8b8:
+            layout = plat::JpegPixels::Bgr;
+            break;
+        default:
+            return -1;
+    }
+    if (!fileName) return 0;
+    const std::optional<std::string> path = plat::ResolveContentPath(fileName);
+    std::vector<uint8_t> data;
+    if (!path || !plat::ReadContentFileOf(fileName, *path, &data, plat::kPictureFileLimit)) return 0;
+    const std::optional<plat::JpegSize> dim = plat::ReadJpegSize(data.data(), data.size());
+    if (!dim) return 0;
+    if (dim->width != memory.width || dim->height != memory.height) return -1;
+    // A bottom-up DIB section's rows run upwards from its top row.
+    const bool bottomUp = memory.stride < 0;
+    uint8_t *first = bottomUp ? memory.top + ptrdiff_t(memory.height - 1) * memory.stride : memory.top;
+    const int pitch = bottomUp ? -memory.stride : memory.stride;
+    return plat::DecodeJpegInto(data.data(), data.size(), first, dim->width, dim->height, pitch, layout, bottomUp) ? 1
+                                                                                                                   : 0;
 }

@@ -21,9 +21,14 @@ namespace {
 
 class FolderFile : public ContentFile {
   public:
-    FolderFile(int fd, uint64_t size) : fd_(fd), size_(size) {}
+    FolderFile(int fd, const struct stat &st) : fd_(fd), size_(uint64_t(st.st_size)) {
+        stamp_ = std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' + std::to_string(st.st_size) + ':' +
+                 std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec) + ':' +
+                 std::to_string(st.st_ctim.tv_sec) + '.' + std::to_string(st.st_ctim.tv_nsec);
+    }
     ~FolderFile() override { ::close(fd_); }
     uint64_t Size() const override { return size_; }
+    std::string Stamp() const override { return stamp_; }
     int64_t ReadAt(uint64_t offset, void *buffer, size_t n) override {
         auto *out = static_cast<char *>(buffer);
         size_t done = 0;
@@ -40,6 +45,7 @@ class FolderFile : public ContentFile {
   private:
     int fd_;
     uint64_t size_;
+    std::string stamp_;
 };
 
 class Folder : public ContentBacking {
@@ -73,7 +79,7 @@ class Folder : public ContentBacking {
             return nullptr;
         }
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        return std::make_unique<FolderFile>(fd, uint64_t(st.st_size));
+        return std::make_unique<FolderFile>(fd, st);
     }
     bool LeadsOutside(const std::string &path) override {
         struct stat st;
@@ -100,33 +106,38 @@ Current &Backing() {
 
 bool IsHostPath(const std::string &resolved) { return !resolved.empty() && resolved.front() == '/'; }
 
-template <typename Bytes>
-bool ReadWhole(const std::string &resolved, Bytes *out, uint64_t limit) {
+std::unique_ptr<ContentFile> OpenWholeOf(const char *name, const std::string &resolved, uint64_t limit) {
     std::unique_ptr<ContentFile> file = OpenContentFile(resolved);
-    if (!file || file->Size() > limit) return false;
-    out->resize(size_t(file->Size()));
-    const int64_t n = file->ReadAt(0, out->data(), out->size());
+    if (!file) {
+        if (errno == EISDIR) TraceDamagedContent(name, "a folder, not a file");
+        return nullptr;
+    }
+    if (file->Size() > limit) {
+        TraceDamagedContent(name, LargerThan(limit).c_str());
+        return nullptr;
+    }
+    return file;
+}
+
+template <typename Bytes>
+bool ReadOpen(ContentFile &file, Bytes *out) {
+    out->resize(size_t(file.Size()));
+    const int64_t n = file.ReadAt(0, out->data(), out->size());
     if (n < 0) return false;
     out->resize(size_t(n));
     return true;
 }
 
 template <typename Bytes>
-bool ReadWholeOf(const char *name, const std::string &resolved, Bytes *out, uint64_t limit) {
+bool ReadWhole(const std::string &resolved, Bytes *out, uint64_t limit) {
     std::unique_ptr<ContentFile> file = OpenContentFile(resolved);
-    if (!file) {
-        if (errno == EISDIR) TraceDamagedContent(name, "a folder, not a file");
-        return false;
-    }
-    if (file->Size() > limit) {
-        TraceDamagedContent(name, LargerThan(limit).c_str());
-        return false;
-    }
-    out->resize(size_t(file->Size()));
-    const int64_t n = file->ReadAt(0, out->data(), out->size());
-    if (n < 0) return false;
-    out->resize(size_t(n));
-    return true;
+    return file && file->Size() <= limit && ReadOpen(*file, out);
+}
+
+template <typename Bytes>
+bool ReadWholeOf(const char *name, const std::string &resolved, Bytes *out, uint64_t limit) {
+    std::unique_ptr<ContentFile> file = OpenWholeOf(name, resolved, limit);
+    return file && ReadOpen(*file, out);
 }
 
 }  // namespace
@@ -143,6 +154,11 @@ bool ReadContentFileOf(const char *name, const std::string &resolved, std::strin
 bool ReadContentFileOf(const char *name, const std::string &resolved, std::vector<uint8_t> *out, uint64_t limit) {
     return ReadWholeOf(name, resolved, out, limit);
 }
+
+std::unique_ptr<ContentFile> OpenContentFileOf(const char *name, const std::string &resolved, uint64_t limit) {
+    return OpenWholeOf(name, resolved, limit);
+}
+bool ReadOpenContentFile(ContentFile &file, std::vector<uint8_t> *out) { return ReadOpen(file, out); }
 
 std::shared_ptr<ContentBacking> FolderBacking() {
     static std::shared_ptr<ContentBacking> *folder = new std::shared_ptr<ContentBacking>(std::make_shared<Folder>());

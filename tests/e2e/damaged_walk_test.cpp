@@ -179,7 +179,7 @@ class WalkFixture : public ::testing::Test {
             s.glossary = Visible(glossaryWindow);
             s.catalogue = Visible(catalogueWindow);
             s.selection = Visible(selectionWindow);
-            s.puzzle = Visible(PuzzleWindow);
+            s.puzzle = Visible(CurrentPuzzleWindow());
         });
         return s;
     }

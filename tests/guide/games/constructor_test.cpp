@@ -2,78 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "games_fixture.h"
 #include "internal/input.h"
 
 namespace {
-
-// ---- the pixel work alone
-
-struct Px {
-    BYTE b, g, r;
-};
-
-// Five layers of one row each, a pixel given per layer at x 0.
-std::vector<BYTE> ComposeOnePixel(const Px (&pixels)[5], const int (&order)[5]) {
-    std::vector<std::vector<BYTE>> layers(5, std::vector<BYTE>(size_t(kRoomStride) * kRoomHeight, 0));
-    const BYTE *pointers[5];
-    for (int c = 0; c < 5; ++c) {
-        layers[c][0] = pixels[c].b;
-        layers[c][1] = pixels[c].g;
-        layers[c][2] = pixels[c].r;
-        pointers[c] = layers[c].data();
-    }
-    std::vector<BYTE> out(size_t(kRoomStride) * kRoomHeight, 0);
-    ComposeLayers(out.data(), pointers, order);
-    return {out[0], out[1], out[2]};
-}
-
-TEST(ComposeLayers, PureBlackIsTransparentAndLaterLayersCoverEarlierOnes) {
-    const int kitchen[5] = {0, 1, 2, 3, 4};
-    const int bedroom[5] = {0, 1, 2, 4, 3};
-    struct Case {
-        const char *what;
-        Px pixels[5];
-        const int *order;
-        Px expected;
-    } cases[] = {
-        {"black everywhere stays black", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, kitchen, {0, 0, 0}},
-        {"only the floor", {{1, 2, 3}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, kitchen, {1, 2, 3}},
-        {"the top-most opaque layer wins", {{9, 9, 9}, {8, 8, 8}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, kitchen, {8, 8, 8}},
-        {"one non-zero byte is opaque", {{9, 9, 9}, {0, 0, 1}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, kitchen, {0, 0, 1}},
-        {"blue alone is opaque", {{9, 9, 9}, {1, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, kitchen, {1, 0, 0}},
-        {"kitchen: tables over furniture", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {3, 3, 3}, {4, 4, 4}}, kitchen, {4, 4, 4}},
-        {"bedroom: the bed over furnishings",
-         {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {3, 3, 3}, {4, 4, 4}},
-         bedroom,
-         {3, 3, 3}},
-        {"bedroom: furnishings show beside the bed",
-         {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {4, 4, 4}},
-         bedroom,
-         {4, 4, 4}},
-    };
-    for (const Case &k : cases) {
-        int order[5];
-        std::memcpy(order, k.order, sizeof order);
-        const std::vector<BYTE> got = ComposeOnePixel(k.pixels, order);
-        EXPECT_EQ(got, (std::vector<BYTE>{k.expected.b, k.expected.g, k.expected.r})) << k.what;
-    }
-}
-
-TEST(ComposeLayers, AMissingLayerLeavesTheOthers) {
-    std::vector<BYTE> floor(size_t(kRoomStride) * kRoomHeight, 0x50);
-    const BYTE *layers[5] = {floor.data(), nullptr, nullptr, nullptr, nullptr};
-    const int order[5] = {0, 1, 2, 3, 4};
-    std::vector<BYTE> out(floor.size(), 0);
-    ComposeLayers(out.data(), layers, order);
-    // Every pixel byte of every row, the last one included; padding untouched.
-    EXPECT_EQ(out[size_t(kRoomStride) * (kRoomHeight - 1) + 3 * (kRoomWidth - 1) + 2], 0x50);
-    EXPECT_EQ(out[size_t(kRoomStride) - 1], 0);
-}
 
 // ---- the constructor on the screen window
 
@@ -101,8 +39,7 @@ class ConstructorTest : public GamesTest {
                 WriteStrip(room, c, StripColour(room, c));
                 for (int v = 0; v < 5; ++v) WriteLayer(room, c, v, LayerColour(room, c, v));
             }
-        currentRoom = kKitchen;
-        for (int &v : currentVariant) v = 0;
+        ConstructorChoice() = RoomChoice{};
         Open();
     }
     void TearDown() override {
@@ -147,7 +84,7 @@ TEST_F(ConstructorTest, TheKitchenLaysTheTablesOverTheFurnitureOnTheFloor) {
 
 TEST_F(ConstructorTest, TheBedroomLaysTheFurnishingsUnderTheBed) {
     ClickBedroom();
-    EXPECT_EQ(currentRoom, kBedroom);
+    EXPECT_EQ(ConstructorChoice().room, kBedroom);
     EXPECT_EQ(At(kLeftHalf), LayerColour(kBedroom, 3, 0));
     EXPECT_EQ(At(kRightHalf), LayerColour(kBedroom, 0, 0));
     EXPECT_EQ(At(kOutside), 0u);
@@ -155,7 +92,7 @@ TEST_F(ConstructorTest, TheBedroomLaysTheFurnishingsUnderTheBed) {
 
 TEST_F(ConstructorTest, AVariantClickReplacesTheLayerAndMovesTheMarker) {
     ClickVariant(3);
-    EXPECT_EQ(currentVariant[0], 3);
+    EXPECT_EQ(ConstructorChoice().variant[0], 3);
     EXPECT_EQ(At(kRightHalf), LayerColour(kKitchen, 0, 3));
     EXPECT_EQ(Screen(22, 26 + 110 * 3 + 55), 0xF00000u);
     EXPECT_NE(Screen(22, 26 + 55), 0xF00000u);
@@ -167,9 +104,9 @@ TEST_F(ConstructorTest, SwitchingRoomsKeepsTheFiveVariantNumbers) {
     ClickVariant(2);  // furniture
     EXPECT_TRUE(Near(At(kStripPoint), StripColour(kKitchen, 3)));
     ClickBedroom();
-    EXPECT_EQ(currentVariant[0], 3);
-    EXPECT_EQ(currentVariant[3], 2);
-    EXPECT_EQ(currentCategory, 3);
+    EXPECT_EQ(ConstructorChoice().variant[0], 3);
+    EXPECT_EQ(ConstructorChoice().variant[3], 2);
+    EXPECT_EQ(ActiveConstructor()->currentCategory, 3);
     EXPECT_EQ(At(kRightHalf), LayerColour(kBedroom, 0, 3));
     EXPECT_EQ(At(kLeftHalf), LayerColour(kBedroom, 3, 2));
     EXPECT_TRUE(Near(At(kStripPoint), StripColour(kBedroom, 3)));
@@ -200,12 +137,12 @@ TEST_F(ConstructorTest, ReopeningShowsTheLastRoomWithTheFloorStrip) {
     Close();
     EXPECT_TRUE(quitPosted);
     EXPECT_EQ(GetWindowLongA(screen, GWL_WNDPROC), reinterpret_cast<LONG_PTR>(&DefWindowProcA));
-    EXPECT_EQ(constructorScreen, nullptr);
+    EXPECT_EQ(ActiveConstructor(), nullptr);
 
     Open();
-    EXPECT_EQ(currentRoom, kBedroom);
-    EXPECT_EQ(currentCategory, 0);
-    EXPECT_EQ(currentVariant[2], 4);
+    EXPECT_EQ(ConstructorChoice().room, kBedroom);
+    EXPECT_EQ(ActiveConstructor()->currentCategory, 0);
+    EXPECT_EQ(ConstructorChoice().variant[2], 4);
     EXPECT_TRUE(Near(At(kStripPoint), StripColour(kBedroom, 0)));
     EXPECT_EQ(At(kLeftHalf), LayerColour(kBedroom, 3, 0));
 }
@@ -221,10 +158,10 @@ TEST_F(ConstructorTest, HoveredButtonsLightUpAndGoDarkWhenLeft) {
     Close();
     Open();
     SendMessageA(screen, WM_MOUSEMOVE, 0, MAKELPARAM(300, 60));  // the walls square
-    EXPECT_TRUE(hoverFlags[1]);
+    EXPECT_TRUE(ActiveConstructor()->hoverFlags[1]);
     EXPECT_EQ(Screen(300, 110), 0x00FF00u);  // its label
     SendMessageA(screen, WM_MOUSEMOVE, 0, MAKELPARAM(450, 300));
-    EXPECT_FALSE(hoverFlags[1]);
+    EXPECT_FALSE(ActiveConstructor()->hoverFlags[1]);
     Pump();
     EXPECT_TRUE(Near(Screen(300, 110), 0xC87800));
 }
@@ -244,8 +181,7 @@ class ConstructorMissingTest : public GamesTest {
                 return c == 0 || x < 10 ? Colour(LayerColour(kKitchen, c, 0)) : TestRgb{0, 0, 0};
             });
         }
-        currentRoom = kKitchen;
-        for (int &v : currentVariant) v = 0;
+        ConstructorChoice() = RoomChoice{};
     }
     void TearDown() override {
         if (GetWindowLongA(screen, GWL_WNDPROC) == reinterpret_cast<LONG_PTR>(&ConstructorWindowProc)) {
@@ -291,6 +227,32 @@ TEST_F(ConstructorMissingTest, AMissingBackgroundIsReportedAndTheRestShowsOnBlac
     EXPECT_EQ(Screen(400, 580), 0u);
     EXPECT_TRUE(Near(Screen(kStripPoint.x, kStripPoint.y), StripColour(kKitchen, 0)));
     EXPECT_EQ(Screen(kLeftHalf.x, kLeftHalf.y), LayerColour(kKitchen, 4, 0));
+}
+
+// The message box of a missing layer runs a loop of its own; a close that
+// arrives meanwhile ends the visit (and, with its quit, the box), and the
+// click that loads the layer still finishes on the pictures of that visit,
+// not on freed ones.
+TEST_F(ConstructorMissingTest, AVisitClosedWhileItsMessageBoxIsOpenEndsCleanly) {
+    Open();
+    ASSERT_NE(ActiveConstructor(), nullptr);
+    plat::SetMessageBoxAutoAnswer(0);
+    // Should the box wait for an answer after all, it gets one.
+    std::atomic<bool> clicked{false};
+    std::thread answer([&] {
+        while (!clicked && !plat::AnswerMessageBox(IDOK)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    PostMessageA(screen, WM_CLOSE, 0, 0);
+    SendMessageA(screen, WM_LBUTTONDOWN, 0, MAKELPARAM(90, 26 + 110 + 50));  // variant 1 has no file
+    clicked = true;
+    answer.join();
+    Pump();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "Не могу загрузить картинку Constructor\\kit2-pol.bmp");
+    EXPECT_TRUE(quitPosted);
+    EXPECT_EQ(ActiveConstructor(), nullptr);
+    EXPECT_EQ(GetWindowLongA(screen, GWL_WNDPROC), reinterpret_cast<LONG_PTR>(&DefWindowProcA));
+    EXPECT_EQ(ConstructorChoice().variant[kFloor], 1);
 }
 
 }  // namespace

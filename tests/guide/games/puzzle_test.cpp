@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -32,34 +31,43 @@ class PuzzleTest : public GamesTest {
         Bmp("Puzzle_Source/exit.bmp", 102, 21, [](int, int) { return TestRgb{250, 250, 0}; });
         Bmp("Puzzle_Source/rand.bmp", 100, 21, [](int, int) { return TestRgb{0, 250, 250}; });
         SoundsPlayed.clear();
-        PuzzleSoundPlayer = &RecordSound;
-        selectedPicture = kPuzzleFirstThumbnail;
+        SetPuzzleSoundPlayer(&RecordSound);
         Open();
+        // The chosen picture lasts for the run: start from the first.
+        if (Game().selectedPicture != kPuzzleFirstThumbnail) {
+            Press(kPuzzleFirstThumbnail);
+            Pump();
+        }
     }
     void TearDown() override {
-        if (IsWindow(PuzzleWindow)) DestroyWindow(PuzzleWindow);
         ClosePuzzle();
+        SetPuzzleSoundPlayer(nullptr);
         GamesTest::TearDown();
     }
     void Open() {
         OpenPuzzle(screen);
-        ASSERT_TRUE(IsWindow(PuzzleWindow));
+        ASSERT_TRUE(IsWindow(CurrentPuzzleWindow()));
+        ASSERT_NE(PuzzleStateOf(CurrentPuzzleWindow()), nullptr);
         Pump();
     }
+    static const PuzzleState &Game() { return *PuzzleStateOf(CurrentPuzzleWindow()); }
+    static const PuzzleBoard &Board() { return Game().board; }
     // A press as the window receives it, at the item's top-left corner + 1.
     static void Press(int item) {
-        SendMessageA(PuzzleWindow, WM_LBUTTONDOWN, 0,
-                     MAKELPARAM(puzzleItems[item].left + 1, puzzleItems[item].top + 1));
+        const PuzzleArea a = PuzzleItemArea(item);
+        SendMessageA(CurrentPuzzleWindow(), WM_LBUTTONDOWN, 0, MAKELPARAM(a.left + 1, a.top + 1));
     }
-    static uint32_t CellOnScreen(int c) { return Screen(cellX[c] + 62, cellY[c] + 52); }
+    static uint32_t CellOnScreen(int c) { return Screen(PuzzleCellX(c) + 62, PuzzleCellY(c) + 52); }
     // Every cell shows the piece the state says, the hole black.
     static void ExpectBoardShown(int picture) {
         for (int c = 0; c < kPuzzleCells; ++c) {
-            const uint32_t expected = c == emptyCell ? 0 : PieceColour(picture, pieceOfCell[c]);
+            const uint32_t expected = c == Board().emptyCell ? 0 : PieceColour(picture, Board().pieceOfCell[c]);
             EXPECT_TRUE(Near(CellOnScreen(c), expected)) << "cell " << c << " shows " << std::hex << CellOnScreen(c);
         }
     }
-    static std::vector<int> Board() { return std::vector<int>(pieceOfCell, pieceOfCell + kPuzzleCells); }
+    static std::vector<int> Pieces() {
+        return std::vector<int>(Board().pieceOfCell, Board().pieceOfCell + kPuzzleCells);
+    }
     static std::vector<int> Solved() {
         std::vector<int> v(kPuzzleCells);
         for (int i = 0; i < kPuzzleCells; ++i) v[i] = i;
@@ -68,9 +76,9 @@ class PuzzleTest : public GamesTest {
 };
 
 TEST_F(PuzzleTest, OpensSolvedWithTheHoleAtTheLastCell) {
-    EXPECT_EQ(Board(), Solved());
-    EXPECT_EQ(emptyCell, 15);
-    EXPECT_FALSE(puzzleArmed);
+    EXPECT_EQ(Pieces(), Solved());
+    EXPECT_EQ(Board().emptyCell, 15);
+    EXPECT_FALSE(Board().armed);
     ExpectBoardShown(1);
 }
 
@@ -81,8 +89,8 @@ TEST_F(PuzzleTest, CellsThatAreNotNextToTheHoleAreRefused) {
         SoundsPlayed.clear();
         Press(c);
         EXPECT_EQ(SoundsPlayed, std::vector<std::string>{kPuzzleRefusalSound});
-        EXPECT_EQ(Board(), Solved());
-        EXPECT_EQ(emptyCell, 15);
+        EXPECT_EQ(Pieces(), Solved());
+        EXPECT_EQ(Board().emptyCell, 15);
     }
     ExpectBoardShown(1);
 }
@@ -96,32 +104,32 @@ TEST_F(PuzzleTest, AMoveSlidesTheCellIntoTheHoleWithItsSound) {
         SoundsPlayed.clear();
         Press(k.cell);
         EXPECT_EQ(SoundsPlayed, std::vector<std::string>{kPuzzleMoveSound});
-        EXPECT_EQ(emptyCell, k.cell);
-        EXPECT_EQ(pieceOfCell[15], k.cell);
-        EXPECT_EQ(pieceOfCell[k.cell], 15);
+        EXPECT_EQ(Board().emptyCell, k.cell);
+        EXPECT_EQ(Board().pieceOfCell[15], k.cell);
+        EXPECT_EQ(Board().pieceOfCell[k.cell], 15);
         ExpectBoardShown(1);
         Press(15);  // and back
-        EXPECT_EQ(emptyCell, 15);
+        EXPECT_EQ(Board().emptyCell, 15);
     }
 }
 
 TEST_F(PuzzleTest, OutAndBackFromTheOpeningBoardIsNoWin) {
     Press(14);
     Press(15);
-    EXPECT_EQ(Board(), Solved());
-    EXPECT_FALSE(puzzleArmed);
+    EXPECT_EQ(Pieces(), Solved());
+    EXPECT_FALSE(Board().armed);
     EXPECT_EQ(SoundsPlayed, (std::vector<std::string>{kPuzzleMoveSound, kPuzzleMoveSound}));
 }
 
 TEST_F(PuzzleTest, AShuffleOfNoMovesArmsTheGameAndOutAndBackWins) {
-    RunPuzzleShuffle(PuzzleWindow, 0);
-    EXPECT_TRUE(puzzleArmed);
-    EXPECT_EQ(Board(), Solved());
+    RunPuzzleShuffle(CurrentPuzzleWindow(), 0);
+    EXPECT_TRUE(Board().armed);
+    EXPECT_EQ(Pieces(), Solved());
     Press(14);
     Press(15);
     EXPECT_EQ(SoundsPlayed, (std::vector<std::string>{kPuzzleMoveSound, kPuzzleMoveSound, kPuzzleWinSound}));
-    EXPECT_FALSE(puzzleArmed);
-    EXPECT_EQ(emptyCell, 15);
+    EXPECT_FALSE(Board().armed);
+    EXPECT_EQ(Board().emptyCell, 15);
     // The whole picture, the last piece included, inside a dark red frame.
     EXPECT_TRUE(Near(CellOnScreen(15), PieceColour(1, 15)));
     EXPECT_TRUE(Near(Screen(kPuzzleBoardLeft + 1, kPuzzleBoardTop + 200), 0xAA0014, 2));
@@ -130,34 +138,34 @@ TEST_F(PuzzleTest, AShuffleOfNoMovesArmsTheGameAndOutAndBackWins) {
 TEST_F(PuzzleTest, MovesThatLeaveFewerThanEightCellsInPlaceArmTheGame) {
     // Hole 15 -> 11 -> 7 -> 3: the hole reaches cell 3, so cell 3 holds piece 15.
     for (int c : {11, 7, 3}) Press(c);
-    EXPECT_TRUE(puzzleArmed);
+    EXPECT_TRUE(Board().armed);
     for (int c : {7, 11, 15}) Press(c);
     EXPECT_EQ(SoundsPlayed.back(), kPuzzleWinSound);
-    EXPECT_FALSE(puzzleArmed);
+    EXPECT_FALSE(Board().armed);
 }
 
 TEST_F(PuzzleTest, AShuffleIsSilentAndDrawsEveryMove) {
     // Nothing is repainted during the shuffle: what shows was drawn move by move.
-    ValidateRect(PuzzleWindow, nullptr);
+    ValidateRect(CurrentPuzzleWindow(), nullptr);
     SeedSharedRandom(1234);
-    RunPuzzleShuffle(PuzzleWindow, 120);
+    RunPuzzleShuffle(CurrentPuzzleWindow(), 120);
     EXPECT_TRUE(SoundsPlayed.empty());
-    EXPECT_EQ(shuffleMovesLeft, -1);
-    EXPECT_TRUE(puzzleArmed);
-    std::vector<int> sorted = Board();
+    EXPECT_EQ(Game().shuffleMovesLeft, -1);
+    EXPECT_TRUE(Board().armed);
+    std::vector<int> sorted = Pieces();
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, Solved());
-    EXPECT_NE(Board(), Solved());
-    EXPECT_EQ(pieceOfCell[emptyCell], 15);  // the hidden piece travels with the hole
+    EXPECT_NE(Pieces(), Solved());
+    EXPECT_EQ(Board().pieceOfCell[Board().emptyCell], 15);  // the hidden piece travels with the hole
     ExpectBoardShown(1);
     // Moves after the shuffle have their sound again.
-    Press(PickShuffleNeighbour(emptyCell));
+    Press(PickShuffleNeighbour(Board().emptyCell));
     EXPECT_EQ(SoundsPlayed, std::vector<std::string>{kPuzzleMoveSound});
 }
 
 TEST_F(PuzzleTest, AfterAWinTheMusicStaysSilentUntilTheNextPaint) {
     MciCommandLog mci;
-    RunPuzzleShuffle(PuzzleWindow, 0);
+    RunPuzzleShuffle(CurrentPuzzleWindow(), 0);
     Press(14);
     mci.Clear();
     Press(15);
@@ -166,7 +174,7 @@ TEST_F(PuzzleTest, AfterAWinTheMusicStaysSilentUntilTheNextPaint) {
     Sleep(300);
     Pump();
     EXPECT_EQ(mci.Commands().size(), 2u);
-    InvalidateRect(PuzzleWindow, nullptr, FALSE);
+    InvalidateRect(CurrentPuzzleWindow(), nullptr, FALSE);
     Pump();
     EXPECT_EQ(mci.Count("open \"Puzzle_Source\\puzzle1.mid\" alias My_MIDI"), 1);
     EXPECT_EQ(mci.Count("play My_MIDI"), 1);
@@ -176,10 +184,10 @@ TEST_F(PuzzleTest, AThumbnailChoosesThePictureAndItsTuneAndSolvesTheBoard) {
     MciCommandLog mci;
     Press(11);
     Press(kPuzzleFirstThumbnail + 2);
-    EXPECT_EQ(selectedPicture, kPuzzleFirstThumbnail + 2);
-    EXPECT_EQ(Board(), Solved());
-    EXPECT_EQ(emptyCell, 15);
-    EXPECT_FALSE(puzzleArmed);
+    EXPECT_EQ(Game().selectedPicture, kPuzzleFirstThumbnail + 2);
+    EXPECT_EQ(Pieces(), Solved());
+    EXPECT_EQ(Board().emptyCell, 15);
+    EXPECT_FALSE(Board().armed);
     ExpectBoardShown(3);
     EXPECT_GE(mci.Count("open \"Puzzle_Source\\puzzle3.mid\" alias My_MIDI"), 1);
 }
@@ -188,30 +196,16 @@ TEST_F(PuzzleTest, TheChosenPictureSurvivesClosingAndReopening) {
     Press(kPuzzleFirstThumbnail + 4);
     Press(14);
     Press(kPuzzleItemExit);
-    EXPECT_FALSE(IsWindow(PuzzleWindow));
+    EXPECT_EQ(CurrentPuzzleWindow(), nullptr);
     Pump();
     EXPECT_TRUE(quitPosted);
     ClosePuzzle();
 
     Open();
-    EXPECT_EQ(selectedPicture, kPuzzleFirstThumbnail + 4);
-    EXPECT_EQ(Board(), Solved());
-    EXPECT_EQ(emptyCell, 15);
+    EXPECT_EQ(Game().selectedPicture, kPuzzleFirstThumbnail + 4);
+    EXPECT_EQ(Pieces(), Solved());
+    EXPECT_EQ(Board().emptyCell, 15);
     ExpectBoardShown(5);
-}
-
-TEST(PickShuffleNeighbour, ReturnsOnlyNeighboursAndEachOfThem) {
-    SeedSharedRandom(99);
-    for (int e = 0; e < kPuzzleCells; ++e) {
-        std::set<int> expected;
-        for (int c = 0; c < kPuzzleCells; ++c) {
-            const int dc = c / 4 - e / 4, dr = c % 4 - e % 4;
-            if ((dc == 0 && (dr == 1 || dr == -1)) || (dr == 0 && (dc == 1 || dc == -1))) expected.insert(c);
-        }
-        std::set<int> seen;
-        for (int i = 0; i < 200; ++i) seen.insert(PickShuffleNeighbour(e));
-        EXPECT_EQ(seen, expected) << "hole at " << e;
-    }
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST(OptionsRowAt, BandsOfTheWindowAndEverythingOutside) {
 // over its neighbour.
 TEST(OptionsRowAt, HighlightsLieInTheirOwnBands) {
     for (LONG row : {kOptionsMusicRow, kOptionsSpeechRow, kOptionsVolumeRow}) {
-        const RECT &r = OptionsRects[row];
+        const RECT &r = kOptionsRects[row];
         EXPECT_EQ(OptionsRowAt(At(r.left, r.top)), row);
         EXPECT_EQ(OptionsRowAt(At(r.right - 1, r.bottom - 1)), row);
     }

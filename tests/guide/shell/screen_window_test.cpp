@@ -65,6 +65,18 @@ TEST_F(ScreenWindowTest, BackBufferHoldsThePictureOrBlack) {
     EXPECT_TRUE(Near(plat::ReadDisplayPixel(700, 300), 0x0000FF));
     DeleteScreen(screen);
 
+    // A smaller picture takes the top left, the rest is black (whatever the
+    // screen before drew there).
+    ASSERT_TRUE(WriteTestJpeg("Traditions_Window/Small.jpg", 400, 300, [](int, int) {
+        return TestRgb{255, 255, 255};
+    }));
+    ScreenWindow *small = NewSection("Small.jpg");
+    ASSERT_NE(small->backBuffer, nullptr);
+    EXPECT_EQ(BitmapPixel(small->backBuffer, 100, 100), 0xFFFFFFu);
+    EXPECT_EQ(BitmapPixel(small->backBuffer, 700, 300), 0u);
+    EXPECT_EQ(BitmapPixel(small->backBuffer, 100, 400), 0u);
+    DeleteScreen(small);
+
     // Without its picture a screen is black.
     ScreenWindow *blank = NewSection("Missing.jpg");
     ASSERT_NE(blank->backBuffer, nullptr);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "../image/dib_builder.h"
 #include "../kernel/temp_disc.h"
@@ -176,6 +179,54 @@ TEST(LoadImage, MissingTruncatedAndCorruptFilesGiveNull) {
     EXPECT_EQ(LoadImageA(nullptr, "bad.ico", IMAGE_ICON, 0, 0, LR_LOADFROMFILE), nullptr);
     EXPECT_EQ(LoadImageA(nullptr, "bad.bmp", IMAGE_ICON, 0, 0, LR_LOADFROMFILE), nullptr);
     EXPECT_EQ(LoadBitmapA(nullptr, "ANY"), nullptr);
+}
+
+// Loads kept for files seen before must still show what the file holds now.
+TEST(LoadImage, AFileLoadedAgainGivesWhatItHoldsNow) {
+    plat::CreateDisplay(64, 64, 32);
+    TempDisc disc;
+    auto bmp = [](uint32_t colour, int width) {
+        Dib d;
+        d.width = width, d.height = 1, d.bits = 24;
+        d.pixels = dibtest::PackRows(width, 1, 24, false, [=](int, int) { return colour; });
+        return AsString(dibtest::BmpFile(d));
+    };
+    auto load = [](UINT flags = 0) {
+        return static_cast<HBITMAP>(LoadImageA(nullptr, "b.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | flags));
+    };
+    auto colourOf = [](HBITMAP bm) {
+        MemDc dc(bm);
+        return GetPixel(dc, 0, 0);
+    };
+    disc.Write("b.bmp", bmp(0xFF0000, 2));
+    EXPECT_EQ(colourOf(load()), kRed);
+    // The transparent colour of one load is no part of the next.
+    EXPECT_EQ(colourOf(load(LR_LOADTRANSPARENT)), kWhite);
+    EXPECT_EQ(colourOf(load()), kRed);
+
+    struct Change {
+        const char *how;
+        std::function<void()> change;
+        COLORREF now;
+    };
+    const std::filesystem::path file = disc.Root() / "b.bmp", other = disc.Root() / "new.bmp";
+    for (const Change &c : std::vector<Change>{
+             {"rewritten with another size", [&] { disc.Write("b.bmp", bmp(0x00FF00, 3)); }, kGreen},
+             {"replaced by another file of the same size",
+              [&] {
+                  disc.Write("new.bmp", bmp(0x0000FF, 3));
+                  std::filesystem::rename(other, file);
+              },
+              kBlue},
+             {"removed", [&] { std::filesystem::remove(file); }, CLR_INVALID},
+         }) {
+        c.change();
+        HBITMAP now = load();
+        if (c.now == CLR_INVALID)
+            EXPECT_EQ(now, nullptr) << c.how;
+        else
+            EXPECT_EQ(colourOf(now), c.now) << c.how;
+    }
 }
 
 // A 4 x 4 icon with 24-bit colours and an AND mask: the left half is

@@ -101,3 +101,82 @@ TEST(LoadJpegPicture, CallableFromTwoThreadsAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bitmap's pixels as 32-bit top-down rows.
+std::vector<uint32_t> PixelsOf(HBITMAP bitmap, int w, int h) {
+    BITMAPINFO bmi{};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+    EXPECT_EQ(GetDIBits(nullptr, bitmap, 0, UINT(h), pixels.data(), &bmi, DIB_RGB_COLORS), h);
+    for (uint32_t &p : pixels) p &= 0xFFFFFF;
+    return pixels;
+}
+
+HBITMAP Dib(int w, int h, int bits) {
+    BITMAPINFO bmi{};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, h, 1, WORD(bits), BI_RGB, 0, 0, 0, 0, 0};
+    void *memory = nullptr;
+    return CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &memory, nullptr, 0);
+}
+
+TEST(LoadJpegPictureInto, FillsABitmapWithWhatTheDecodersOwnBitmapHolds) {
+    TempDisc disc;
+    // An odd width pads the rows of 24-bit sections; 4:2:0 makes the colours
+    // depend on the upsampling, which must be the same either way.
+    disc.Write("Pictures/Wide.jpg", AsString(QuadrantJpeg(37, 21, 80, TJSAMP_420)));
+    HBITMAP own = Load_JPEG_Picture("pictures\\wide.JPG", nullptr, nullptr);
+    ASSERT_NE(own, nullptr);
+    const std::vector<uint32_t> want = PixelsOf(own, 37, 21);
+    DeleteObject(own);
+
+    HDC screen = GetDC(nullptr);
+    struct Case {
+        const char *what;
+        HBITMAP target;
+    };
+    for (const Case &c :
+         {Case{"compatible", CreateCompatibleBitmap(screen, 37, 21)}, Case{"bottom-up 24", Dib(37, 21, 24)},
+          Case{"top-down 24", Dib(37, -21, 24)}, Case{"bottom-up 32", Dib(37, 21, 32)}}) {
+        ASSERT_NE(c.target, nullptr) << c.what;
+        EXPECT_EQ(Load_JPEG_Picture_Into("Pictures\\Wide.jpg", c.target), 1) << c.what;
+        EXPECT_EQ(PixelsOf(c.target, 37, 21), want) << c.what;
+        DeleteObject(c.target);
+    }
+    ReleaseDC(nullptr, screen);
+}
+
+TEST(LoadJpegPictureInto, LeavesOtherSizesAndFormatsToTheCallerAndFailsOnBadFiles) {
+    TempDisc disc;
+    disc.Write("a.jpg", AsString(QuadrantJpeg(32, 16)));
+    std::vector<uint8_t> jpeg = QuadrantJpeg(32, 16);
+    disc.Write("cut.jpg", AsString(std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + long(jpeg.size() / 2))));
+    std::vector<std::string> traced;
+    plat::SetTraceListener(
+        [&](std::string_view ch, std::string_view d) { traced.push_back(std::string(ch) + ": " + std::string(d)); });
+
+    struct Case {
+        const char *file;
+        int w, h, bits;
+        int want;
+    };
+    for (const Case &c :
+         {Case{"a.jpg", 32, 16, 24, 1}, Case{"a.jpg", 33, 16, 24, -1}, Case{"a.jpg", 32, 17, 32, -1},
+          Case{"a.jpg", 32, 16, 16, -1}, Case{"cut.jpg", 32, 16, 24, 0}, Case{"None.jpg", 32, 16, 24, 0}}) {
+        HBITMAP target = Dib(c.w, c.h, c.bits);
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(Load_JPEG_Picture_Into(c.file, target), c.want)
+            << c.file << " " << c.w << "x" << c.h << "x" << c.bits;
+        if (c.want == -1) {
+            // Nothing was written: the section is as it was made.
+            for (uint32_t p : PixelsOf(target, c.w, c.h)) ASSERT_EQ(p, 0u) << c.file;
+        }
+        DeleteObject(target);
+    }
+    EXPECT_EQ(Load_JPEG_Picture_Into("a.jpg", nullptr), -1);
+    plat::SetTraceListener(nullptr);
+    EXPECT_EQ(traced, std::vector<std::string>{"missing: None.jpg"});
+}
+
+}  // namespace
