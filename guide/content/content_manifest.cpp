@@ -94,8 +94,8 @@ std::vector<File> Collect() {
     for (BarItem item : {kBarAbout, kBarExit, kBarOptions, kBarFun, kBarVocabulary, kBarCatalogue})
         button(kMainFolder, kBar[item].name);
     button(kMainFolder, kReturnButton);
-    button(kExitFolder, kExitYes.name);
-    button(kExitFolder, kExitNo.name);
+    button(kExitFolder, kExitYesButton.name);
+    button(kExitFolder, kExitNoButton.name);
     for (const Section &s : kSection) {
         add(std::string(s.folder) + s.background, Kind::Picture);
         add(s.movie, Kind::Movie);

@@ -182,8 +182,8 @@ inline constexpr Button kShowOptions{"Options", {704, 580, 96, 20}};
 
 // The exit window's answers (client coordinates of the 350 x 250 window).
 inline constexpr char kExitFolder[] = "Main_Window\\Exit\\";
-inline constexpr Button kExitYes{"Yes", {147, 135, 65, 38}};
-inline constexpr Button kExitNo{"No", {214, 135, 69, 38}};
+inline constexpr Button kExitYesButton{"Yes", {147, 135, 65, 38}};
+inline constexpr Button kExitNoButton{"No", {214, 135, 69, 38}};
 
 struct File {
     std::string name;  // as the program names it: backslashes, relative to the disc

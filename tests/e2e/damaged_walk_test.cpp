@@ -76,7 +76,7 @@ const SectionWalk kSections[] = {
 };
 
 // Screen-area points of the controls the walk uses.
-constexpr POINT Centre(const content::Rect &r) { return {r.CentreX(), r.CentreY()}; }
+using nav::Centre;
 constexpr POINT kCatalogueButton = Centre(content::kBar[content::kBarCatalogue].place),
                 kVocabularyButton = Centre(content::kBar[content::kBarVocabulary].place),
                 kFunButton = Centre(content::kBar[content::kBarFun].place),
@@ -102,8 +102,7 @@ constexpr POINT kPuzzleNextToHole{232 + 3 * 125 + 62, 117 + 2 * 105 + 52}, kPuzz
 constexpr POINT kConstructorCategories[] = {{240, 115}, {334, 115}, {428, 115}, {522, 115}, {617, 115}};
 constexpr POINT kConstructorVariants[] = {{93, 100}, {93, 330}};
 constexpr POINT kBedroom{758, 50}, kKitchen{694, 52}, kCompany{260, 580}, kConstructorReturn{750, 590};
-// The exit window is centred on the display at (225, 175).
-constexpr POINT kExitYes{225 + content::kExitYes.place.CentreX(), 175 + content::kExitYes.place.CentreY()};
+constexpr POINT kExitYes = nav::OnExitWindow(content::kExitYesButton.place);
 
 constexpr double kSpeed = 40;
 

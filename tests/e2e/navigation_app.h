@@ -47,6 +47,9 @@ inline DriverOptions DiscOptions(int width = 800, int height = 600) {
 // A placed rectangle of the screen area: left, top, width, height. The
 // places of the buttons the tests click come from the content manifest.
 using Box = content::Rect;
+constexpr POINT Centre(const Box &b) { return {b.CentreX(), b.CentreY()}; }
+// The exit window's place on the display: centred, 350 x 250.
+constexpr POINT OnExitWindow(const Box &b) { return {225 + b.CentreX(), 175 + b.CentreY()}; }
 
 // The state stripe of a disc button, read where the disc puts it.
 inline uint32_t Stripe(const Driver &app, const Box &b) { return app.Pixel(b.left + 2, b.top + b.height / 2); }

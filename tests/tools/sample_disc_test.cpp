@@ -298,8 +298,8 @@ std::vector<Named> NamedFiles() {
         button(content::kMainFolder, section.button, section.place);
     for (const content::Button &b : content::kBar) button(content::kMainFolder, b.name, b.place);
     button(content::kMainFolder, content::kReturnButton, content::kBar[content::kBarExit].place);
-    button(content::kExitFolder, content::kExitNo.name, content::kExitNo.place);
-    button(content::kExitFolder, content::kExitYes.name, content::kExitYes.place);
+    button(content::kExitFolder, content::kExitNoButton.name, content::kExitNoButton.place);
+    button(content::kExitFolder, content::kExitYesButton.name, content::kExitYesButton.place);
     for (const content::Section &section : content::kSection)
         for (const content::Topic &topic : section.topics) button(section.folder, topic.name, topic.place);
     for (const Button &b : buttons)
