@@ -54,25 +54,23 @@ struct SectionWalk {
     const char *speech;  // the first frame's
     const char *music;
 };
+
+// Each section's first topic, as the manifest places it, with what its show plays first.
+constexpr SectionWalk Walk(const char *name, int s, const char *textPage, const char *speech, const char *music) {
+    const content::Section &section = content::kSection[s];
+    return {name, section.place, section.topics[0].place, section.topics[0].scenario, textPage, speech, music};
+}
 const SectionWalk kSections[] = {
-    {"Traditions", content::kSection[0].place, content::kSection[0].topics[0].place,
-     "Traditions_Window\\Cottedges.Slide.Show.Txt", "Traditions_Window\\Cottedges.Txt",
-     "Traditions_Window\\Cottedges\\Speech1.wav", "Music\\Traditions.mid"},
-    {"Modern", content::kSection[1].place, content::kSection[1].topics[0].place,
-     "Modern_Window\\Tendentions.Slide.Show.Txt", "Modern_Window\\Tendentions.Txt",
-     "Modern_Window\\Tendentions\\Speech1.wav", "Music\\Modern.mid"},
-    {"Equipment", content::kSection[2].place, content::kSection[2].topics[0].place,
-     "Equipment_Window\\Water.Slide.Show.Txt", "Equipment_Window\\Water.Txt", "Equipment_Window\\Water\\Speech1.wav",
-     "Music\\Equipment.mid"},
-    {"Technology", content::kSection[3].place, content::kSection[3].topics[0].place,
-     "Technology_Window\\Founding.Slide.Show.Txt", "Technology_Window\\Founding.Txt",
-     "Technology_Window\\Founding\\Speech1.wav", "Music\\Technology.mid"},
-    {"Interior", content::kSection[4].place, content::kSection[4].topics[0].place,
-     "Interior_Window\\Planning.Slide.Show.Txt", "Interior_Window\\Planning.Txt",
-     "Interior_Window\\Planning\\Speech1.wav", "Music\\Interior.mid"},
-    {"Landscapes", content::kSection[5].place, content::kSection[5].topics[0].place,
-     "Landscapes_Window\\Location.slide.show.txt", "Landscapes_Window\\Location.Txt",
-     "Landscapes_Window\\Location\\Speech1.wav", "Music\\Landscapes.mid"},
+    Walk("Traditions", 0, "Traditions_Window\\Cottedges.Txt", "Traditions_Window\\Cottedges\\Speech1.wav",
+         "Music\\Traditions.mid"),
+    Walk("Modern", 1, "Modern_Window\\Tendentions.Txt", "Modern_Window\\Tendentions\\Speech1.wav", "Music\\Modern.mid"),
+    Walk("Equipment", 2, "Equipment_Window\\Water.Txt", "Equipment_Window\\Water\\Speech1.wav", "Music\\Equipment.mid"),
+    Walk("Technology", 3, "Technology_Window\\Founding.Txt", "Technology_Window\\Founding\\Speech1.wav",
+         "Music\\Technology.mid"),
+    Walk("Interior", 4, "Interior_Window\\Planning.Txt", "Interior_Window\\Planning\\Speech1.wav",
+         "Music\\Interior.mid"),
+    Walk("Landscapes", 5, "Landscapes_Window\\Location.Txt", "Landscapes_Window\\Location\\Speech1.wav",
+         "Music\\Landscapes.mid"),
 };
 
 // Screen-area points of the controls the walk uses.
