@@ -43,6 +43,7 @@ extern "C" {
 #include "internal/cp1251.h"
 #include "internal/input.h"
 #include "slideshow/scenario_parser.h"
+#include "testing/hooks.h"
 #endif
 
 namespace fs = std::filesystem;
