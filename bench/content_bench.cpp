@@ -179,8 +179,8 @@ void BM_TextPageLoad1And2MB(benchmark::State &state) {
         state, "One.Txt", "Two.Txt",
         [&](const char *name) {
             LoadHyperText(&view, name);
-            benchmark::DoNotOptimize(view.paragraphs);
-            return view.paragraphCount > 0;
+            benchmark::DoNotOptimize(view.paragraphs.data());
+            return view.ParagraphCount() > 0;
         },
         [&] { ClearHyperText(&view); });
 }
