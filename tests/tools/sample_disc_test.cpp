@@ -35,7 +35,6 @@ extern "C" {
 #include "spoken_commentary.h"
 #include "topic_texts.h"
 
-#ifdef SAMPLE_DISC_WITH_GUIDE
 #include "catalogue/catalogue_data.h"
 #include "glossary/glossary_data.h"
 #include "hypertext/hyper_text_document.h"
@@ -44,7 +43,6 @@ extern "C" {
 #include "internal/input.h"
 #include "slideshow/scenario_parser.h"
 #include "testing/hooks.h"
-#endif
 
 namespace fs = std::filesystem;
 namespace probe = disc::probe;
@@ -97,13 +95,9 @@ std::optional<fs::path> ResolveUnder(const fs::path &root, const std::string &na
 }
 
 std::optional<fs::path> Resolve(const std::string &name) {
-#ifdef SAMPLE_DISC_WITH_GUIDE
     std::optional<std::string> p = plat::FindContentPath(name.c_str());
     if (!p) return std::nullopt;
     return kDisc / *p;
-#else
-    return ResolveUnder(kDisc, name);
-#endif
 }
 
 struct Size {
@@ -1294,7 +1288,6 @@ TEST(SampleDisc, SameBytesEveryRunAndSmall) {
     fs::remove_all(second);
 }
 
-#ifdef SAMPLE_DISC_WITH_GUIDE
 
 struct Player : SlidePlayer {
     HyperTextView view;
@@ -1430,6 +1423,5 @@ TEST(SampleDiscWithLoaders, CatalogueAndGlossary) {
     EXPECT_GE(none, 1);
 }
 
-#endif
 
 }  // namespace
