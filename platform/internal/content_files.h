@@ -51,8 +51,10 @@ class ContentBacking {
     struct Probe {
         std::optional<ContentEntry> entry;
         bool link = false;
+        // What the file there, opened, would give as its Stamp().
+        std::string stamp;
     };
-    virtual Probe ProbeEntry(const std::string &path) { return Probe{Stat(path), false}; }
+    virtual Probe ProbeEntry(const std::string &path) { return Probe{Stat(path), false, {}}; }
 
     // Whether the file or folder at `path` may be written (a disc image's
     // never may).

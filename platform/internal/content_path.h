@@ -27,6 +27,10 @@ struct ContentLookup {
     // found, and of the special file for Special; empty otherwise.
     std::string path;
     bool folder = false;  // Found: a folder
+    // Found: what the file opened there would give as its Stamp() (empty
+    // where the backing gives none), for caches that can then do without
+    // opening it.
+    std::string stamp;
 };
 
 // Where a content name leads, without tracing: the detailed answer, for the
@@ -38,6 +42,8 @@ ContentLookup LookupContentPath(const char *name);
 // of the disc included) or "damaged: NAME: not a regular file", with the name
 // as the program asked for it.
 std::optional<std::string> ResolveContentPath(const char *name);
+// The same with what was found there, traced alike.
+ContentLookup ResolveContent(const char *name);
 // The same without the trace (for probes whose failure is expected).
 std::optional<std::string> FindContentPath(const char *name);
 

@@ -19,13 +19,15 @@
 namespace plat {
 namespace {
 
+std::string StampOf(const struct stat &st) {
+    return std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' + std::to_string(st.st_size) + ':' +
+           std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec) + ':' +
+           std::to_string(st.st_ctim.tv_sec) + '.' + std::to_string(st.st_ctim.tv_nsec);
+}
+
 class FolderFile : public ContentFile {
   public:
-    FolderFile(int fd, const struct stat &st) : fd_(fd), size_(uint64_t(st.st_size)) {
-        stamp_ = std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' + std::to_string(st.st_size) + ':' +
-                 std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec) + ':' +
-                 std::to_string(st.st_ctim.tv_sec) + '.' + std::to_string(st.st_ctim.tv_nsec);
-    }
+    FolderFile(int fd, const struct stat &st) : fd_(fd), size_(uint64_t(st.st_size)), stamp_(StampOf(st)) {}
     ~FolderFile() override { ::close(fd_); }
     uint64_t Size() const override { return size_; }
     std::string Stamp() const override { return stamp_; }
@@ -65,8 +67,9 @@ class Folder : public ContentBacking {
         // Anything but a link is what it leads to: one look answers both.
         struct stat st;
         if (::lstat(HostName(path), &st) != 0) return Probe{};
-        if (S_ISLNK(st.st_mode)) return Probe{Stat(path), true};
-        return Probe{EntryOf(st), false};
+        const bool link = S_ISLNK(st.st_mode);
+        if (link && ::stat(HostName(path), &st) != 0) return Probe{std::nullopt, true, {}};
+        return Probe{EntryOf(st), link, StampOf(st)};
     }
     bool Writable(const std::string &path) override { return ::access(HostName(path), W_OK) == 0; }
     bool List(const std::string &dir, std::vector<std::string> *names) override {

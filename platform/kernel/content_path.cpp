@@ -68,10 +68,10 @@ void SetHostPathsAllowed(bool allowed) { hostPathsAllowed = allowed; }
 namespace {
 
 // A found path: a folder or a regular file is content, anything else special.
-ContentLookup Classify(const std::optional<ContentEntry> &entry, std::string path) {
-    if (!entry) return {};
-    if (entry->special) return ContentLookup{ContentStatus::Special, std::move(path), false};
-    return ContentLookup{ContentStatus::Found, std::move(path), entry->directory};
+ContentLookup Classify(const ContentBacking::Probe &probe, std::string path) {
+    if (!probe.entry) return {};
+    if (probe.entry->special) return ContentLookup{ContentStatus::Special, std::move(path), false, {}};
+    return ContentLookup{ContentStatus::Found, std::move(path), probe.entry->directory, probe.stamp};
 }
 
 }  // namespace
@@ -82,13 +82,13 @@ ContentLookup LookupContentPath(const char *name) {
     // Host paths given by tools and tests.
     if (asked.front() == '/') {
         if (!hostPathsAllowed) return {};
-        return Classify(FolderBacking()->Stat(std::string(asked)), std::string(asked));
+        return Classify(FolderBacking()->ProbeEntry(std::string(asked)), std::string(asked));
     }
 
     const std::shared_ptr<ContentBacking> disc = CurrentContentBacking();
     std::vector<std::string> parts;
-    std::string path;                   // the parts joined
-    std::optional<ContentEntry> entry;  // what the last part leads to, once known
+    std::string path;            // the parts joined
+    ContentBacking::Probe last;  // what the last part leads to, once looked at
     size_t start = 0;
     while (start <= asked.size()) {
         size_t end = asked.find_first_of("\\/", start);
@@ -102,17 +102,16 @@ ContentLookup LookupContentPath(const char *name) {
             parts.pop_back();
             path.clear();
             for (const std::string &p : parts) path = Join(path, p);
-            entry.reset();
+            last = {};
             continue;
         }
         // Most names are spelt as on the disc: one look at the name as asked
         // finds the entry, and tells whether it is a link to check.
         std::string want(comp);
         std::string at = Join(path, want);
-        const ContentBacking::Probe probe = disc->ProbeEntry(at);
-        bool mayLink = probe.link;
-        entry = probe.entry;
-        if (!entry) {
+        last = disc->ProbeEntry(at);
+        bool mayLink = last.link;
+        if (!last.entry) {
             std::optional<std::string> found = MatchOtherSpelling(*disc, path, want);
             if (!found) return {};
             want = std::move(*found);
@@ -120,14 +119,14 @@ ContentLookup LookupContentPath(const char *name) {
             mayLink = true;  // not looked at yet
         }
         // Checked before anything below it is looked at or listed.
-        if (mayLink && disc->LeadsOutside(at)) return ContentLookup{ContentStatus::Outside, {}, false};
+        if (mayLink && disc->LeadsOutside(at)) return ContentLookup{ContentStatus::Outside, {}, false, {}};
         parts.push_back(std::move(want));
         path = std::move(at);
     }
 
-    if (path.empty()) return ContentLookup{ContentStatus::Found, ".", true};
-    if (!entry) entry = disc->Stat(path);
-    return Classify(entry, std::move(path));
+    if (path.empty()) return ContentLookup{ContentStatus::Found, ".", true, {}};
+    if (!last.entry) last = disc->ProbeEntry(path);
+    return Classify(last, std::move(path));
 }
 
 std::optional<std::string> FindContentPath(const char *name) {
@@ -136,20 +135,26 @@ std::optional<std::string> FindContentPath(const char *name) {
     return std::move(found.path);
 }
 
-std::optional<std::string> ResolveContentPath(const char *name) {
+ContentLookup ResolveContent(const char *name) {
     ContentLookup found = LookupContentPath(name);
     switch (found.status) {
         case ContentStatus::Found:
-            return std::move(found.path);
+            break;
         case ContentStatus::Special:
             TraceDamagedContent(name, "not a regular file");
-            return std::nullopt;
+            break;
         case ContentStatus::Missing:
         case ContentStatus::Outside:
             Trace("missing", Cp1251ToUtf8(name ? name : ""));
-            return std::nullopt;
+            break;
     }
-    return std::nullopt;
+    return found;
+}
+
+std::optional<std::string> ResolveContentPath(const char *name) {
+    ContentLookup found = ResolveContent(name);
+    if (found.status != ContentStatus::Found) return std::nullopt;
+    return std::move(found.path);
 }
 
 void TraceDamagedContent(const char *name, const char *why) {
