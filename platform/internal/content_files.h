@@ -11,6 +11,16 @@
 
 namespace plat {
 
+// What tells a file from any other and from itself once changed: its
+// device, inode, size and change times. Not known where the backing gives
+// none.
+struct FileStamp {
+    bool known = false;
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t modified = 0, changed = 0;  // nanoseconds since the epoch
+    bool operator==(const FileStamp &) const = default;
+};
+
 // An open content file.
 class ContentFile {
   public:
@@ -20,10 +30,8 @@ class ContentFile {
     // what is left of it), -1 when the bytes cannot be read. Safe to call from
     // several threads at once.
     virtual int64_t ReadAt(uint64_t offset, void *buffer, size_t n) = 0;
-    // What tells this file from any other and from itself once changed (its
-    // device, inode, size and change times), for caches of what was read from
-    // it; empty where the backing gives none.
-    virtual std::string Stamp() const { return {}; }
+    // For caches of what was read from it.
+    virtual FileStamp Stamp() const { return {}; }
 };
 
 struct ContentEntry {
@@ -52,7 +60,7 @@ class ContentBacking {
         std::optional<ContentEntry> entry;
         bool link = false;
         // What the file there, opened, would give as its Stamp().
-        std::string stamp;
+        FileStamp stamp;
     };
     virtual Probe ProbeEntry(const std::string &path) { return Probe{Stat(path), false, {}}; }
 

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "internal/content_files.h"
+
 namespace plat {
 
 enum class ContentStatus {
@@ -27,10 +29,9 @@ struct ContentLookup {
     // found, and of the special file for Special; empty otherwise.
     std::string path;
     bool folder = false;  // Found: a folder
-    // Found: what the file opened there would give as its Stamp() (empty
-    // where the backing gives none), for caches that can then do without
-    // opening it.
-    std::string stamp;
+    // Found: what the file opened there would give as its Stamp(), for
+    // caches that can then do without opening it.
+    FileStamp stamp;
 };
 
 // Where a content name leads, without tracing: the detailed answer, for the

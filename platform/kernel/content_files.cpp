@@ -19,10 +19,10 @@
 namespace plat {
 namespace {
 
-std::string StampOf(const struct stat &st) {
-    return std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' + std::to_string(st.st_size) + ':' +
-           std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec) + ':' +
-           std::to_string(st.st_ctim.tv_sec) + '.' + std::to_string(st.st_ctim.tv_nsec);
+FileStamp StampOf(const struct stat &st) {
+    const auto ns = [](const timespec &t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return FileStamp{true,           uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size),
+                     ns(st.st_mtim), ns(st.st_ctim)};
 }
 
 class FolderFile : public ContentFile {
@@ -30,7 +30,7 @@ class FolderFile : public ContentFile {
     FolderFile(int fd, const struct stat &st) : fd_(fd), size_(uint64_t(st.st_size)), stamp_(StampOf(st)) {}
     ~FolderFile() override { ::close(fd_); }
     uint64_t Size() const override { return size_; }
-    std::string Stamp() const override { return stamp_; }
+    FileStamp Stamp() const override { return stamp_; }
     int64_t ReadAt(uint64_t offset, void *buffer, size_t n) override {
         auto *out = static_cast<char *>(buffer);
         size_t done = 0;
@@ -47,7 +47,7 @@ class FolderFile : public ContentFile {
   private:
     int fd_;
     uint64_t size_;
-    std::string stamp_;
+    FileStamp stamp_;
 };
 
 const char *HostName(const std::string &path) { return path.empty() ? "." : path.c_str(); }
