@@ -1,8 +1,8 @@
 // The cost of presenting one changed film frame (220 x 165) in an 800 x 600
 // window against presenting a whole changed frame, in the same run: the
-// process CPU of each frame (the display thread's copy, upload, scaling and
-// present, software GL included) while the display thread shows one frame
-// after another.
+// process CPU of each frame (the display thread's copy, scaling and hand-over
+// to the X server, and the drawing thread's wait) while the display thread
+// shows one frame after another.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -1,7 +1,8 @@
 // The cost of presenting one frame full screen at 1920x1080 in the sharp
 // mode (whole-pixel stage, then filtered down to 1440x1080) against the
-// integer mode (800x600 at 1x) in the same run: the upload of the display,
-// the scaling and the present call, as the display thread times them.
+// integer mode (800x600 at 1x) in the same run: the copy of the display,
+// the scaling and the hand-over to the X server, as the display thread times
+// them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // The desktop presenter: one display thread owns SDL's video side (window,
-// renderer, events, cursors). It sleeps in SDL's event wait until something
+// window surface or renderer, events, cursors). It sleeps in SDL's event wait until something
 // it shows changes: every write into the framebuffer, a cursor, a window's
 // title or the host menu wakes it with an event of its own, so any thread
 // that draws is shown without the window thread's help, and nothing wakes
@@ -7,9 +7,12 @@
 // what was written since the last frame is copied and uploaded (the host menu
 // drawn over it takes the whole frame while it shows), and the frame is
 // scaled to the window as the scaling plan of the current mode says
-// (PlanScaling decides, CurrentPlan, Upload and Render carry it out): from a
-// texture of the display's size, or for sharp scaling off a whole factor from
-// a stage enlarged by whole pixels, which the renderer then filters down.
+// (PlanScaling decides). The window's own surface takes it where it can:
+// pixman scales only the changed rectangles into it and only those go to the
+// X server (PresentToSurface). A renderer is the way where the window has no
+// surface of a usable format (Upload and Render): from a texture of the
+// display's size, or for sharp scaling off a whole factor from a stage
+// enlarged by whole pixels, which the renderer then filters down.
 #include "display/sdl/sdl_backend.h"
 
 #include <SDL.h>
@@ -25,6 +28,7 @@
 #include <thread>
 
 #include "display/sdl/event_translator.h"
+#include "display/sdl/frame_scaler.h"
 #include "display/sdl/letterbox.h"
 #include "display/sdl/window_icon.h"
 #include "host/host_menu.h"
@@ -57,6 +61,9 @@ using RendererPtr = std::unique_ptr<SDL_Renderer, SdlRendererDeleter>;
 using TexturePtr = std::unique_ptr<SDL_Texture, SdlTextureDeleter>;
 using CursorPtr = std::unique_ptr<SDL_Cursor, SdlCursorDeleter>;
 using SurfacePtr = std::unique_ptr<SDL_Surface, SdlSurfaceDeleter>;
+struct PixmanImageDeleter {
+    void operator()(pixman_image_t *i) const { pixman_image_unref(i); }
+};
 
 // One line; the host puts the program's name in front of it.
 std::string OpenFailure(std::string what) {
@@ -182,6 +189,10 @@ class DisplayThread {
         // its class, whatever the binary running the host is called.
         SDL_SetHint(SDL_HINT_APP_NAME, "rovengal");
         SDL_setenv("SDL_VIDEO_X11_WMCLASS", "rovengal", 0);
+        // The window surface is the window's own pixels handed to the X
+        // server (shared memory where it can), not a texture of a renderer
+        // made behind our back: only the changed rectangles then travel.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         std::string failure = InitVideo();
         if (!failure.empty()) return OpenFailure(failure);
         videoInit_ = true;
@@ -218,15 +229,10 @@ class DisplayThread {
         SetProgramIcon(window_.get());
         fullscreenNow_ = IsFullscreen();
 
-        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-        if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-        if (!renderer_) return OpenFailure(SDL_GetError());
-        SDL_RendererInfo info{};
-        if (SDL_GetRendererInfo(renderer_.get(), &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-
-        texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                         displayW_, displayH_));
-        if (!texture_) return OpenFailure(SDL_GetError());
+        if (!UsableSurface()) {
+            std::string failure = OpenRenderer();
+            if (!failure.empty()) return failure;
+        }
 
         SDL_DisplayMode mode{};
         int index = SDL_GetWindowDisplayIndex(window_.get());
@@ -242,6 +248,35 @@ class DisplayThread {
         SetPresenterWake(&PushWake);
 
         SDL_StartTextInput();
+        return {};
+    }
+
+    // The window's surface when the picture can go there: 32 bits a pixel
+    // with the framebuffer's channel order. Null (and the renderer is the
+    // way from then on) when the window has none such.
+    SDL_Surface *UsableSurface() {
+        if (renderer_) return nullptr;
+        SDL_Surface *s = SDL_GetWindowSurface(window_.get());
+        if (!s || !s->pixels || s->format->BytesPerPixel != 4 || s->format->Rmask != 0xFF0000 ||
+            s->format->Gmask != 0xFF00 || s->format->Bmask != 0xFF || s->pitch % 4 != 0)
+            return nullptr;
+        return s;
+    }
+
+    std::string OpenRenderer() {
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+        if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+        if (!renderer_) return OpenFailure(SDL_GetError());
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(renderer_.get(), &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+
+        texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                         displayW_, displayH_));
+        if (!texture_) return OpenFailure(SDL_GetError());
+        {
+            std::lock_guard lock(g_present.mutex);
+            g_present.stats.vsync = vsync_;
+        }
         return {};
     }
 
@@ -347,19 +382,48 @@ class DisplayThread {
             }
             const Clock::time_point workStart = Clock::now();
             const ScalePlan plan = CurrentPlan();
-            // A stage of another size holds another enlargement: fill it anew.
-            const bool restage = plan.stageW != stagedW_ || plan.stageH != stagedH_;
-            size_t uploaded = 0;
-            if (changed || restage) {
-                // The menu over the picture takes the whole frame while it
-                // shows, and once more when it went.
-                const bool whole = !shownAny || restage || menuGeneration != shownMenu || menu.Showing();
-                shownMenu = menuGeneration;
-                shownGeneration = Upload(plan, whole, &uploaded);
-                shownAny = true;
+            size_t uploaded = 0, presented = 0;
+            SDL_Surface *surface = UsableSurface();
+            if (!surface && !renderer_) {
+                // The window lost its usable surface: the renderer takes over.
+                if (!OpenRenderer().empty()) break;
+                surface_ = nullptr;
             }
-            lastPresent = Clock::now();
-            Render(plan, capture);
+            // The menu over the picture takes the whole frame while it shows,
+            // and once more when it went.
+            const bool menuWhole = !shownAny || menuGeneration != shownMenu || menu.Showing();
+            if (surface) {
+                // A new surface (the window's size changed) or another plan
+                // starts from a black window and the whole picture.
+                const bool fresh = !shownAny || surface != surface_ || surface->w != surfaceW_ ||
+                                   surface->h != surfaceH_ || !SamePlan(plan, scaler_.Plan());
+                if (changed || fresh) {
+                    shownMenu = menuGeneration;
+                    std::vector<IntRect> rects;
+                    shownGeneration = TakeFrame(menuWhole || fresh, &rects);
+                    shownAny = true;
+                    for (const IntRect &r : rects) uploaded += size_t(r.Width()) * size_t(r.Height());
+                    lastPresent = Clock::now();
+                    presented = PresentToSurface(surface, plan, fresh, redraw, rects, capture);
+                } else {
+                    lastPresent = Clock::now();
+                    presented = PresentToSurface(surface, plan, false, redraw, {}, capture);
+                }
+            } else {
+                // A stage of another size holds another enlargement: fill it anew.
+                const bool restage = plan.stageW != stagedW_ || plan.stageH != stagedH_;
+                if (changed || restage) {
+                    const bool whole = menuWhole || restage;
+                    shownMenu = menuGeneration;
+                    shownGeneration = Upload(plan, whole, &uploaded);
+                    shownAny = true;
+                }
+                lastPresent = Clock::now();
+                Render(plan, capture);
+                int outW = 0, outH = 0;
+                OutputSize(&outW, &outH);
+                presented = size_t(outW) * size_t(outH);
+            }
             redraw = false;
             const double workMs = std::chrono::duration<double, std::milli>(Clock::now() - workStart).count();
             {
@@ -371,17 +435,92 @@ class DisplayThread {
                 g_present.stats.mode = mode_;
                 g_present.stats.workMs = workMs;
                 g_present.stats.uploadedPixels = uploaded;
-                SDL_GetRendererOutputSize(renderer_.get(), &g_present.stats.outputW, &g_present.stats.outputH);
+                g_present.stats.presentedPixels = presented;
+                g_present.stats.windowSurface = surface != nullptr;
+                OutputSize(&g_present.stats.outputW, &g_present.stats.outputH);
             }
             g_present.changed.notify_all();
         }
     }
 
+    // The output's size in pixels: the renderer's, or the window's surface's.
+    void OutputSize(int *w, int *h) {
+        *w = *h = 0;
+        if (renderer_)
+            SDL_GetRendererOutputSize(renderer_.get(), w, h);
+        else
+            SDL_GetWindowSizeInPixels(window_.get(), w, h);
+    }
+
     // How this frame reaches the window: the output's size and the mode.
     ScalePlan CurrentPlan() {
         int outW = 0, outH = 0;
-        SDL_GetRendererOutputSize(renderer_.get(), &outW, &outH);
+        OutputSize(&outW, &outH);
         return PlanScaling(outW, outH, displayW_, displayH_, mode_);
+    }
+
+    static bool SamePlan(const ScalePlan &a, const ScalePlan &b) {
+        return a.box.x == b.box.x && a.box.y == b.box.y && a.box.w == b.box.w && a.box.h == b.box.h &&
+               a.stageW == b.stageW && a.stageH == b.stageH && a.linear == b.linear;
+    }
+
+    // What changed in the framebuffer (all of it when `whole`, with the host
+    // menu painted over it) into frame_; returns the generation copied.
+    uint64_t TakeFrame(bool whole, std::vector<IntRect> *rects) {
+        uint64_t generation = CopyFrame(whole, rects);
+        // The host menu over the picture, in display pixels like the picture.
+        if (whole) TheHostMenu().Paint(frame_.data(), displayW_ * 4, displayW_, displayH_);
+        return generation;
+    }
+
+    // Scales the display rectangles `rects` of frame_ into the window's
+    // surface and hands the X server what they changed (the whole window
+    // when `fresh` or `redraw`: a new surface, or the server lost what it
+    // showed); returns the output pixels handed over.
+    size_t PresentToSurface(SDL_Surface *s, const ScalePlan &plan, bool fresh, bool redraw,
+                            const std::vector<IntRect> &rects, bool capture) {
+        if (fresh) {
+            surface_ = s;
+            surfaceW_ = s->w;
+            surfaceH_ = s->h;
+            SDL_FillRect(s, nullptr, 0);
+            scaler_.Configure(plan, displayW_, displayH_);
+        }
+        std::unique_ptr<pixman_image_t, PixmanImageDeleter> out(
+            pixman_image_create_bits(PIXMAN_x8r8g8b8, s->w, s->h, static_cast<uint32_t *>(s->pixels), s->pitch));
+        std::vector<SDL_Rect> sent;
+        if (out && frameImage_) {
+            for (const IntRect &r : rects) {
+                const IntRect area = scaler_.OutputArea(r);
+                if (area.Empty()) continue;
+                scaler_.Scale(frameImage_.get(), r, area, out.get());
+                sent.push_back(ToSdl(area));
+            }
+        }
+        if (fresh || redraw) sent = {SDL_Rect{0, 0, s->w, s->h}};
+        if (capture) {
+            std::vector<uint32_t> pixels(size_t(s->w) * size_t(s->h));
+            for (int y = 0; y < s->h; ++y) {
+                const auto *row = reinterpret_cast<const uint32_t *>(static_cast<const uint8_t *>(s->pixels) +
+                                                                     size_t(y) * size_t(s->pitch));
+                for (int x = 0; x < s->w; ++x) pixels[size_t(y) * size_t(s->w) + size_t(x)] = row[x] & 0x00FFFFFF;
+            }
+            FinishCapture(std::move(pixels), s->w, s->h);
+        }
+        size_t pixels = 0;
+        for (const SDL_Rect &r : sent) pixels += size_t(r.w) * size_t(r.h);
+        if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window_.get(), sent.data(), int(sent.size()));
+        return pixels;
+    }
+
+    void FinishCapture(std::vector<uint32_t> pixels, int w, int h) {
+        std::lock_guard lock(g_present.mutex);
+        g_present.captureWanted = false;
+        g_present.captureDone = true;
+        const bool ok = w > 0 && h > 0 && !pixels.empty();
+        g_present.capture = ok ? std::move(pixels) : std::vector<uint32_t>{};
+        g_present.captureW = ok ? w : 0;
+        g_present.captureH = ok ? h : 0;
     }
 
     // Copies what changed in the framebuffer (all of it when `whole`), with
@@ -390,9 +529,7 @@ class DisplayThread {
     // *uploaded.
     uint64_t Upload(const ScalePlan &plan, bool whole, size_t *uploaded) {
         std::vector<IntRect> rects;
-        uint64_t generation = CopyFrame(whole, &rects);
-        // The host menu over the picture, in display pixels like the picture.
-        if (whole) TheHostMenu().Paint(frame_.data(), displayW_ * 4, displayW_, displayH_);
+        uint64_t generation = TakeFrame(whole, &rects);
         for (const IntRect &r : rects) *uploaded += size_t(r.Width()) * size_t(r.Height());
         if (plan.stageW > 0 && Stage(plan.stageW, plan.stageH)) {
             const int n = plan.stageW / displayW_;
@@ -490,14 +627,8 @@ class DisplayThread {
             bool ok = outW > 0 && outH > 0 &&
                       SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), outW * 4) == 0;
             for (auto &p : pixels) p &= 0x00FFFFFF;
-            {
-                std::lock_guard lock(g_present.mutex);
-                g_present.captureWanted = false;
-                g_present.captureDone = true;
-                g_present.capture = ok ? std::move(pixels) : std::vector<uint32_t>{};
-                g_present.captureW = ok ? outW : 0;
-                g_present.captureH = ok ? outH : 0;
-            }
+            if (!ok) pixels.clear();
+            FinishCapture(std::move(pixels), outW, outH);
         }
         SDL_RenderPresent(r);
     }
@@ -526,7 +657,7 @@ class DisplayThread {
     PointerMap CurrentPointerMap() {
         PointerMap map;
         SDL_GetWindowSize(window_.get(), &map.windowW, &map.windowH);
-        SDL_GetRendererOutputSize(renderer_.get(), &map.outputW, &map.outputH);
+        OutputSize(&map.outputW, &map.outputH);
         map.box = PlanScaling(map.outputW, map.outputH, displayW_, displayH_, mode_).box;
         map.displayW = displayW_;
         map.displayH = displayH_;
@@ -640,13 +771,13 @@ class DisplayThread {
     std::atomic<bool> wake_{false};
     std::string warning_;
     SDL_Rect screen_{0, 0, 0, 0};
-    std::vector<uint32_t> frame_;  // the framebuffer with the menu, as uploaded
-    struct PixmanImageDeleter {
-        void operator()(pixman_image_t *i) const { pixman_image_unref(i); }
-    };
+    std::vector<uint32_t> frame_;                                     // the framebuffer with the menu, as uploaded
     std::unique_ptr<pixman_image_t, PixmanImageDeleter> frameImage_;  // over frame_
     std::vector<uint32_t> wide_;                                      // one enlarged row of the stage
     TexturePtr stage_;
+    FrameScaler scaler_;              // the window surface's scaling
+    SDL_Surface *surface_ = nullptr;  // the window surface the last frame went to
+    int surfaceW_ = 0, surfaceH_ = 0;
     int stageW_ = 0, stageH_ = 0;    // the stage texture's size
     int stagedW_ = 0, stagedH_ = 0;  // the stage the last upload filled (0: none)
     std::string title_;

@@ -27,6 +27,8 @@ struct SdlPresentStats {
     CursorShape cursor = CursorShape::Arrow;  // the cursor the window shows
     int outputW = 0, outputH = 0;             // the window's drawable size
     size_t uploadedPixels = 0;                // display pixels the last frame uploaded
+    size_t presentedPixels = 0;               // output pixels the last frame handed to the window system
+    bool windowSurface = false;               // frames go through the window's surface, not a renderer
     uint64_t wakeups = 0;                     // times the display thread woke
 };
 SdlPresentStats CurrentSdlPresentStats();

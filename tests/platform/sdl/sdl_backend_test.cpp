@@ -108,6 +108,9 @@ TEST_F(SdlBackendTest, PresentsSharplyAtTheChosenScaleThenSleepsAndUploadsOnlyWh
     painter.join();
     ASSERT_TRUE(WaitSdlPresented(DisplayGeneration(), kWait));
     EXPECT_EQ(CurrentSdlPresentStats().uploadedPixels, 20u * 10u);
+    // Only its enlargement goes to the X server, not the whole window.
+    EXPECT_TRUE(CurrentSdlPresentStats().windowSurface);
+    EXPECT_EQ(CurrentSdlPresentStats().presentedPixels, 40u * 20u);
     ASSERT_TRUE(CaptureSized(&f, 320, 240));
     wrong = 0;
     for (int y = 0; y < f.h; ++y)
