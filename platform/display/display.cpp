@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "internal/world_lock.h"
 
@@ -43,6 +44,11 @@ struct Damage {
     std::mutex mutex;
     Region region;
     bool everything = true;
+    // The watch over other threads' writes (WatchOtherThreadsWrites).
+    bool watching = false;
+    std::thread::id watcher;
+    Region others;
+    bool othersEverywhere = false;
 };
 Damage &TheDamage() {
     static Damage *d = new Damage;
@@ -118,6 +124,7 @@ void MarkDisplayChanged() {
         Damage &d = TheDamage();
         std::lock_guard lock(d.mutex);
         d.everything = true;
+        if (d.watching && std::this_thread::get_id() != d.watcher) d.othersEverywhere = true;
     }
     g_generation.fetch_add(1, std::memory_order_acq_rel);
     WakePresenter();
@@ -131,6 +138,10 @@ void MarkDisplayChanged(const IntRect &area) {
         if (!d.everything) {
             d.region.Union(area);
             if (d.region.Rects().size() > size_t(kMaxDamageRects)) d.region = Region(d.region.Bounds());
+        }
+        if (d.watching && !d.othersEverywhere && std::this_thread::get_id() != d.watcher) {
+            d.others.Union(area);
+            if (d.others.Rects().size() > size_t(kMaxDamageRects)) d.others = Region(d.others.Bounds());
         }
     }
     g_generation.fetch_add(1, std::memory_order_acq_rel);
@@ -151,6 +162,39 @@ std::vector<IntRect> TakeDisplayDamage() {
     d.everything = false;
     d.region.Clear();
     return out;
+}
+
+void WatchOtherThreadsWrites() {
+    Damage &d = TheDamage();
+    std::lock_guard lock(d.mutex);
+    d.watching = true;
+    d.watcher = std::this_thread::get_id();
+    d.others.Clear();
+    d.othersEverywhere = false;
+}
+
+std::vector<IntRect> TakeOtherThreadsWrites() {
+    const IntRect all{0, 0, DisplayWidth(), DisplayHeight()};
+    Damage &d = TheDamage();
+    std::lock_guard lock(d.mutex);
+    std::vector<IntRect> out;
+    if (d.othersEverywhere) {
+        out.push_back(all);
+    } else {
+        d.others.Intersect(all);
+        out = d.others.Rects();
+    }
+    d.others.Clear();
+    d.othersEverywhere = false;
+    return out;
+}
+
+void EndWatchingWrites() {
+    Damage &d = TheDamage();
+    std::lock_guard lock(d.mutex);
+    d.watching = false;
+    d.others.Clear();
+    d.othersEverywhere = false;
 }
 
 void SetPresenterWake(void (*wake)()) { g_wake.store(wake, std::memory_order_release); }

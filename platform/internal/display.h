@@ -32,6 +32,14 @@ void MarkDisplayChanged(const IntRect &area);
 // (the whole display after a write of unknown extent); empty when nothing
 // was. Each call starts a new record.
 std::vector<IntRect> TakeDisplayDamage();
+// The writes of other threads: from WatchOtherThreadsWrites on, what threads
+// other than the caller write into the framebuffer is recorded apart, until
+// EndWatchingWrites. TakeOtherThreadsWrites gives what they wrote since the
+// watch began or since the last take (the whole display after a write of
+// unknown extent); empty when nothing was.
+void WatchOtherThreadsWrites();
+std::vector<IntRect> TakeOtherThreadsWrites();
+void EndWatchingWrites();
 
 // The presenter's wake-up: called after every change a presenter shows (the
 // framebuffer, the cursor, the window tree and titles, the host menu), so a

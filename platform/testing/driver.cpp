@@ -57,6 +57,10 @@ constexpr double kStoppedClock = 1e-9;
 constexpr int kMaxPaints = 10000;
 // How long the display must stay unchanged for a quiet point (real time).
 constexpr int kQuietMs = 40;
+// How long the clock stays stopped after the repaint (real time), so that a
+// change another thread of the program decided on before the clock stopped
+// shows as that thread's write.
+constexpr int kSettleMs = 20;
 
 bool InAny(const std::vector<DisplayRect> &rects, int x, int y) {
     for (const DisplayRect &r : rects)
@@ -134,6 +138,15 @@ std::vector<DisplayRect> LiveAreas() {
     }
     if (RECT caret{}; CaretDisplayRect(&caret)) out.push_back({caret.left, caret.top, caret.right, caret.bottom});
     return out;
+}
+
+// Whether another thread wrote into the display outside the left-out
+// rectangles since the watch began or since the last look.
+bool OtherThreadsWroteOutside(const std::vector<DisplayRect> &leftOut) {
+    Region written;
+    for (const IntRect &r : TakeOtherThreadsWrites()) written.Union(r);
+    for (const DisplayRect &r : leftOut) written.Subtract(IntRect{r.left, r.top, r.right, r.bottom});
+    return !written.Empty();
 }
 
 // Every window from the desktop down invalidated with erase, erased at once,
@@ -294,6 +307,10 @@ RepaintCheck Driver::CheckRepaint(int timeoutMs, const std::function<bool()> &un
                 const double speed = ClockSpeed();
                 SetClockSpeed(kStoppedClock);
                 result.leftOut = LiveAreas();
+                // A thread of the program that read the clock just before it
+                // stopped may still be turning a page or drawing a frame: what
+                // it writes from here on spoils the comparison.
+                WatchOtherThreadsWrites();
                 shown = CopyDisplayRgb();
                 MSG waiting;
                 quiet = SameOutside(early, shown, width, result.leftOut) && !(underWay && underWay()) &&
@@ -301,9 +318,11 @@ RepaintCheck Driver::CheckRepaint(int timeoutMs, const std::function<bool()> &un
                 if (quiet) {
                     result.settled = RepaintEverything();
                     repainted = CopyDisplayRgb();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
                     // Something that began meanwhile on another thread spoils the comparison.
-                    quiet = !(underWay && underWay());
+                    quiet = !(underWay && underWay()) && !OtherThreadsWroteOutside(result.leftOut);
                 }
+                EndWatchingWrites();
                 SetClockSpeed(speed);
             },
             int(std::max<int64_t>(

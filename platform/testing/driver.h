@@ -109,7 +109,10 @@ class Driver {
     // down with erase and repaints them as a full expose does (erase at
     // once, then the WM_PAINTs in their order), takes the display again and
     // compares the two, leaving out the rectangles of films that play and
-    // of the blinking caret. The clock then runs on.
+    // of the blinking caret. The clock then runs on. A write into the display
+    // by another thread of the program (one that turned a page on a time it
+    // read before the clock stopped) from the first capture until a moment
+    // after the second makes this no quiet point either.
     // `underWay`, when given, runs on the window thread with the clock
     // stopped: true when the program is in the middle of something the
     // display does not show yet (a transition), so that this is no quiet
