@@ -16,6 +16,7 @@
 #include "internal/content_path.h"
 #include "internal/trace.h"
 #include "temp_disc.h"
+#include "testing/hooks.h"
 
 using namespace plat;
 namespace fs = std::filesystem;
