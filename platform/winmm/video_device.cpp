@@ -226,6 +226,8 @@ class FramePainter {
         return dc_;
     }
     // The DIB the frames go through while part of the window is hidden.
+    // Its rows are wider than the window by the scaler's overrun, which the
+    // last row would otherwise write past the end of the bitmap.
     bool MakeDib() {
         if (memDc_) return true;
         const DibFormat &f = format_;
@@ -235,8 +237,8 @@ class FramePainter {
             DWORD masks[3];
         } bmi{};
         bmi.header.biSize = sizeof(BITMAPINFOHEADER);
-        bmi.header.biWidth = w;
-        bmi.header.biHeight = -h;  // top-down: rows in the order the scaler writes them
+        bmi.header.biWidth = w + kScalerOverrun;  // room for what the scaler writes past a row; blitted: w
+        bmi.header.biHeight = -h;                 // top-down: rows in the order the scaler writes them
         bmi.header.biPlanes = 1;
         bmi.header.biBitCount = WORD(f.bits);
         bmi.header.biCompression = f.compression;
@@ -250,7 +252,7 @@ class FramePainter {
         }
         oldBitmap_ = SelectObject(memDc_, dib_);
         bits_ = static_cast<uint8_t *>(mem);
-        rowBytes_ = (w * f.bits / 8 + 3) & ~3;
+        rowBytes_ = ((w + kScalerOverrun) * f.bits / 8 + 3) & ~3;
         return true;
     }
     void ReleaseDib() {
