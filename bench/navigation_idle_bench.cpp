@@ -3,7 +3,7 @@
 // the same in both, while nothing on the screen changes: a presenter that
 // wakes only when something changes costs nothing more than no presenter);
 // and headless on a screen with no media at all (a paused show, its music and
-// speech switched off), where nothing is left to do.
+// speech switched off, its last speech over), where nothing is left to do.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -145,6 +145,13 @@ void BM_IdlePausedShowShareOfACore(benchmark::State &state) {
     }
     app.Key("Esc");
     app.WaitIdle();
+    // A pause leaves the frame's speech playing to its end (the switch stops
+    // it only while a frame waits): the screen has no media once it is over
+    // and the meter has forgotten it.
+    if (!app.WaitUntil([&] { return app.Voices().empty(); }, 30000)) {
+        state.SkipWithError("the paused show's speech never ended");
+        return;
+    }
     app.SetSpeed(1);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     double share = 0;
