@@ -6,25 +6,13 @@
 
 #include <cstring>
 
+#include "gdi_test_util.h"
 #include "internal/display.h"
 #include "internal/gdi_objects.h"
 
 namespace {
 
-LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
-
-HWND MakePopup(int x, int y, int w, int h) {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = PlainProc;
-        wc.lpszClassName = "WindowPixelsTestPopup";
-        RegisterClassA(&wc);
-        registered = true;
-    }
-    return CreateWindowExA(0, "WindowPixelsTestPopup", "", WS_POPUP | WS_VISIBLE, x, y, w, h, nullptr, nullptr, nullptr,
-                           nullptr);
-}
+using gditest::MakePopup;
 
 // Fills every row of the rectangle and `overrun` pixels past it with one byte.
 bool Scribble(HDC dc, int x, int y, int w, int h, int overrun, plat::BitmapPixels *seen = nullptr) {
