@@ -55,6 +55,36 @@ Damage &TheDamage() {
     return *d;
 }
 
+// Starts or ends the watch over other threads' writes for the calling thread,
+// with an empty record.
+void SetWatch(bool watching) {
+    Damage &d = TheDamage();
+    std::lock_guard lock(d.mutex);
+    d.watching = watching;
+    d.watcher = std::this_thread::get_id();
+    d.others.Clear();
+    d.othersEverywhere = false;
+}
+
+void AddWritten(Region &written, const IntRect &area) {
+    written.Union(area);
+    if (written.Rects().size() > size_t(kMaxDamageRects)) written = Region(written.Bounds());
+}
+
+// What a record holds, within `all`; the record starts again empty.
+std::vector<IntRect> TakeWritten(Region &written, bool &everywhere, const IntRect &all) {
+    std::vector<IntRect> out;
+    if (everywhere) {
+        out.push_back(all);
+    } else {
+        written.Intersect(all);
+        out = written.Rects();
+    }
+    everywhere = false;
+    written.Clear();
+    return out;
+}
+
 pixman_format_code_t FormatForBits(int bits) {
     switch (bits) {
         case 8:
@@ -135,14 +165,8 @@ void MarkDisplayChanged(const IntRect &area) {
     {
         Damage &d = TheDamage();
         std::lock_guard lock(d.mutex);
-        if (!d.everything) {
-            d.region.Union(area);
-            if (d.region.Rects().size() > size_t(kMaxDamageRects)) d.region = Region(d.region.Bounds());
-        }
-        if (d.watching && !d.othersEverywhere && std::this_thread::get_id() != d.watcher) {
-            d.others.Union(area);
-            if (d.others.Rects().size() > size_t(kMaxDamageRects)) d.others = Region(d.others.Bounds());
-        }
+        if (!d.everything) AddWritten(d.region, area);
+        if (d.watching && !d.othersEverywhere && std::this_thread::get_id() != d.watcher) AddWritten(d.others, area);
     }
     g_generation.fetch_add(1, std::memory_order_acq_rel);
     WakePresenter();
@@ -152,50 +176,19 @@ std::vector<IntRect> TakeDisplayDamage() {
     const IntRect all{0, 0, DisplayWidth(), DisplayHeight()};
     Damage &d = TheDamage();
     std::lock_guard lock(d.mutex);
-    std::vector<IntRect> out;
-    if (d.everything) {
-        out.push_back(all);
-    } else {
-        d.region.Intersect(all);
-        out = d.region.Rects();
-    }
-    d.everything = false;
-    d.region.Clear();
-    return out;
+    return TakeWritten(d.region, d.everything, all);
 }
 
-void WatchOtherThreadsWrites() {
-    Damage &d = TheDamage();
-    std::lock_guard lock(d.mutex);
-    d.watching = true;
-    d.watcher = std::this_thread::get_id();
-    d.others.Clear();
-    d.othersEverywhere = false;
-}
+void WatchOtherThreadsWrites() { SetWatch(true); }
 
 std::vector<IntRect> TakeOtherThreadsWrites() {
     const IntRect all{0, 0, DisplayWidth(), DisplayHeight()};
     Damage &d = TheDamage();
     std::lock_guard lock(d.mutex);
-    std::vector<IntRect> out;
-    if (d.othersEverywhere) {
-        out.push_back(all);
-    } else {
-        d.others.Intersect(all);
-        out = d.others.Rects();
-    }
-    d.others.Clear();
-    d.othersEverywhere = false;
-    return out;
+    return TakeWritten(d.others, d.othersEverywhere, all);
 }
 
-void EndWatchingWrites() {
-    Damage &d = TheDamage();
-    std::lock_guard lock(d.mutex);
-    d.watching = false;
-    d.others.Clear();
-    d.othersEverywhere = false;
-}
+void EndWatchingWrites() { SetWatch(false); }
 
 void SetPresenterWake(void (*wake)()) { g_wake.store(wake, std::memory_order_release); }
 
