@@ -229,7 +229,7 @@ class DisplayThread {
         SetProgramIcon(window_.get());
         fullscreenNow_ = IsFullscreen();
 
-        if (!UsableSurface()) {
+        if (options_.renderer || !UsableSurface()) {
             std::string failure = OpenRenderer();
             if (!failure.empty()) return failure;
         }
