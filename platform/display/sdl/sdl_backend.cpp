@@ -561,7 +561,7 @@ class DisplayThread {
             for (const IntRect &r : rects) {
                 const IntRect area = scaler_.OutputArea(r);
                 if (area.Empty()) continue;
-                scaler_.Scale(frameImage_.get(), r, area, out.get());
+                scaler_.Scale(frameImage_.get(), area, out.get());
                 sent.push_back(ToSdl(area));
             }
         }
