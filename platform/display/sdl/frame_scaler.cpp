@@ -1,5 +1,9 @@
 #include "display/sdl/frame_scaler.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 
@@ -45,10 +49,16 @@ bool FrameScaler::Configure(const ScalePlan &plan, int displayW, int displayH) {
     displayH_ = displayH;
     sourceW_ = plan.stageW > 0 ? plan.stageW : displayW;
     sourceH_ = plan.stageW > 0 ? plan.stageH : displayH;
-    columns_.clear();
+    columnFirst_.clear();
+    columnSecond_.clear();
+    columnWeight_.clear();
     rows_.clear();
     if (plan.stageW > 0) {
-        columns_ = Taps(plan.stageW, plan.box.w, plan.stageW / displayW);
+        for (const Tap &t : Taps(plan.stageW, plan.box.w, plan.stageW / displayW)) {
+            columnFirst_.push_back(t.first);
+            columnSecond_.push_back(t.second);
+            columnWeight_.push_back(t.weight);
+        }
         rows_ = Taps(plan.stageH, plan.box.h, plan.stageH / displayH);
     }
     filteredRow_[0] = filteredRow_[1] = -1;
@@ -106,6 +116,27 @@ inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t w) {
     return rb | g;
 }
 
+#if defined(__SSE2__)
+// Blend for four pixels at once, each channel in a 16-bit lane: a * 256 +
+// (b - a) * w + 128 lies in 0..65408, so the lanes' wrapping arithmetic
+// gives it exactly. `w` holds each pixel's weight in its four lanes.
+inline __m128i BlendHalf(__m128i a, __m128i b, __m128i w) {
+    const __m128i t = _mm_add_epi16(_mm_slli_epi16(a, 8), _mm_mullo_epi16(_mm_sub_epi16(b, a), w));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_set1_epi16(0x80)), 8);
+}
+
+// `w4` holds four pixels' weights, one in each 32-bit lane.
+inline __m128i Blend4(__m128i a, __m128i b, __m128i w4) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i wlo = _mm_unpacklo_epi32(w4, w4), whi = _mm_unpackhi_epi32(w4, w4);
+    wlo = _mm_or_si128(wlo, _mm_slli_epi32(wlo, 16));
+    whi = _mm_or_si128(whi, _mm_slli_epi32(whi, 16));
+    const __m128i lo = BlendHalf(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), wlo);
+    const __m128i hi = BlendHalf(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), whi);
+    return _mm_packus_epi16(lo, hi);
+}
+#endif
+
 }  // namespace
 
 // Display row `y` filtered across the output columns of `area`, kept in
@@ -116,10 +147,22 @@ const uint32_t *FrameScaler::FilteredRow(pixman_image_t *frame, int y, const Int
     const auto *src =
         reinterpret_cast<const uint32_t *>(reinterpret_cast<const uint8_t *>(pixman_image_get_data(frame)) +
                                            size_t(y) * size_t(pixman_image_get_stride(frame)));
-    const int x0 = area.left - plan_.box.x;
-    row.resize(size_t(area.Width()));
-    const Tap *tap = columns_.data() + x0;
-    for (int x = 0; x < area.Width(); ++x) row[size_t(x)] = Blend(src[tap[x].first], src[tap[x].second], tap[x].weight);
+    const size_t x0 = size_t(area.left - plan_.box.x), w = size_t(area.Width());
+    row.resize(w);
+    const int *first = columnFirst_.data() + x0, *second = columnSecond_.data() + x0;
+    const uint32_t *weight = columnWeight_.data() + x0;
+    size_t x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= w; x += 4) {
+        const __m128i a =
+            _mm_set_epi32(int(src[first[x + 3]]), int(src[first[x + 2]]), int(src[first[x + 1]]), int(src[first[x]]));
+        const __m128i b = _mm_set_epi32(int(src[second[x + 3]]), int(src[second[x + 2]]), int(src[second[x + 1]]),
+                                        int(src[second[x]]));
+        const __m128i w4 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(weight + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(row.data() + x), Blend4(a, b, w4));
+    }
+#endif
+    for (; x < w; ++x) row[x] = Blend(src[first[x]], src[second[x]], weight[x]);
     filteredRow_[slot] = y;
     return row.data();
 }
@@ -141,14 +184,24 @@ void FrameScaler::Filter(pixman_image_t *frame, const IntRect &area, pixman_imag
             continue;
         }
         const uint32_t *lower = FilteredRow(frame, tap.second, area, tap.second & 1);
-        for (int x = 0; x < area.Width(); ++x) line[x] = Blend(upper[x], lower[x], tap.weight);
+        const int w = area.Width();
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i w4 = _mm_set1_epi32(int(tap.weight));
+        for (; x + 4 <= w; x += 4) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(upper + x));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lower + x));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(line + x), Blend4(a, b, w4));
+        }
+#endif
+        for (; x < w; ++x) line[x] = Blend(upper[x], lower[x], tap.weight);
     }
 }
 
 void FrameScaler::Scale(pixman_image_t *frame, const IntRect &area, pixman_image_t *out) {
     const Letterbox &b = plan_.box;
     if (area.Empty()) return;
-    if (!columns_.empty()) {
+    if (!rows_.empty()) {
         Filter(frame, area, out);
         return;
     }

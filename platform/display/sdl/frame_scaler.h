@@ -52,7 +52,10 @@ class FrameScaler {
     ScalePlan plan_;
     int displayW_ = 0, displayH_ = 0;
     int sourceW_ = 0, sourceH_ = 0;  // the size the last step reads: the stage's or the display's
-    std::vector<Tap> columns_, rows_;
+    std::vector<Tap> rows_;
+    // The columns' taps, each part in an array of its own for the vector loop.
+    std::vector<int> columnFirst_, columnSecond_;
+    std::vector<uint32_t> columnWeight_;
     // Two display rows filtered across the columns of the area being drawn.
     std::vector<uint32_t> filtered_[2];
     int filteredRow_[2] = {-1, -1};
