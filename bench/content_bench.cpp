@@ -1,9 +1,12 @@
-// Parsing a slide-show scenario and a text page of 1 MB and of 2 MB through
-// the real file loaders. The content is built in setup the way a disc holds
-// it (code page 1251, CR LF, anchors and links in the pages, every frame
-// item and the layout's settings), one topic's worth repeated to size. Each
-// iteration loads both sizes, so both share the machine's state at the time;
-// the counter "ratio" is the 2 MB time over the 1 MB time (linear: about 2).
+// Parsing a slide-show scenario and loading a text page of 1 MB and of 2 MB.
+// The content is built in setup the way a disc holds it (code page 1251,
+// CR LF, anchors and links in the pages, every frame item and the layout's
+// settings), one topic's worth repeated to size. Text pages load through the
+// real file loader. The scenario file reader refuses files over 1 MiB (a real
+// scenario is a few KiB), so the scenarios are parsed from memory by the
+// parser that reader hands its text to. Each iteration handles both sizes, so
+// both share the machine's state at the time; the counter "ratio" is the 2 MB
+// time over the 1 MB time (linear: about 2).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -80,10 +83,12 @@ std::string MakePage(size_t size) {
     });
 }
 
-// A private folder with the four files, the current directory while it lives.
+// A private folder with the two pages, the current directory while it lives,
+// and the two scenarios' texts.
 struct Fixture {
     std::filesystem::path root;
     std::filesystem::path previous;
+    std::string scenarios[2];
 
     Fixture() {
         std::string pattern = (std::filesystem::temp_directory_path() / "content-bench-XXXXXX").string();
@@ -91,8 +96,8 @@ struct Fixture {
         root = pattern;
         previous = std::filesystem::current_path();
         std::filesystem::current_path(root);
-        Write("One.Slide.Show.Txt", MakeScenario(kMegabyte));
-        Write("Two.Slide.Show.Txt", MakeScenario(2 * kMegabyte));
+        scenarios[0] = MakeScenario(kMegabyte);
+        scenarios[1] = MakeScenario(2 * kMegabyte);
         Write("One.Txt", MakePage(kMegabyte));
         Write("Two.Txt", MakePage(2 * kMegabyte));
         // A failed load shows a message box; it must not wait for a click.
@@ -119,22 +124,21 @@ Fixture &TheFixture() {
 
 using Clock = std::chrono::steady_clock;
 
-// Runs load for the 1 MB file and the 2 MB file, each followed by its
-// (untimed) release; reports both mean times and their ratio.
+// Runs load(0) for the 1 MB content and load(1) for the 2 MB content, each
+// followed by its (untimed) release; reports both mean times and their ratio.
 template <typename Load, typename Release>
-void Growth(benchmark::State &state, const char *one, const char *two, Load load, Release release) {
+void Growth(benchmark::State &state, Load load, Release release) {
     TheFixture();
     double seconds[2] = {0, 0};
     int64_t n = 0;
     for (auto _ : state) {
-        const char *names[2] = {one, two};
         double total = 0;
         // Alternating the order keeps whatever one load leaves behind (freed
         // memory, caches) from favouring one size.
         for (int step = 0; step < 2; ++step) {
             const int k = (n % 2 == 0) ? step : 1 - step;
             const auto start = Clock::now();
-            if (!load(names[k])) {
+            if (!load(k)) {
                 state.SkipWithError("the loader read nothing");
                 return;
             }
@@ -159,27 +163,33 @@ void Growth(benchmark::State &state, const char *one, const char *two, Load load
 
 void BM_ScenarioParse1And2MB(benchmark::State &state) {
     SlidePlayer player;
+    bool failed = false;
     Growth(
-        state, "One.Slide.Show.Txt", "Two.Slide.Show.Txt",
-        [&](const char *name) {
-            ParseScenarioFile(&player, name);
+        state,
+        [&](int k) {
+            // As the file reader does: line numbers from 1, an error ends the parse.
+            scenarioLine = 1;
+            try {
+                ParseScenario(&player, TheFixture().scenarios[k].c_str());
+            } catch (const ScenarioError &) {
+                failed = true;
+            }
             benchmark::DoNotOptimize(player.firstFrame);
             return player.frameCount > 0;
         },
-        // The back buffer stays: the file entry makes one only when there is none.
         [&] { FreeSlideFrames(&player); });
-    if (player.backBuffer) DeleteObject(player.backBuffer);
+    if (failed) state.SkipWithError("a scenario did not parse to its end");
 }
 BENCHMARK(BM_ScenarioParse1And2MB)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_TextPageLoad1And2MB(benchmark::State &state) {
     HyperTextView view;
     Growth(
-        state, "One.Txt", "Two.Txt",
-        [&](const char *name) {
-            LoadHyperText(&view, name);
-            benchmark::DoNotOptimize(view.paragraphs);
-            return view.paragraphCount > 0;
+        state,
+        [&](int k) {
+            LoadHyperText(&view, k == 0 ? "One.Txt" : "Two.Txt");
+            benchmark::DoNotOptimize(view.paragraphs.data());
+            return view.ParagraphCount() > 0;
         },
         [&] { ClearHyperText(&view); });
 }

@@ -13,22 +13,21 @@ namespace {
 
 void CheckCounts(const CatalogueData &data, int kind, int loaded, long lines) {
     if (loaded != lines) abort();
-    const LONG counts[] = {data.firmCount, data.serviceCount, data.productCount, data.firmProductCount,
-                           data.firmServiceCount};
-    const void *tables[] = {data.firms, data.services, data.products, data.firmProducts, data.firmServices};
-    if (counts[kind] != loaded || (loaded > 0) != (tables[kind] != nullptr)) abort();
+    const LONG counts[] = {data.FirmCount(), data.ServiceCount(), data.ProductCount(), data.FirmProductCount(),
+                           data.FirmServiceCount()};
+    if (counts[kind] != loaded) abort();
 }
 
 void CheckFields(const CatalogueData &data) {
-    for (LONG i = 0; i < data.firmCount; ++i) {
+    for (LONG i = 0; i < data.FirmCount(); ++i) {
         const FirmRecord &f = data.firms[i];
         if (!Terminated(f.name) || !Terminated(f.address) || !Terminated(f.phone) || !Terminated(f.fax) ||
             !Terminated(f.email) || !Terminated(f.info))
             abort();
     }
-    for (LONG i = 0; i < data.serviceCount; ++i)
+    for (LONG i = 0; i < data.ServiceCount(); ++i)
         if (!Terminated(data.services[i].name)) abort();
-    for (LONG i = 0; i < data.productCount; ++i)
+    for (LONG i = 0; i < data.ProductCount(); ++i)
         if (!Terminated(data.products[i].name)) abort();
 }
 
@@ -48,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     CheckFields(catalogue);
     // Loading a table again replaces it rather than adding to it.
-    if (LoadCatalogueTable(&catalogue, "table.txt", FirmTable) != lines || catalogue.firmCount != lines) abort();
+    if (LoadCatalogueTable(&catalogue, "table.txt", FirmTable) != lines || catalogue.FirmCount() != lines) abort();
     FreeCatalogueData(&catalogue);
-    if (catalogue.firms || catalogue.firmCount || catalogue.firmServices || catalogue.firmServiceCount) abort();
+    if (!catalogue.firms.empty() || !catalogue.firmServices.empty()) abort();
     return 0;
 }

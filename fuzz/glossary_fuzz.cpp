@@ -17,28 +17,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // A glossary of more lines than one has is damaged and loads nothing.
     long lines = loader_fuzz::CountTextLines(data, size);
     if (lines > kMaxGlossaryEntries) lines = 0;
-    const int loaded = LoadGlossary();
-    if (loaded != lines || glossaryEntryCount != loaded) abort();
+    GlossaryData glossary;
+    const int loaded = LoadGlossary(&glossary);
+    const long entries = static_cast<long>(glossary.entries.size());
+    if (loaded != lines || entries != loaded) abort();
 
-    for (int k = 0; k < glossaryEntryCount; ++k) {
-        const GlossaryEntry &e = glossaryEntries[k];
+    for (const GlossaryEntry &e : glossary.entries) {
         if (!Terminated(e.term) || !Terminated(e.definition)) abort();
         const size_t n = strlen(e.term);
         if (n > 0 && e.term[n - 1] == ' ') abort();
     }
 
-    if ((glossaryEntryCount > 0) != (letterSlots != nullptr)) abort();
-    if (letterSlotCount < 0 || letterSlotCount > kGlossaryLetters) abort();
-    if (glossaryEntryCount > 0 && letterSlotCount < 1) abort();
+    if ((entries > 0) != !glossary.slots.empty()) abort();
+    if (glossary.slots.size() > static_cast<size_t>(kGlossaryLetters)) abort();
     long covered = 0;
-    for (int s = 0; s < letterSlotCount; ++s) {
-        if (letterSlots[s].count < 0) abort();
+    for (size_t s = 0; s < glossary.slots.size(); ++s) {
+        if (glossary.slots[s].count < 0) abort();
         // Every slot after the first stands for its own letter of the alphabet.
-        if (s > 0 && letterSlots[s].letter != glossaryAlphabet[s]) abort();
-        covered += letterSlots[s].count;
+        if (s > 0 && glossary.slots[s].letter != GlossaryAlphabet()[s]) abort();
+        covered += glossary.slots[s].count;
     }
-    if (covered != glossaryEntryCount) abort();
-
-    FreeGlossary();
+    if (covered != entries) abort();
     return 0;
 }

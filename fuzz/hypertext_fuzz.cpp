@@ -12,20 +12,19 @@
 namespace {
 
 void CheckParagraph(const TextParagraph *p) {
-    if (p->cellCount < 0 || DWORD(p->cellCount) > p->capacity || p->capacity > DWORD(kMaxLinePiece)) abort();
-    if (p->cellCount > 0 && !p->cells) abort();
+    if (DWORD(p->CellCount()) > p->capacity || p->capacity > DWORD(kMaxLinePiece)) abort();
     LONG tags = 0;
-    for (const TextTag *t = p->tags; t; t = t->next) {
+    for (const TextTag &t : p->tags) {
         ++tags;
-        if (t->number != tags || (t->kind != NameAnchor && t->kind != LinkTag) || !t->value) abort();
-        if (strnlen(t->value, kMaxTagValue + 1) > size_t(kMaxTagValue)) abort();
+        if (t.number != tags || (t.kind != NameAnchor && t.kind != LinkTag)) abort();
+        if (t.value.size() > size_t(kMaxTagValue) || strlen(t.value.c_str()) != t.value.size()) abort();
     }
     if (tags > kMaxParagraphTags) abort();
-    for (LONG i = 0; i < p->cellCount; ++i) {
+    for (LONG i = 0; i < p->CellCount(); ++i) {
         const TextCell cell = CellAt(p, i);
         if (cell.tagNumber < 0 || cell.tagNumber > tags || cell.ch == 0) abort();
     }
-    const TextCell outside = CellAt(p, p->cellCount);
+    const TextCell outside = CellAt(p, p->CellCount());
     if (outside.ch != 0 || outside.tagNumber != 0) abort();
 }
 
@@ -38,21 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static HyperTextView view;
     LoadHyperText(&view, "Fuzz.Txt");
 
-    LONG count = 0;
-    const TextParagraph *previous = nullptr;
-    for (const TextParagraph *p = view.paragraphs; p; p = p->next) {
-        if (p->previous != previous) abort();
+    const LONG count = view.ParagraphCount();
+    for (LONG i = 0; i < count; ++i) {
+        const TextParagraph *p = ParagraphAt(&view, i);
+        if (!p) abort();
         CheckParagraph(p);
-        previous = p;
-        ++count;
     }
-    if (count != view.paragraphCount) abort();
-
-    // Backwards from the end, then forwards from the start, then past both ends.
-    for (LONG i = count - 1; i >= 0; --i)
-        if (!ParagraphAt(&view, i)) abort();
-    for (LONG i = 0; i < count; ++i)
-        if (!ParagraphAt(&view, i)) abort();
     if (ParagraphAt(&view, count) || ParagraphAt(&view, -1)) abort();
 
     ClearHyperText(&view);

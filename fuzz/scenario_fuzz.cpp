@@ -28,12 +28,8 @@ void CheckFrames(const SlidePlayer &player) {
 }
 
 void CheckText(HyperTextView &view) {
-    LONG count = 0;
-    for (const TextParagraph *p = view.paragraphs; p; p = p->next) {
-        if (p->cellCount < 0 || DWORD(p->cellCount) > p->capacity) abort();
-        ++count;
-    }
-    if (count != view.paragraphCount) abort();
+    for (const TextParagraph &p : view.paragraphs)
+        if (DWORD(p.CellCount()) > p.capacity) abort();
 }
 
 // One player for the process: its back buffer is kept between inputs, so

@@ -2,8 +2,6 @@
 
 #include <io.h>
 
-#include <cstdlib>
-
 namespace {
 
 // "%d\t": a signed decimal after any white space, then every white space
@@ -12,18 +10,6 @@ LONG ReadNumber(FILE *file) {
     int value = 0;
     if (fscanf(file, "%d\t", &value) != 1) value = 0;
     return value;
-}
-
-template <typename Record>
-void Release(Record *&table, LONG &count) {
-    free(table);
-    table = nullptr;
-    count = 0;
-}
-
-template <typename Record>
-Record *Allocate(int count) {
-    return count > 0 ? static_cast<Record *>(calloc(static_cast<size_t>(count), sizeof(Record))) : nullptr;
 }
 
 void ReadFirm(FILE *file, FirmRecord *firm) {
@@ -43,13 +29,9 @@ void ReadLink(FILE *file, FirmLink *link) {
 }
 
 template <typename Record, typename Read>
-void Fill(FILE *file, Record *&table, LONG &count, int n, Read read) {
-    Release(table, count);
-    Record *records = Allocate<Record>(n);
-    if (!records) return;
-    for (int i = 0; i < n; ++i) read(file, &records[i]);
-    table = records;
-    count = n;
+void Fill(FILE *file, std::vector<Record> &table, int n, Read read) {
+    table.assign(static_cast<size_t>(n), Record{});
+    for (Record &record : table) read(file, &record);
 }
 
 void ReadNamed(FILE *file, LONG &id, char *name, size_t width) {
@@ -60,19 +42,19 @@ void ReadNamed(FILE *file, LONG &id, char *name, size_t width) {
 void ClearTable(CatalogueData *data, int kind) {
     switch (kind) {
         case FirmTable:
-            Release(data->firms, data->firmCount);
+            data->firms.clear();
             break;
         case ServiceTable:
-            Release(data->services, data->serviceCount);
+            data->services.clear();
             break;
         case ProductTable:
-            Release(data->products, data->productCount);
+            data->products.clear();
             break;
         case FirmProductTable:
-            Release(data->firmProducts, data->firmProductCount);
+            data->firmProducts.clear();
             break;
         case FirmServiceTable:
-            Release(data->firmServices, data->firmServiceCount);
+            data->firmServices.clear();
             break;
         default:
             break;
@@ -112,26 +94,26 @@ int LoadCatalogueTable(CatalogueData *data, const char *fileName, int kind) {
     if (n > kMaxCatalogueRecords) n = 0;
     switch (kind) {
         case FirmTable:
-            Fill(file, data->firms, data->firmCount, n, ReadFirm);
+            Fill(file, data->firms, n, ReadFirm);
             break;
         case ServiceTable:
-            Fill(file, data->services, data->serviceCount, n,
+            Fill(file, data->services, n,
                  [](FILE *f, ServiceRecord *r) { ReadNamed(f, r->id, r->name, sizeof r->name); });
             break;
         case ProductTable:
-            Fill(file, data->products, data->productCount, n,
+            Fill(file, data->products, n,
                  [](FILE *f, ProductRecord *r) { ReadNamed(f, r->id, r->name, sizeof r->name); });
             break;
         case FirmProductTable:
-            Fill(file, data->firmProducts, data->firmProductCount, n, ReadLink);
+            Fill(file, data->firmProducts, n, ReadLink);
             break;
         case FirmServiceTable:
-            Fill(file, data->firmServices, data->firmServiceCount, n, ReadLink);
+            Fill(file, data->firmServices, n, ReadLink);
             break;
     }
     fclose(file);
-    LONG counts[] = {data->firmCount, data->serviceCount, data->productCount, data->firmProductCount,
-                     data->firmServiceCount};
+    const LONG counts[] = {data->FirmCount(), data->ServiceCount(), data->ProductCount(), data->FirmProductCount(),
+                           data->FirmServiceCount()};
     return counts[kind];
 }
 

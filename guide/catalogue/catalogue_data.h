@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <vector>
 
 struct FirmRecord {
     LONG id;
@@ -34,16 +35,17 @@ struct FirmLink {
 };
 
 struct CatalogueData {
-    FirmRecord *firms = nullptr;
-    ServiceRecord *services = nullptr;
-    ProductRecord *products = nullptr;
-    FirmLink *firmProducts = nullptr;
-    FirmLink *firmServices = nullptr;
-    LONG firmCount = 0;
-    LONG serviceCount = 0;
-    LONG productCount = 0;
-    LONG firmProductCount = 0;
-    LONG firmServiceCount = 0;
+    std::vector<FirmRecord> firms;
+    std::vector<ServiceRecord> services;
+    std::vector<ProductRecord> products;
+    std::vector<FirmLink> firmProducts;
+    std::vector<FirmLink> firmServices;
+
+    LONG FirmCount() const { return static_cast<LONG>(firms.size()); }
+    LONG ServiceCount() const { return static_cast<LONG>(services.size()); }
+    LONG ProductCount() const { return static_cast<LONG>(products.size()); }
+    LONG FirmProductCount() const { return static_cast<LONG>(firmProducts.size()); }
+    LONG FirmServiceCount() const { return static_cast<LONG>(firmServices.size()); }
 };
 
 // Table kinds, in the order the files are named.

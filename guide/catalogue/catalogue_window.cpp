@@ -1,29 +1,17 @@
 #include "catalogue/catalogue_window.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "catalogue/selection_window.h"
 #include "shell/cp1251_literal.h"
 #include "shell/screen_window.h"
 #include "shell/shell_globals.h"
-
-CatalogueData catalogue;
-LONG *selection = nullptr;
-LONG selectionCount = 0;
-LONG cardPosition = 0;
-LONG recordsFound = 1;
-LONG productMode = 1;
-LONG focusItem = 0;
-LONG searchCaretX = 0;
-HWND catalogueWindow = nullptr;
-HFONT catalogueListFont = nullptr;
-BitmapRect catalogueItems[kCatalogueItems];
+#include "shell/side_window.h"
 
 namespace {
-
-enum CardArea { NameArea, ContactsArea, ListArea, InfoArea, LeftStatusArea, RightStatusArea, kCardAreas };
 
 struct AreaPlace {
     int x, y, width, height;
@@ -40,23 +28,15 @@ constexpr int kListRight = kAreaPlaces[InfoArea].x - kAreaPlaces[ListArea].x;
 // A piece of the information text this long is the last one drawn.
 constexpr size_t kLongInfoPiece = 325;
 
-HWND cardAreas[kCardAreas]{};
-HWND searchBox = nullptr;
-HBITMAP background = nullptr;
-HBITMAP caretPicture = nullptr;
-HBRUSH blackBrush = nullptr;
-HCURSOR catalogueWaitCursor = nullptr;
-HFONT nameFont = nullptr;
-HFONT bodyFont = nullptr;
-HFONT headingFont = nullptr;
-HFONT searchFont = nullptr;
-char searchText[kSearchTextMax + 1]{};
-// The search box takes typed text only while it is active: after a click on it,
-// a Tab onto its place or a character typed. Enter then searches instead of
-// acting on the focused item.
-bool searchBoxActive = false;
-// Items whose lit picture may be on the screen.
-bool itemLit[kCatalogueItems]{};
+// The open window: the one catalogue there is at a time.
+HWND openWindow = nullptr;
+// What outlives the window, from one opening to the next.
+struct KeptPlace {
+    LONG cardPosition = 0;
+    LONG focusItem = 0;
+} kept;
+
+CatalogueState *StateOf(HWND window) { return SideWindowState<CatalogueState>(window); }
 
 bool Contains(const BitmapRect &item, int x, int y) {
     return x >= item.left && x < item.right && y >= item.top && y < item.bottom;
@@ -64,47 +44,46 @@ bool Contains(const BitmapRect &item, int x, int y) {
 
 LPARAM InnerPoint(const BitmapRect &item) { return MAKELPARAM(item.left + 1, item.top + 1); }
 
-void RefreshCatalogue() {
-    if (!catalogueWindow) return;
-    InvalidateRect(catalogueWindow, nullptr, TRUE);
-    UpdateWindow(catalogueWindow);
+void Refresh(HWND window) {
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
 }
 
 // An area is a transparent surface over the background: its earlier text goes
-// by copying the background beneath it back first.
-HDC BeginArea(CardArea area) {
-    HWND window = cardAreas[area];
-    if (!window) return nullptr;
-    HDC dc = GetDC(window);
-    if (!dc) return nullptr;
-    const AreaPlace &place = kAreaPlaces[area];
-    if (background) {
-        HDC source = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(source, background);
-        BitBlt(dc, 0, 0, place.width, place.height, source, place.x, place.y, SRCCOPY);
-        SelectObject(source, old);
-        DeleteDC(source);
+// by copying the background beneath it back first. The holder puts the
+// device context back and takes the area's paint request with it.
+class AreaDc {
+  public:
+    AreaDc(const CatalogueState &s, CardArea area) : window_(s.cardAreas[area]), dc_(window_) {
+        if (!window_ || !dc_) return;
+        const AreaPlace &place = kAreaPlaces[area];
+        if (s.background) {
+            MemoryDc source(dc_.get());
+            SelectedObject picture(source.get(), s.background.get());
+            BitBlt(dc_.get(), 0, 0, place.width, place.height, source.get(), place.x, place.y, SRCCOPY);
+        }
+        SetBkMode(dc_.get(), TRANSPARENT);
+        SetTextColor(dc_.get(), RGB(0, 0, 0));
     }
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(0, 0, 0));
-    return dc;
-}
-
-void EndArea(CardArea area, HDC dc) {
-    ReleaseDC(cardAreas[area], dc);
-    ValidateRect(cardAreas[area], nullptr);
-}
-
-void DrawName(const FirmRecord *firm) {
-    HDC dc = BeginArea(NameArea);
-    if (!dc) return;
-    if (firm) {
-        HGDIOBJ old = SelectObject(dc, nameFont);
-        if (IsFeaturedFirm(firm->name)) SetTextColor(dc, RGB(255, 0, 0));
-        TextOutA(dc, 0, 0, firm->name, static_cast<int>(std::strlen(firm->name)));
-        SelectObject(dc, old);
+    AreaDc(const AreaDc &) = delete;
+    AreaDc &operator=(const AreaDc &) = delete;
+    ~AreaDc() {
+        if (window_) ValidateRect(window_, nullptr);
     }
-    EndArea(NameArea, dc);
+    HDC get() const { return dc_.get(); }
+    explicit operator bool() const { return window_ && dc_; }
+
+  private:
+    HWND window_;
+    WindowDc dc_;
+};
+
+void DrawName(const CatalogueState &s, const FirmRecord *firm) {
+    AreaDc dc(s, NameArea);
+    if (!dc || !firm) return;
+    SelectedObject font(dc.get(), s.nameFont.get());
+    if (IsFeaturedFirm(firm->name)) SetTextColor(dc.get(), RGB(255, 0, 0));
+    TextOutA(dc.get(), 0, 0, firm->name, static_cast<int>(std::strlen(firm->name)));
 }
 
 void DrawLabelled(HDC dc, int y, const char *label, const char *value) {
@@ -113,363 +92,336 @@ void DrawLabelled(HDC dc, int y, const char *label, const char *value) {
     TextOutA(dc, 20, y, line, static_cast<int>(std::strlen(line)));
 }
 
-void DrawContacts(const FirmRecord *firm) {
-    HDC dc = BeginArea(ContactsArea);
-    if (!dc) return;
-    if (firm) {
-        HGDIOBJ old = SelectObject(dc, bodyFont);
-        TextOutA(dc, 20, 0, firm->address, static_cast<int>(std::strlen(firm->address)));
-        DrawLabelled(dc, 20, "тел."_cp1251, firm->phone);
-        if (firm->fax[0]) DrawLabelled(dc, 40, "факс"_cp1251, firm->fax);
-        if (firm->email[0]) DrawLabelled(dc, 60, "e_mail", firm->email);
-        SelectObject(dc, old);
-    }
-    EndArea(ContactsArea, dc);
+void DrawContacts(const CatalogueState &s, const FirmRecord *firm) {
+    AreaDc dc(s, ContactsArea);
+    if (!dc || !firm) return;
+    SelectedObject font(dc.get(), s.bodyFont.get());
+    TextOutA(dc.get(), 20, 0, firm->address, static_cast<int>(std::strlen(firm->address)));
+    DrawLabelled(dc.get(), 20, "тел."_cp1251, firm->phone);
+    if (firm->fax[0]) DrawLabelled(dc.get(), 40, "факс"_cp1251, firm->fax);
+    if (firm->email[0]) DrawLabelled(dc.get(), 60, "e_mail", firm->email);
 }
 
 // The names linked to the firm, one below the other from y = top; the height
 // they took.
 template <typename Record>
-int DrawLinkedNames(HDC dc, int top, LONG firmId, const FirmLink *links, LONG linkCount, const Record *records,
-                    LONG recordCount) {
+int DrawLinkedNames(HDC dc, int top, LONG firmId, const std::vector<FirmLink> &links,
+                    const std::vector<Record> &records) {
     int h = 0;
-    for (LONG l = 0; l < linkCount; ++l) {
-        if (links[l].firmId != firmId) continue;
-        for (LONG r = 0; r < recordCount; ++r) {
-            if (records[r].id != links[l].itemId) continue;
+    for (const FirmLink &link : links) {
+        if (link.firmId != firmId) continue;
+        for (const Record &record : records) {
+            if (record.id != link.itemId) continue;
             RECT box{20, top + h, kListRight, top + kAreaPlaces[ListArea].height + h};
-            h += DrawTextA(dc, records[r].name, -1, &box, DT_WORDBREAK);
+            h += DrawTextA(dc, record.name, -1, &box, DT_WORDBREAK);
         }
     }
     return h;
 }
 
-void DrawHeading(HDC dc, int y, const char *text) {
-    HGDIOBJ old = SelectObject(dc, headingFont);
+void DrawHeading(const CatalogueState &s, HDC dc, int y, const char *text) {
+    SelectedObject font(dc, s.headingFont.get());
     TextOutA(dc, 20, y, text, static_cast<int>(std::strlen(text)));
-    SelectObject(dc, old);
 }
 
 // Space between the products and the heading of the services below them.
 constexpr int kListGap = 10;
 
-void DrawLists(const FirmRecord *firm) {
-    HDC dc = BeginArea(ListArea);
-    if (!dc) return;
-    if (firm) {
-        HGDIOBJ old = SelectObject(dc, bodyFont);
-        const int products = DrawLinkedNames(dc, 50, firm->id, catalogue.firmProducts, catalogue.firmProductCount,
-                                             catalogue.products, catalogue.productCount);
-        if (products != 0) DrawHeading(dc, 20, "ТОВАРЫ"_cp1251);
-        // A firm with both lists has its services below its products, so that
-        // neither is drawn over the other.
-        const int headingY = products != 0 ? 50 + products + kListGap : 20;
-        SelectObject(dc, bodyFont);
-        if (DrawLinkedNames(dc, headingY + 30, firm->id, catalogue.firmServices, catalogue.firmServiceCount,
-                            catalogue.services, catalogue.serviceCount) != 0)
-            DrawHeading(dc, headingY, "УСЛУГИ"_cp1251);
-        SelectObject(dc, old);
-    }
-    EndArea(ListArea, dc);
+void DrawLists(const CatalogueState &s, const FirmRecord *firm) {
+    AreaDc dc(s, ListArea);
+    if (!dc || !firm) return;
+    const CatalogueData &data = s.model.data;
+    SelectedObject font(dc.get(), s.bodyFont.get());
+    const int products = DrawLinkedNames(dc.get(), 50, firm->id, data.firmProducts, data.products);
+    if (products != 0) DrawHeading(s, dc.get(), 20, "ТОВАРЫ"_cp1251);
+    // A firm with both lists has its services below its products, so that
+    // neither is drawn over the other.
+    const int headingY = products != 0 ? 50 + products + kListGap : 20;
+    if (DrawLinkedNames(dc.get(), headingY + 30, firm->id, data.firmServices, data.services) != 0)
+        DrawHeading(s, dc.get(), headingY, "УСЛУГИ"_cp1251);
 }
 
-void DrawInformation(const FirmRecord *firm) {
-    HDC dc = BeginArea(InfoArea);
-    if (!dc) return;
-    if (firm) {
-        HGDIOBJ old = SelectObject(dc, bodyFont);
-        // Laid out within the area: its window would cut a wider line mid-letter.
-        RECT box{20, 50, kAreaPlaces[InfoArea].width, kAreaPlaces[InfoArea].height};
-        int lastHeight = 0;
-        const char *piece = firm->info;
-        while (*piece) {
-            const char *end = std::strchr(piece, '<');
-            const size_t length = end ? static_cast<size_t>(end - piece) : std::strlen(piece);
-            if (length > 0) {
-                lastHeight = DrawTextA(dc, piece, static_cast<int>(length), &box, DT_WORDBREAK);
-                box.top += lastHeight;
-                if (length >= kLongInfoPiece) break;
-            }
-            if (!end) break;
-            piece = end + 1;
+void DrawInformation(const CatalogueState &s, const FirmRecord *firm) {
+    AreaDc dc(s, InfoArea);
+    if (!dc || !firm) return;
+    SelectedObject font(dc.get(), s.bodyFont.get());
+    // Laid out within the area: its window would cut a wider line mid-letter.
+    RECT box{20, 50, kAreaPlaces[InfoArea].width, kAreaPlaces[InfoArea].height};
+    int lastHeight = 0;
+    const char *piece = firm->info;
+    while (*piece) {
+        const char *end = std::strchr(piece, '<');
+        const size_t length = end ? static_cast<size_t>(end - piece) : std::strlen(piece);
+        if (length > 0) {
+            lastHeight = DrawTextA(dc.get(), piece, static_cast<int>(length), &box, DT_WORDBREAK);
+            box.top += lastHeight;
+            if (length >= kLongInfoPiece) break;
         }
-        if (lastHeight != 0) DrawHeading(dc, 20, "ИНФОРМАЦИЯ"_cp1251);
-        SelectObject(dc, old);
+        if (!end) break;
+        piece = end + 1;
     }
-    EndArea(InfoArea, dc);
+    if (lastHeight != 0) DrawHeading(s, dc.get(), 20, "ИНФОРМАЦИЯ"_cp1251);
 }
 
-void DrawSearchText(HDC dc) {
+// Repaints one status area and draws text into it.
+void DrawStatusText(const CatalogueState &s, CardArea area, const char *text) {
+    AreaDc dc(s, area);
+    if (!dc) return;
+    SelectedObject font(dc.get(), GetStockObject(SYSTEM_FONT));
+    TextOutA(dc.get(), 0, 0, text, static_cast<int>(std::strlen(text)));
+}
+
+// Draws the card of the firm on the card and the status texts.
+void DrawFirmCard(const CatalogueState &s) {
+    const CatalogueModel &model = s.model;
+    const FirmRecord *firm = CardFirm(model);
+    DrawName(s, firm);
+    DrawContacts(s, firm);
+    DrawLists(s, firm);
+    DrawInformation(s, firm);
+    char counter[64];
+    const int count = static_cast<int>(model.selection.size());
+    FormatFirmCounter(counter, sizeof counter, firm ? model.cardPosition : -1, count);
+    // Without any firm the card says so where a failed search would.
+    if (model.recordsFound && firm) {
+        DrawStatusText(s, RightStatusArea, counter);
+        DrawStatusText(s, LeftStatusArea, "");
+    } else {
+        DrawStatusText(s, LeftStatusArea, "Записей не найдено!"_cp1251);
+        DrawStatusText(s, RightStatusArea, counter);
+    }
+}
+
+void DrawSearchText(const CatalogueState &s, HDC dc) {
     RECT all{0, 0, kSearchRect.right - kSearchRect.left, kSearchRect.bottom - kSearchRect.top};
-    FillRect(dc, &all, blackBrush ? blackBrush : static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    FillRect(dc, &all, s.blackBrush ? s.blackBrush.get() : static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     // Selected at every use: the search box keeps its own device context only
     // where the platform gives one per window.
-    HGDIOBJ old = SelectObject(dc, searchFont);
+    SelectedObject font(dc, s.searchFont.get());
     SetBkMode(dc, OPAQUE);
     SetBkColor(dc, RGB(0, 0, 0));
     SetTextColor(dc, RGB(142, 170, 188));
-    TextOutA(dc, 0, 0, searchText, static_cast<int>(std::strlen(searchText)));
-    SelectObject(dc, old);
+    TextOutA(dc, 0, 0, s.searchText, static_cast<int>(std::strlen(s.searchText)));
 }
 
-LONG SearchTextWidth(HWND box) {
-    HDC dc = GetDC(box);
-    HGDIOBJ old = SelectObject(dc, searchFont);
+LONG SearchTextWidth(const CatalogueState &s, HWND box) {
+    WindowDc dc(box);
+    SelectedObject font(dc.get(), s.searchFont.get());
     SIZE size{};
-    GetTextExtentPoint32A(dc, searchText, static_cast<int>(std::strlen(searchText)), &size);
-    SelectObject(dc, old);
-    ReleaseDC(box, dc);
+    GetTextExtentPoint32A(dc.get(), s.searchText, static_cast<int>(std::strlen(s.searchText)), &size);
     return size.cx;
 }
 
-void ActivateSearchBox(HWND box) {
-    if (!searchBoxActive) {
-        CreateCaret(box, caretPicture, 2, 15);
+void ActivateSearchBox(CatalogueState &s, HWND box) {
+    if (!s.searchBoxActive) {
+        CreateCaret(box, s.caretPicture.get(), 2, 15);
         ShowCaret(box);
-        searchBoxActive = true;
+        s.searchBoxActive = true;
     }
     if (GetFocus() != box) SetFocus(box);
-    SetCaretPos(searchCaretX, 1);
+    SetCaretPos(s.searchCaretX, 1);
 }
 
-void DeactivateSearchBox() {
-    if (!searchBoxActive) return;
-    searchBoxActive = false;
+void DeactivateSearchBox(CatalogueState &s) {
+    if (!s.searchBoxActive) return;
+    s.searchBoxActive = false;
     DestroyCaret();
 }
 
-void SearchFirm(HWND box) {
-    const int firm = FindFirmByPrefix(searchText);
+void SearchFirm(HWND window, CatalogueState &s, HWND box) {
+    CatalogueModel &model = s.model;
+    const int firm = FindFirmByPrefix(model.data, s.searchText);
     if (firm >= 0) {
-        searchText[0] = 0;
-        SetWindowTextA(box, searchText);
-        searchCaretX = 1;
+        s.searchText[0] = 0;
+        SetWindowTextA(box, s.searchText);
+        s.searchCaretX = 1;
         SetCaretPos(1, 1);
         InvalidateRect(box, nullptr, FALSE);
-        cardPosition = firm;
-        ResetSelection(1, 1);
-        recordsFound = 1;
+        model.cardPosition = firm;
+        ResetSelection(&model, true, true);
+        model.recordsFound = true;
     } else {
-        recordsFound = 0;
+        model.recordsFound = false;
     }
-    RefreshCatalogue();
+    Refresh(window);
 }
 
-void SearchBoxChar(HWND box, int c) {
+void SearchBoxChar(HWND window, CatalogueState &s, int c) {
+    HWND box = s.searchBox;
+    if (!box) return;
     if (c == '\r') {
         // A click elsewhere on the card ends the typing but leaves the
         // keyboard focus in the box: Enter still searches there.
-        if (searchBoxActive || GetFocus() == box) SearchFirm(box);
+        if (s.searchBoxActive || GetFocus() == box) SearchFirm(window, s, box);
         return;
     }
     if (c == '\b') {
-        const size_t length = std::strlen(searchText);
-        ActivateSearchBox(box);
+        const size_t length = std::strlen(s.searchText);
+        ActivateSearchBox(s, box);
         if (length == 0) return;
-        searchText[length - 1] = 0;
-    } else if (!AppendSearchChar(searchText, c)) {
+        s.searchText[length - 1] = 0;
+    } else if (!AppendSearchChar(s.searchText, c)) {
         return;
     } else {
-        ActivateSearchBox(box);
+        ActivateSearchBox(s, box);
     }
-    SetWindowTextA(box, searchText);
-    searchCaretX = SearchTextWidth(box);
-    SetCaretPos(searchCaretX, 1);
+    SetWindowTextA(box, s.searchText);
+    s.searchCaretX = SearchTextWidth(s, box);
+    SetCaretPos(s.searchCaretX, 1);
     InvalidateRect(box, nullptr, FALSE);
 }
 
 LRESULT CALLBACK SearchBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The box's state is its parent's.
+    HWND window = GetParent(box);
+    CatalogueState *s = StateOf(window);
+    if (!s) return DefWindowProcA(box, message, wParam, lParam);
     switch (message) {
         case WM_SETFOCUS:
-            ActivateSearchBox(box);
+            ActivateSearchBox(*s, box);
             return 0;
         case WM_KILLFOCUS:
-            DeactivateSearchBox();
+            DeactivateSearchBox(*s);
             return 0;
         case WM_LBUTTONDOWN:
-            focusItem = 6;
-            ActivateSearchBox(box);
+            s->focusItem = kCatalogueSearchItem;
+            ActivateSearchBox(*s, box);
             return 0;
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(box, &ps);
-            if (dc) DrawSearchText(dc);
+            if (dc) DrawSearchText(*s, dc);
             EndPaint(box, &ps);
             return 0;
         }
         case WM_CHAR:
             // Nothing is typed while a selection window holds the catalogue.
-            if (catalogueWindow && IsWindowEnabled(catalogueWindow)) SearchBoxChar(box, static_cast<int>(wParam));
+            if (IsWindowEnabled(window)) SearchBoxChar(window, *s, static_cast<int>(wParam));
             return 0;
         case WM_KEYDOWN:
         case WM_KEYUP:
             // The catalogue's keys work wherever the focus is.
-            if (catalogueWindow) return SendMessageA(catalogueWindow, message, wParam, lParam);
-            return 0;
+            return SendMessageA(window, message, wParam, lParam);
         default:
             return DefWindowProcA(box, message, wParam, lParam);
     }
 }
 
-void HoverPass(int x, int y) {
-    if (!catalogueWindow) return;
+void HoverPass(HWND window, CatalogueState &s, int x, int y) {
     HDC dc = nullptr;
-    for (int i = 0; i <= 5; ++i) {
-        const BitmapRect &item = catalogueItems[i];
+    for (int i = kCatalogueOkItem; i <= kCatalogueShowAllItem; ++i) {
+        const BitmapRect &item = s.items[i];
         if (Contains(item, x, y)) {
-            if (!dc) dc = GetDC(catalogueWindow);
+            if (!dc) dc = GetDC(window);
             DrawBitmapRect(dc, item);
-            itemLit[i] = true;
-        } else if (itemLit[i]) {
+            s.itemLit[i] = true;
+        } else if (s.itemLit[i]) {
             // Only a lit item needs the background back; the others show it already.
             RECT r{item.left, item.top, item.right, item.bottom};
-            InvalidateRect(catalogueWindow, &r, TRUE);
-            itemLit[i] = false;
+            InvalidateRect(window, &r, TRUE);
+            s.itemLit[i] = false;
         }
     }
-    if (dc) ReleaseDC(catalogueWindow, dc);
+    if (dc) ReleaseDC(window, dc);
 }
 
-void ShowNextFirm(int step) {
-    if (selectionCount <= 0) return;  // nothing to page through
-    if (step > 0)
-        cardPosition = (cardPosition + 1) % selectionCount;
-    else
-        cardPosition = cardPosition == 0 ? selectionCount - 1 : cardPosition - 1;
-    InvalidateRect(catalogueWindow, nullptr, TRUE);
-    recordsFound = 1;
-    UpdateWindow(catalogueWindow);
+void ShowNextFirm(HWND window, CatalogueState &s, int step) {
+    if (s.model.selection.empty()) return;  // nothing to page through
+    StepCard(&s.model, step);
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
 }
 
-void OpenSelectionFromItem(int item) {
-    productMode = item == 3 ? 1 : 0;
-    HCURSOR previous = SetCursor(catalogueWaitCursor);
+void OpenSelectionFromItem(HWND window, CatalogueState &s, int item) {
+    s.model.variant = item == kCatalogueByProductsItem ? SelectionVariant::Products : SelectionVariant::Services;
+    HCURSOR previous = SetCursor(s.waitCursor);
     RECT place{};
-    GetWindowRect(catalogueWindow, &place);
-    OpenSelectionWindow(POINT{place.left + 460, place.top + 28});
+    GetWindowRect(window, &place);
+    OpenSelectionWindow(window, POINT{place.left + 460, place.top + 28});
     SetCursor(previous);
 }
 
-// true when the press closed the window.
-bool PressAt(int x, int y) {
-    if (searchBox) SendMessageA(searchBox, WM_KILLFOCUS, 0, 0);
+void PressAt(HWND window, CatalogueState &s, int x, int y) {
+    if (s.searchBox) SendMessageA(s.searchBox, WM_KILLFOCUS, 0, 0);
     for (int i = 0; i < kCatalogueItems; ++i) {
-        if (!Contains(catalogueItems[i], x, y)) continue;
-        focusItem = i;
+        if (!Contains(s.items[i], x, y)) continue;
+        s.focusItem = i;
         switch (i) {
-            case 0:
-                DestroyWindow(catalogueWindow);
-                return true;
-            case 1:
-                ShowNextFirm(1);
+            case kCatalogueOkItem:
+                DestroyWindow(window);
+                return;
+            case kCatalogueNextItem:
+                ShowNextFirm(window, s, 1);
                 break;
-            case 2:
-                ShowNextFirm(-1);
+            case kCataloguePreviousItem:
+                ShowNextFirm(window, s, -1);
                 break;
-            case 3:
-            case 4:
-                OpenSelectionFromItem(i);
-                return false;
-            case 5:
-                InvalidateRect(catalogueWindow, nullptr, TRUE);
-                ResetSelection(1, 1);
-                cardPosition = 0;
-                recordsFound = 1;
-                UpdateWindow(catalogueWindow);
-                return false;
+            case kCatalogueByProductsItem:
+            case kCatalogueByServicesItem:
+                OpenSelectionFromItem(window, s, i);
+                return;
+            case kCatalogueShowAllItem:
+                InvalidateRect(window, nullptr, TRUE);
+                ResetSelection(&s.model, true, true);
+                s.model.cardPosition = 0;
+                s.model.recordsFound = true;
+                UpdateWindow(window);
+                return;
             default:
                 break;
         }
     }
-    HoverPass(x, y);
-    return false;
+    HoverPass(window, s, x, y);
 }
 
-void SendPress(HWND window, int item) {
-    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, InnerPoint(catalogueItems[item]));
+void SendPress(HWND window, const CatalogueState &s, int item) {
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, InnerPoint(s.items[item]));
 }
 
-void KeyReleased(HWND window, WPARAM key) {
+void KeyReleased(HWND window, CatalogueState &s, WPARAM key) {
     switch (key) {
         case VK_TAB:
-            focusItem = (focusItem + 1) % kCatalogueItems;
-            if (focusItem == 6 && searchBox) {
-                ActivateSearchBox(searchBox);
+            s.focusItem = (s.focusItem + 1) % kCatalogueItems;
+            if (s.focusItem == kCatalogueSearchItem && s.searchBox) {
+                ActivateSearchBox(s, s.searchBox);
             } else {
-                DeactivateSearchBox();
+                DeactivateSearchBox(s);
                 // The keyboard focus leaves the box with the Tab.
-                if (searchBox && GetFocus() == searchBox) SetFocus(window);
+                if (s.searchBox && GetFocus() == s.searchBox) SetFocus(window);
             }
-            SendMessageA(window, WM_MOUSEMOVE, 0, InnerPoint(catalogueItems[focusItem]));
+            SendMessageA(window, WM_MOUSEMOVE, 0, InnerPoint(s.items[s.focusItem]));
             break;
         case VK_RETURN:
             // An Enter that searched belongs to the search box.
-            if (!searchBoxActive && focusItem == 0 && (!searchBox || GetFocus() != searchBox)) DestroyWindow(window);
+            if (!s.searchBoxActive && s.focusItem == kCatalogueOkItem && (!s.searchBox || GetFocus() != s.searchBox))
+                DestroyWindow(window);
             break;
         case VK_LEFT:
-            focusItem = 2;
-            SendPress(window, 2);
+            s.focusItem = kCataloguePreviousItem;
+            SendPress(window, s, kCataloguePreviousItem);
             break;
         case VK_RIGHT:
-            focusItem = 1;
-            SendPress(window, 1);
+            s.focusItem = kCatalogueNextItem;
+            SendPress(window, s, kCatalogueNextItem);
             break;
         case VK_DOWN:
-            if (focusItem == 3 || focusItem == 4) SendPress(window, focusItem);
+            if (s.focusItem == kCatalogueByProductsItem || s.focusItem == kCatalogueByServicesItem)
+                SendPress(window, s, s.focusItem);
             break;
         default:
             break;
     }
 }
 
-void ApplySelection() {
-    // The firm on the card, so that a selection of nothing keeps showing it.
-    const LONG shownFirm =
-        selection && cardPosition >= 0 && cardPosition < selectionCount ? selection[cardPosition] : cardPosition;
-    int n;
-    if (productMode == 1) {
-        ResetSelection(1, 0);
-        n = FilterFirmsByProducts();
-    } else {
-        ResetSelection(0, 1);
-        n = FilterFirmsByServices();
-    }
-    InvalidateRect(catalogueWindow, nullptr, TRUE);
-    if (n != 0) {
-        selectionCount = n;
-        recordsFound = 1;
-        cardPosition = 0;
-    } else if (shownFirm >= 0 && shownFirm < selectionCount) {
-        // All firms are selected again: their positions are their indexes.
-        cardPosition = shownFirm;
-    }
-    UpdateWindow(catalogueWindow);
-}
-
-void CreateCardAreas(HWND window) {
-    for (int a = 0; a < kCardAreas; ++a) {
-        const AreaPlace &p = kAreaPlaces[a];
-        cardAreas[a] = CreateWindowExA(WS_EX_TRANSPARENT, "static", "", WS_CHILD | WS_VISIBLE, p.x, p.y, p.width,
-                                       p.height, window, nullptr, AppInstance, nullptr);
-    }
-    HDC dc = GetDC(cardAreas[NameArea]);
-    nameFont = MakeDecipointFont(dc, "Arial Cyr", 150, kFontBold);
-    catalogueListFont = MakeDecipointFont(dc, "Arial Cyr", 110, 0);
-    bodyFont = MakeDecipointFont(dc, "Times New Roman Cyr", 130, 0);
-    headingFont = MakeDecipointFont(dc, "Times New Roman Cyr", 140, kFontBold);
-    searchFont = MakeDecipointFont(dc, "Courier New Cyr", 120, 0);
-    ReleaseDC(cardAreas[NameArea], dc);
-}
-
-void PaintCatalogue(HWND window) {
+void PaintCatalogue(HWND window, const CatalogueState &s) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
     if (dc) {
         ExcludeClipRect(dc, kSearchRect.left, kSearchRect.top, kSearchRect.right, kSearchRect.bottom);
-        DrawBitmap(dc, 0, 0, kScreenWidth, kScreenHeight, background);
+        DrawBitmap(dc, 0, 0, kScreenWidth, kScreenHeight, s.background.get());
         // What the pointer or the keyboard lit stays lit.
         for (int i = 0; i < kCatalogueItems; ++i)
-            if (itemLit[i]) DrawBitmapRect(dc, catalogueItems[i]);
+            if (s.itemLit[i]) DrawBitmapRect(dc, s.items[i]);
     }
     const RECT painted = ps.rcPaint;
     EndPaint(window, &ps);
@@ -478,45 +430,71 @@ void PaintCatalogue(HWND window) {
         const RECT area{place.x, place.y, place.x + place.width, place.y + place.height};
         RECT common;
         if (IntersectRect(&common, &area, &painted)) {
-            DrawFirmCard(cardPosition);
+            DrawFirmCard(s);
             break;
         }
     }
 }
 
+void CreateCardAreas(HWND window, CatalogueState &s) {
+    for (int a = 0; a < kCardAreas; ++a) {
+        const AreaPlace &p = kAreaPlaces[a];
+        s.cardAreas[a] = CreateWindowExA(WS_EX_TRANSPARENT, "static", "", WS_CHILD | WS_VISIBLE, p.x, p.y, p.width,
+                                         p.height, window, nullptr, AppInstance, nullptr);
+    }
+    WindowDc dc(s.cardAreas[NameArea]);
+    s.nameFont.reset(MakeDecipointFont(dc.get(), "Arial Cyr", 150, kFontBold));
+    s.listFont.reset(MakeDecipointFont(dc.get(), "Arial Cyr", 110, 0));
+    s.bodyFont.reset(MakeDecipointFont(dc.get(), "Times New Roman Cyr", 130, 0));
+    s.headingFont.reset(MakeDecipointFont(dc.get(), "Times New Roman Cyr", 140, kFontBold));
+    s.searchFont.reset(MakeDecipointFont(dc.get(), "Courier New Cyr", 120, 0));
+}
+
 LRESULT CALLBACK CatalogueProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE) {
+        CatalogueState *s = TakeSideWindowState<CatalogueState>(window, lParam);
+        CreateCardAreas(window, *s);
+        return 0;
+    }
+    CatalogueState *s = StateOf(window);
+    if (message == WM_NCDESTROY) {
+        FreeSideWindowState<CatalogueState>(window);
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    if (!s) return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
-        case WM_CREATE:
-            CreateCardAreas(window);
-            return 0;
         case WM_ERASEBKGND:
             return 1;  // the picture covers the window
         case WM_PAINT:
-            PaintCatalogue(window);
+            PaintCatalogue(window, *s);
             return 0;
         case WM_LBUTTONDOWN:
-            PressAt(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+            PressAt(window, *s, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
             return 0;
         case WM_MOUSEMOVE:
-            HoverPass(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+            HoverPass(window, *s, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
             return 0;
         case WM_KEYUP:
             // No key acts while a selection window holds the catalogue.
-            if (IsWindowEnabled(window)) KeyReleased(window, wParam);
+            if (IsWindowEnabled(window)) KeyReleased(window, *s, wParam);
             return 0;
         case WM_CHAR:
             // Typing goes to the search box wherever the focus is.
-            if (searchBox && IsWindowEnabled(window)) SearchBoxChar(searchBox, static_cast<int>(wParam));
+            if (IsWindowEnabled(window)) SearchBoxChar(window, *s, static_cast<int>(wParam));
             return 0;
         case WM_USER:
-            ApplySelection();
+            // The selection window's Ok.
+            InvalidateRect(window, nullptr, TRUE);
+            ApplySelectionMarks(&s->model);
+            UpdateWindow(window);
             return 0;
         case WM_DESTROY:
-            if (selectionWindow) DestroyWindow(selectionWindow);
-            DeactivateSearchBox();
-            catalogueWindow = nullptr;
-            searchBox = nullptr;
-            for (HWND &area : cardAreas) area = nullptr;
+            if (s->selectionWindow) DestroyWindow(s->selectionWindow);
+            DeactivateSearchBox(*s);
+            kept = {s->model.cardPosition, s->focusItem};
+            if (openWindow == window) openWindow = nullptr;
+            s->searchBox = nullptr;
+            s->cardAreas.fill(nullptr);
             PostQuitMessage(0);
             return 0;
         default:
@@ -524,7 +502,7 @@ LRESULT CALLBACK CatalogueProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     }
 }
 
-void RegisterCatalogueClasses() {
+void RegisterCatalogueClasses(HBRUSH searchBackground) {
     UnregisterClassA("CDBase", AppInstance);
     WNDCLASSA base{};
     base.style = CS_DBLCLKS;
@@ -541,12 +519,12 @@ void RegisterCatalogueClasses() {
     edit.lpfnWndProc = SearchBoxProc;
     edit.hInstance = AppInstance;
     edit.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
-    edit.hbrBackground = blackBrush;
+    edit.hbrBackground = searchBackground;
     edit.lpszClassName = "editbox";
     RegisterClassA(&edit);
 }
 
-void LoadCatalogueItems() {
+void LoadCatalogueItems(CatalogueState &s) {
     struct ItemPlace {
         LONG left, top, right, bottom;
         const char *picture;
@@ -559,210 +537,76 @@ void LoadCatalogueItems() {
     };
     for (int i = 0; i < kCatalogueItems; ++i) {
         const ItemPlace &p = places[i];
-        InitBitmapRect(&catalogueItems[i], p.left, p.top, p.right, p.bottom, p.picture);
+        InitBitmapRect(&s.items[i], p.left, p.top, p.right, p.bottom, p.picture);
     }
-}
-
-void CreateCatalogueWindow(HWND parent) {
-    background = LoadScreenPicture("Database_Source\\db screen.jpg");
-    catalogueWaitCursor = LoadCursorA(nullptr, IDC_WAIT);
-    blackBrush = CreateSolidBrush(RGB(0, 0, 0));
-    caretPicture =
-        static_cast<HBITMAP>(LoadImageA(nullptr, "Database_Source\\Caret.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-    RegisterCatalogueClasses();
-
-    HDC screen = GetDC(nullptr);
-    const int x = (GetDeviceCaps(screen, HORZRES) - kScreenWidth) / 2;
-    const int y = (GetDeviceCaps(screen, VERTRES) - kScreenHeight) / 2;
-    ReleaseDC(nullptr, screen);
-    catalogueWindow = CreateWindowExA(0, "CDBase", "CD-ROM Database", WS_POPUP | WS_CLIPCHILDREN, x, y, kScreenWidth,
-                                      kScreenHeight, parent, nullptr, AppInstance, nullptr);
-    if (!catalogueWindow) return;
-    searchBox = CreateWindowExA(WS_EX_TRANSPARENT, "editbox", "", WS_CHILD, kSearchRect.left, kSearchRect.top,
-                                kSearchRect.right - kSearchRect.left, kSearchRect.bottom - kSearchRect.top,
-                                catalogueWindow, nullptr, AppInstance, nullptr);
-    LoadCatalogueItems();
-    ShowWindow(catalogueWindow, SW_SHOW);
-    UpdateWindow(catalogueWindow);
-    ShowWindow(searchBox, SW_SHOW);
-    UpdateWindow(searchBox);
-    SetFocus(catalogueWindow);
-}
-
-template <typename Handle>
-void DeleteObjectOnce(Handle &object) {
-    if (object) DeleteObject(object);
-    object = nullptr;
 }
 
 }  // namespace
-
-void ResetSelection(int clearServices, int clearProducts) {
-    selectionCount = catalogue.firmCount;
-    if (selection)
-        for (LONG i = 0; i < catalogue.firmCount; ++i) selection[i] = i;
-    else
-        selectionCount = 0;
-    if (clearServices)
-        for (LONG i = 0; i < catalogue.serviceCount; ++i) catalogue.services[i].marked = 0;
-    if (clearProducts)
-        for (LONG i = 0; i < catalogue.productCount; ++i) catalogue.products[i].marked = 0;
-}
-
-namespace {
-
-template <typename Record>
-int FilterFirms(const FirmLink *links, LONG linkCount, const Record *records, LONG recordCount) {
-    if (!selection) return 0;
-    int n = 0;
-    for (LONG f = 0; f < catalogue.firmCount; ++f) {
-        const LONG firmId = catalogue.firms[f].id;
-        bool chosen = false;
-        for (LONG l = 0; l < linkCount && !chosen; ++l) {
-            if (links[l].firmId != firmId) continue;
-            for (LONG r = 0; r < recordCount; ++r) {
-                if (records[r].id == links[l].itemId && records[r].marked == 1) {
-                    chosen = true;
-                    break;
-                }
-            }
-        }
-        if (chosen) selection[n++] = f;
-    }
-    return n;
-}
-
-}  // namespace
-
-int FilterFirmsByProducts() {
-    return FilterFirms(catalogue.firmProducts, catalogue.firmProductCount, catalogue.products, catalogue.productCount);
-}
-
-int FilterFirmsByServices() {
-    return FilterFirms(catalogue.firmServices, catalogue.firmServiceCount, catalogue.services, catalogue.serviceCount);
-}
-
-int NormaliseSearchChar(int c) {
-    c &= 0xFF;
-    if ((c >= 'a' && c <= 'z') || c >= 224) return c - 32;
-    if (c <= 32) return 0;
-    return c;
-}
-
-bool AppendSearchChar(char *text, int c) {
-    const int taken = NormaliseSearchChar(c);
-    if (taken == 0) return false;
-    const size_t length = std::strlen(text);
-    if (length >= kSearchTextMax) return false;  // a full text refuses more
-    text[length] = static_cast<char>(taken);
-    text[length + 1] = 0;
-    return true;
-}
-
-int FindFirmByPrefix(const char *text) {
-    const size_t length = std::strlen(text);
-    for (LONG i = 0; i < catalogue.firmCount; ++i)
-        if (std::strncmp(catalogue.firms[i].name, text, length) == 0) return i;
-    return -1;
-}
-
-int FindFirmByName(const char *name) {
-    if (!name) return -1;
-    for (LONG i = 0; i < catalogue.firmCount; ++i)
-        if (std::strcmp(catalogue.firms[i].name, name) == 0) return i;
-    return -1;
-}
-
-bool IsFeaturedFirm(const char *name) {
-    return std::strcmp(name, "ТОРВИ"_cp1251) == 0 || std::strcmp(name, "МИРАДОКС"_cp1251) == 0;
-}
-
-void FormatFirmCounter(char *out, size_t size, int position, int count) {
-    std::snprintf(out, size, "%s %d %s %d", "Фирма "_cp1251, position + 1, " из "_cp1251, count);
-}
-
-void DrawStatusText(HWND area, const char *text) {
-    for (int a = LeftStatusArea; a <= RightStatusArea; ++a) {
-        if (cardAreas[a] != area || !area) continue;
-        HDC dc = BeginArea(static_cast<CardArea>(a));
-        if (!dc) return;
-        HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-        TextOutA(dc, 0, 0, text, static_cast<int>(std::strlen(text)));
-        SelectObject(dc, old);
-        EndArea(static_cast<CardArea>(a), dc);
-    }
-}
-
-void DrawFirmCard(int position) {
-    const bool valid = position >= 0 && position < selectionCount && selection;
-    const FirmRecord *firm = valid ? &catalogue.firms[selection[position]] : nullptr;
-    DrawName(firm);
-    DrawContacts(firm);
-    DrawLists(firm);
-    DrawInformation(firm);
-    char counter[64];
-    FormatFirmCounter(counter, sizeof counter, valid ? position : -1, selectionCount);
-    // Without any firm the card says so where a failed search would.
-    if (recordsFound == 1 && firm) {
-        DrawStatusText(cardAreas[RightStatusArea], counter);
-        DrawStatusText(cardAreas[LeftStatusArea], "");
-    } else {
-        DrawStatusText(cardAreas[LeftStatusArea], "Записей не найдено!"_cp1251);
-        DrawStatusText(cardAreas[RightStatusArea], counter);
-    }
-}
 
 int OpenCatalogue(HWND parent, const char *firmName, int mode) {
-    FreeCatalogueData(&catalogue);
-    LoadCatalogueTable(&catalogue, "firma.txt", FirmTable);
-    LoadCatalogueTable(&catalogue, "service.txt", ServiceTable);
-    LoadCatalogueTable(&catalogue, "product.txt", ProductTable);
-    LoadCatalogueTable(&catalogue, "firmserv.txt", FirmServiceTable);
-    LoadCatalogueTable(&catalogue, "firmprod.txt", FirmProductTable);
-
-    std::free(selection);
-    selection = static_cast<LONG *>(std::calloc(catalogue.firmCount > 0 ? catalogue.firmCount : 1, sizeof(LONG)));
-    ResetSelection(1, 1);
-    productMode = 1;
-
+    auto state = std::make_unique<CatalogueState>();
+    CatalogueState &s = *state;
+    CatalogueModel &model = s.model;
+    LoadCatalogue(&model);
+    model.cardPosition = kept.cardPosition;
+    s.focusItem = kept.focusItem;
     if (mode == 1) {
-        const int firm = FindFirmByName(firmName);
-        if (firm >= 0) cardPosition = firm;
+        const int firm = FindFirmByName(model.data, firmName);
+        if (firm >= 0) model.cardPosition = firm;
     } else {
-        cardPosition = 0;
+        model.cardPosition = 0;
     }
     // A position kept from an earlier opening must still name a firm.
-    if (cardPosition < 0 || cardPosition >= selectionCount) cardPosition = 0;
-    recordsFound = 1;
-    searchText[0] = 0;
-    searchBoxActive = false;
-    for (bool &lit : itemLit) lit = false;
-    CreateCatalogueWindow(parent);
+    if (model.cardPosition < 0 || model.cardPosition >= static_cast<LONG>(model.selection.size()))
+        model.cardPosition = 0;
+
+    s.background.reset(LoadScreenPicture("Database_Source\\db screen.jpg"));
+    s.waitCursor = LoadCursorA(nullptr, IDC_WAIT);
+    s.blackBrush.reset(CreateSolidBrush(RGB(0, 0, 0)));
+    s.caretPicture.reset(
+        static_cast<HBITMAP>(LoadImageA(nullptr, "Database_Source\\Caret.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
+    RegisterCatalogueClasses(s.blackBrush.get());
+
+    const POINT corner = CentredOnDisplay(kScreenWidth, kScreenHeight);
+    // The window takes the record on WM_CREATE; should it never get that far,
+    // the record goes here.
+    HWND window = CreateWindowExA(0, "CDBase", "CD-ROM Database", WS_POPUP | WS_CLIPCHILDREN, corner.x, corner.y,
+                                  kScreenWidth, kScreenHeight, parent, nullptr, AppInstance, &state);
+    CatalogueState *created = StateOf(window);
+    if (!window || !created) return 0;
+    openWindow = window;
+    created->searchBox = CreateWindowExA(WS_EX_TRANSPARENT, "editbox", "", WS_CHILD, kSearchRect.left, kSearchRect.top,
+                                         kSearchRect.right - kSearchRect.left, kSearchRect.bottom - kSearchRect.top,
+                                         window, nullptr, AppInstance, nullptr);
+    LoadCatalogueItems(*created);
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    ShowWindow(created->searchBox, SW_SHOW);
+    UpdateWindow(created->searchBox);
+    SetFocus(window);
     return 0;
 }
 
 int CloseCatalogue() {
     // A WM_QUIT from outside ends the side window's loop with the windows
-    // still up: they go first (the selection window with its repeat timer),
-    // before anything they draw from is freed. Their destruction posts one
+    // still up: they go now (the selection window, with its repeat timer,
+    // first), and everything they hold with them. Their destruction posts one
     // more WM_QUIT, which ends the loop around this one, as a quit should.
-    if (selectionWindow) DestroyWindow(selectionWindow);
-    if (catalogueWindow) DestroyWindow(catalogueWindow);
-    DeleteObjectOnce(nameFont);
-    DeleteObjectOnce(bodyFont);
-    DeleteObjectOnce(headingFont);
-    DeleteObjectOnce(catalogueListFont);
-    DeleteObjectOnce(searchFont);
-    DeleteObjectOnce(background);
-    DeleteObjectOnce(caretPicture);
-    DeleteObjectOnce(blackBrush);
-    for (BitmapRect &item : catalogueItems) {
-        DeleteObjectOnce(item.bitmap);
-        item = BitmapRect{};
-    }
-    FreeCatalogueData(&catalogue);
-    std::free(selection);
-    selection = nullptr;
-    selectionCount = 0;
+    if (CatalogueState *s = StateOf(openWindow); s && s->selectionWindow) DestroyWindow(s->selectionWindow);
+    if (openWindow) DestroyWindow(openWindow);
     return 0;
+}
+
+bool OpenCatalogueFromLink(HWND screen, const char *firm) {
+    RunSideWindow(
+        screen, [](HWND owner, const char *text, int mode) { OpenCatalogue(owner, text, mode); }, firm, 1,
+        [] { CloseCatalogue(); });
+    return true;
+}
+
+HWND CatalogueWindow() { return openWindow; }
+
+CatalogueState *CatalogueStateOf(HWND window) {
+    if (!window || GetWindowLongA(window, GWL_WNDPROC) != reinterpret_cast<LONG_PTR>(&CatalogueProc)) return nullptr;
+    return StateOf(window);
 }

@@ -4,58 +4,66 @@
 #pragma once
 #include <windows.h>
 
-#include "catalogue/catalogue_data.h"
+#include <array>
+
+#include "catalogue/catalogue_model.h"
+#include "shell/gdi_holders.h"
 #include "shell/pictures.h"
 
-enum : int {
-    kCatalogueItems = 7,
-    kSearchTextMax = 19,  // characters the search box holds (plus the terminator)
+// The window's items, in the order the keyboard's Tab walks them.
+enum CatalogueItem : int {
+    kCatalogueOkItem,
+    kCatalogueNextItem,
+    kCataloguePreviousItem,
+    kCatalogueByProductsItem,
+    kCatalogueByServicesItem,
+    kCatalogueShowAllItem,
+    kCatalogueSearchItem,
+    kCatalogueItems,
 };
 
-// Catalogue state; only the window thread touches it.
-extern CatalogueData catalogue;
-extern LONG *selection;  // indexes into catalogue.firms, firmCount entries
-extern LONG selectionCount;
-extern LONG cardPosition;  // kept from one opening to the next
-extern LONG recordsFound;  // 0 after a failed search
-extern LONG productMode;   // 1 products, 0 services
-extern LONG focusItem;     // keyboard focus over the seven items
-extern LONG searchCaretX;
-extern HWND catalogueWindow;
-extern HFONT catalogueListFont;  // also the selection list's font
-extern BitmapRect catalogueItems[kCatalogueItems];
+// The card's text areas: transparent children over the background.
+enum CardArea : int { NameArea, ContactsArea, ListArea, InfoArea, LeftStatusArea, RightStatusArea, kCardAreas };
+
+// What the open window holds; made on WM_CREATE, kept in the window's user
+// data, freed on WM_NCDESTROY. Only the window thread touches it.
+struct CatalogueState {
+    CatalogueModel model;
+    LONG focusItem = 0;  // keyboard focus; it and the card's place outlive the window
+    char searchText[kSearchTextMax + 1]{};
+    LONG searchCaretX = 0;
+    // The search box takes typed text only while it is active: after a click
+    // on it, a Tab onto its place or a character typed. Enter then searches
+    // instead of acting on the focused item.
+    bool searchBoxActive = false;
+    std::array<bool, kCatalogueItems> itemLit{};  // whose lit picture may be on the screen
+    std::array<HWND, kCardAreas> cardAreas{};
+    HWND searchBox = nullptr;
+    HWND selectionWindow = nullptr;  // the selection window over it, if one is open
+    OwnedBitmap background;
+    OwnedBitmap caretPicture;
+    OwnedBrush blackBrush;
+    HCURSOR waitCursor = nullptr;
+    OwnedFont nameFont;
+    OwnedFont listFont;  // also the selection list's
+    OwnedFont bodyFont;
+    OwnedFont headingFont;
+    OwnedFont searchFont;
+    OwnedBitmapRects<kCatalogueItems> items;
+};
 
 // Loads the tables, prepares the selection, places the card and shows the
 // window over the screen area, owned by parent. Mode 0 shows the first firm;
 // mode 1 the firm whose name equals firmName (the card stays where it was
 // when no firm has that name). Returns 0.
 int OpenCatalogue(HWND parent, const char *firmName, int mode);
-// Releases what OpenCatalogue loaded once the window is gone. Returns 0.
+// Takes the windows down if a quit from outside left them up. Returns 0.
 int CloseCatalogue();
+// A text link's way into the catalogue: runs it over screen, opened at the
+// firm named firm, until it is closed. Always true.
+bool OpenCatalogueFromLink(HWND screen, const char *firm);
 
-// All firms selected again; clears the service and/or product marks.
-void ResetSelection(int clearServices, int clearProducts);
-// Writes the firms offering a marked product (service) to selection, in file
-// order and each once; the number written.
-int FilterFirmsByProducts();
-int FilterFirmsByServices();
-
-// The character a typed code adds to the search text (Latin and Cyrillic
-// lower case made upper case), or 0 when it is refused.
-int NormaliseSearchChar(int c);
-// Appends a typed character to a search text of kSearchTextMax + 1 bytes;
-// false when it is refused or the text is full.
-bool AppendSearchChar(char *text, int c);
-// The first firm, in file order, whose name starts with text; -1 for none.
-int FindFirmByPrefix(const char *text);
-// The first firm whose name equals name exactly; -1 for none.
-int FindFirmByName(const char *name);
-// Whether a firm's name is drawn in red.
-bool IsFeaturedFirm(const char *name);
-// "Фирма  N  из  M": the counter of the card.
-void FormatFirmCounter(char *out, size_t size, int position, int count);
-
-// Draws the card of the firm at position of selection and the status texts.
-void DrawFirmCard(int position);
-// Repaints one status area and draws text into it.
-void DrawStatusText(HWND area, const char *text);
+// The open catalogue window, or null.
+HWND CatalogueWindow();
+// The state of a catalogue window; null for any other window.
+CatalogueState *CatalogueStateOf(HWND window);

@@ -4,47 +4,54 @@
 #pragma once
 #include <windows.h>
 
+#include <array>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue_model.h"
+#include "shell/gdi_holders.h"
 #include "shell/pictures.h"
 
-enum : int {
-    kSelectionItems = 7,
-    kSelectionRowHeight = 20,
-    kSelectionListHeight = 411,
-    kThumbTopMin = 46,
-    kThumbTopMax = 420,
-    kThumbTravel = 345,
+// The window's items; the scroll bar's are those of catalogue_model.h.
+enum SelectionItem : int {
+    kSelectionOkItem = 0,
+    kSelectionMarkAllItem = 1,
+    kSelectionMarkNoneItem = 2,
+    kSelectionUpItem = kScrollUp,
+    kSelectionDownItem = kScrollDown,
+    kSelectionThumbItem = kScrollThumb,
+    kSelectionTrackItem = kScrollTrack,
+    kSelectionItems,
 };
 
-// Selection state; only the window thread touches it. firstRow and thumbTop
-// survive from one opening of a variant (products or services) to the next
-// opening of the same variant; each variant keeps a position of its own.
-extern LONG itemCount;
-extern LONG hiddenRows;
-extern LONG firstRow;
-extern LONG thumbTop;
-extern LONG pressedItem;
-extern LONG repeatStopped;
-extern LONG hoveredRow;
-extern HWND selectionWindow;
-extern HWND selectionList;
-extern BitmapRect selectionItems[kSelectionItems];
-
-// Rows the list can scroll for a number of rows (never negative).
-LONG HiddenRowsFor(LONG rows);
-
-// One scroll request worked out: rows to move the list and pixels to move the
-// thumb, both already limited.
-struct SelectionScroll {
-    LONG rows;
-    LONG move;
+// What the open window holds; made on WM_CREATE, kept in the window's user
+// data, freed on WM_NCDESTROY. Only the window thread touches it. The list's
+// place survives from one opening of a variant (products or services) to the
+// next opening of the same variant; each variant keeps a place of its own.
+struct SelectionState {
+    HWND catalogue = nullptr;  // the owner, whose marks the list shows and sets
+    SelectionVariant variant = SelectionVariant::Products;
+    LONG itemCount = 0;
+    ListScroll list;
+    LONG pressedItem = 0;
+    bool repeatStopped = true;
+    LONG hoveredRow = -1;
+    HWND listWindow = nullptr;
+    std::string title;
+    OwnedBitmap background;
+    OwnedBrush listBrush;
+    OwnedIcon checkIcon;
+    OwnedBitmap thumbPicture;
+    OwnedBitmapRects<kSelectionItems> items;
+    std::array<bool, kSelectionItems> itemLit{};  // whose lit picture may be on the screen
 };
-// For item 3 (up), 4 (down), 5 (thumb) or 6 (track) with the pointer at y;
-// hidden must not be 0.
-SelectionScroll ComputeSelectionScroll(int item, int y, LONG hidden, LONG first, LONG thumb);
 
-// Opens the window for the variant of productMode with its top-left corner at
-// the given screen point; the catalogue window is disabled meanwhile. Returns 0.
-int OpenSelectionWindow(POINT topLeft);
-void LoadSelectionItems();
-// Scrolls the list and moves the thumb for a scroll item pressed at y.
-void ScrollSelectionList(int item, int y);
+// Opens the window for the catalogue's current variant with its top-left
+// corner at the given screen point; the catalogue window is disabled
+// meanwhile. Returns 0.
+int OpenSelectionWindow(HWND catalogue, POINT topLeft);
+
+// The open selection window, or null.
+HWND SelectionWindow();
+// The state of a selection window; null for any other window.
+const SelectionState *SelectionStateOf(HWND window);

@@ -4,44 +4,53 @@
 #pragma once
 #include <windows.h>
 
+#include <array>
+
 #include "glossary/glossary_data.h"
+#include "shell/gdi_holders.h"
 #include "shell/pictures.h"
 
-enum : int {
-    kGlossaryItems = 32,
-    kGlossaryPanels = 8,
-    kGlossaryOkItem = 29,
-    kGlossaryNextItem = 30,
-    kGlossaryPrevItem = 31,
+// The window's items: the letters 0..27, an empty place, Ok, Next, Previous.
+enum GlossaryItem : int {
+    kGlossaryFirstLetterItem = 0,
+    kGlossaryEmptyItem = kGlossaryLetters,
+    kGlossaryOkItem,
+    kGlossaryNextItem,
+    kGlossaryPrevItem,
+    kGlossaryItems,
 };
+constexpr int kGlossaryPanels = kGlossaryPageSize;
 
-// Window state; only the window thread touches it.
-extern int currentLetter;      // letter number whose entries are shown
-extern int pageStart;          // entry shown in panel 0
-extern int foundEntry;         // entry drawn highlighted, or -1
-extern int glossaryFocusItem;  // keyboard focus, kept between openings
-extern HWND glossaryWindow;
-extern BitmapRect glossaryItems[kGlossaryItems];
+// What the open window holds; made on WM_CREATE, kept in the window's user
+// data, freed on WM_NCDESTROY. Only the window thread touches it.
+struct GlossaryState {
+    GlossaryData glossary;
+    int currentLetter = 0;  // letter number whose entries are shown
+    int pageStart = 0;      // entry shown in panel 0
+    int foundEntry = -1;    // entry drawn highlighted, or -1
+    int focusItem = 0;      // keyboard focus, kept from one opening to the next
+    std::array<HWND, kGlossaryPanels> panels{};
+    OwnedBitmap background;
+    OwnedIcon windowIcon;
+    OwnedFont highlightFont;
+    OwnedFont termFont;
+    OwnedFont definitionFont;
+    OwnedBitmapRects<kGlossaryItems> items;
+    // Items whose lit picture may be on the screen.
+    std::array<bool, kGlossaryItems> itemLit{};
+};
 
 // Loads the glossary and shows the window over the screen area, owned by
 // parent. Mode 1 opens at the page of term with its entry highlighted; mode 0,
 // or a term not in the glossary, at the first letter. Returns 0.
 int OpenGlossary(HWND parent, const char *term, int mode);
-// Releases what OpenGlossary loaded once the window is gone. Returns 0.
+// Takes the window down if a quit from outside left it up. Returns 0.
 int CloseGlossary();
+// A text link's way into the glossary: runs it over screen, opened at term,
+// until it is closed. Always true.
+bool OpenGlossaryFromLink(HWND screen, const char *term);
 
-// The first entry with the letter of slot currentLetter; the entry count when
-// there is none.
-int FirstEntryOfLetter();
-// The first entry of the page of currentLetter that shows entry e.
-int PageStartOfEntry(int e);
-// Number of entries of the current letter (0 without an index).
-int CurrentLetterCount();
-// Whether entry e exists and has the current letter.
-bool EntryHasCurrentLetter(int e);
-// The page start after Next or Previous.
-int NextPageStart(int start);
-int PreviousPageStart(int start);
-
-// Draws entry into panel (blank when it is not of the current letter).
-void DrawGlossaryEntry(HWND panel, int entry);
+// The open glossary window, or null.
+HWND GlossaryWindow();
+// The state of a glossary window; null for any other window.
+const GlossaryState *GlossaryStateOf(HWND window);

@@ -3,7 +3,6 @@
 #include <io.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -48,62 +47,26 @@ const char *ReadTagValue(const char *p, const char *end, bool isName, char *valu
     return p;
 }
 
-void AddTag(TextParagraph *paragraph, int number, int kind, const char *value) {
-    TextTag *tag = static_cast<TextTag *>(calloc(1, sizeof(TextTag)));
-    if (!tag) return;
-    tag->value = strdup(value);
-    if (!tag->value) {
-        free(tag);
-        return;
-    }
-    tag->number = number;
-    tag->kind = kind;
-    TextTag **tail = &paragraph->tags;
-    while (*tail) tail = &(*tail)->next;
-    *tail = tag;
-}
-
-void AppendParagraph(HyperTextView *view, TextParagraph *paragraph) {
-    if (!view->paragraphs) {
-        view->paragraphs = paragraph;
-        view->cursorParagraph = paragraph;
-        view->cursorIndex = 0;
-    } else {
-        // The loader walks in order, so the remembered position is the tail.
-        TextParagraph *tail = ParagraphAt(view, view->paragraphCount - 1);
-        tail->next = paragraph;
-        paragraph->previous = tail;
-    }
-    ++view->paragraphCount;
-}
-
 }  // namespace
 
-TextParagraph *BuildTextParagraph(const char *line, size_t length) {
-    TextParagraph *paragraph = static_cast<TextParagraph *>(calloc(1, sizeof(TextParagraph)));
-    if (!paragraph) return nullptr;
-    paragraph->capacity = static_cast<DWORD>(length);
-    if (length > 0) {
-        paragraph->cells = static_cast<TextCell *>(calloc(length, sizeof(TextCell)));
-        if (!paragraph->cells) {
-            free(paragraph);
-            return nullptr;
-        }
-    }
+TextParagraph BuildTextParagraph(const char *line, size_t length) {
+    TextParagraph paragraph;
+    paragraph.capacity = static_cast<DWORD>(length);
+    paragraph.cells.reserve(length);
     char value[kMaxTagValue + 1];
     int state = 0;  // 0 plain, 1 inside a name anchor, 2 inside a link
     int tagCount = 0;
-    LONG cellCount = 0;
     const char *p = line;
     const char *end = line + length;
     while (p < end) {
         if (*p != '<') {
-            TextCell &cell = paragraph->cells[cellCount++];
+            TextCell cell{};
             cell.ch = *p++;
             cell.rowEnd = 0;
             // Past the 63rd tag a number no longer fits the cell: such text
             // stays plain rather than pointing at another tag.
             cell.tagNumber = (state != 0 && tagCount <= kMaxParagraphTags) ? tagCount : 0;
+            paragraph.cells.push_back(cell);
             continue;
         }
         ++p;
@@ -124,7 +87,7 @@ TextParagraph *BuildTextParagraph(const char *line, size_t length) {
             state = kind;
             ++tagCount;
             p = ReadTagValue(p, end, kind == NameAnchor, value);
-            if (tagCount <= kMaxParagraphTags) AddTag(paragraph, tagCount, kind, value);
+            if (tagCount <= kMaxParagraphTags) paragraph.tags.push_back(TextTag{tagCount, kind, value});
         } else if (MatchWord(p, end, "/a")) {
             state = 0;
             p = SkipPastTagEnd(p + 2, end);
@@ -132,59 +95,23 @@ TextParagraph *BuildTextParagraph(const char *line, size_t length) {
             p = SkipPastTagEnd(p, end);
         }
     }
-    paragraph->cellCount = cellCount;
     return paragraph;
-}
-
-void FreeTextParagraph(TextParagraph *paragraph) {
-    if (!paragraph) return;
-    TextTag *tag = paragraph->tags;
-    while (tag) {
-        TextTag *next = tag->next;
-        free(tag->value);
-        free(tag);
-        tag = next;
-    }
-    free(paragraph->cells);
-    free(paragraph->rowStarts);
-    free(paragraph);
 }
 
 void ClearHyperText(HyperTextView *view) {
     if (!view) return;
-    TextParagraph *paragraph = view->paragraphs;
-    while (paragraph) {
-        TextParagraph *next = paragraph->next;
-        FreeTextParagraph(paragraph);
-        paragraph = next;
-    }
-    view->paragraphs = nullptr;
-    view->paragraphCount = 0;
-    view->cursorParagraph = nullptr;
-    view->cursorIndex = -1;
+    view->paragraphs.clear();
 }
 
 TextParagraph *ParagraphAt(HyperTextView *view, LONG index) {
-    if (!view || index < 0 || index >= view->paragraphCount) return nullptr;
-    if (view->cursorIndex < 0 || !view->cursorParagraph) {
-        view->cursorParagraph = view->paragraphs;
-        view->cursorIndex = 0;
-    }
-    while (view->cursorIndex < index && view->cursorParagraph->next) {
-        view->cursorParagraph = view->cursorParagraph->next;
-        ++view->cursorIndex;
-    }
-    while (view->cursorIndex > index && view->cursorParagraph->previous) {
-        view->cursorParagraph = view->cursorParagraph->previous;
-        --view->cursorIndex;
-    }
-    return view->cursorIndex == index ? view->cursorParagraph : nullptr;
+    if (!view || index < 0 || index >= view->ParagraphCount()) return nullptr;
+    return &view->paragraphs[static_cast<size_t>(index)];
 }
 
 TextCell CellAt(const TextParagraph *paragraph, LONG index) {
     TextCell empty{};
-    if (!paragraph || !paragraph->cells || index < 0 || index >= paragraph->cellCount) return empty;
-    return paragraph->cells[index];
+    if (!paragraph || index < 0 || index >= paragraph->CellCount()) return empty;
+    return paragraph->cells[static_cast<size_t>(index)];
 }
 
 void LoadHyperText(HyperTextView *view, const char *fileName) {
@@ -203,9 +130,7 @@ void LoadHyperText(HyperTextView *view, const char *fileName) {
         // A zero byte ends the line's text.
         size_t length = strlen(line);
         if (length > 0 && static_cast<unsigned char>(line[length - 1]) < 32) line[--length] = 0;
-        TextParagraph *paragraph = BuildTextParagraph(line, length);
-        if (!paragraph) break;
-        AppendParagraph(view, paragraph);
+        view->paragraphs.push_back(BuildTextParagraph(line, length));
     }
     fclose(file);
 }

@@ -5,6 +5,11 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
+#include "shell/gdi_holders.h"
+
 // A rectangle given as its top-left corner and size, in window pixels.
 struct TextArea {
     LONG x = 0;
@@ -27,22 +32,20 @@ static_assert(sizeof(TextCell) == 8, "a cell is a character and a 32-bit flags w
 enum TextTagKind { NameAnchor = 1, LinkTag = 2 };
 
 struct TextTag {
-    LONG number;  // 1 for the paragraph's first tag, then 2, ...
-    LONG kind;    // NameAnchor or LinkTag
-    char *value;  // page name or link target, owned (malloc)
-    TextTag *next;
+    LONG number;        // 1 for the paragraph's first tag, then 2, ...
+    LONG kind;          // NameAnchor or LinkTag
+    std::string value;  // page name or link target
 };
 
 // One line of the file.
 struct TextParagraph {
-    TextParagraph *previous;
-    TextParagraph *next;
-    TextCell *cells;  // owned (malloc), capacity cells
-    DWORD capacity;   // byte length of the raw line, tags included
-    LONG cellCount;   // visible characters
-    LONG *rowStarts;  // first cell of each row; owned (malloc), filled by wrapping
-    LONG rowCount;
-    TextTag *tags;  // owned
+    std::vector<TextCell> cells;  // the visible characters
+    DWORD capacity = 0;           // byte length of the raw line, tags included
+    std::vector<LONG> rowStarts;  // first cell of each row; filled by wrapping
+    std::vector<TextTag> tags;    // in number order
+
+    LONG CellCount() const { return static_cast<LONG>(cells.size()); }
+    LONG RowCount() const { return static_cast<LONG>(rowStarts.size()); }
 };
 
 // Most tags a paragraph numbers: the cell's signed 7-bit tag number holds 1 to 63.
@@ -54,10 +57,8 @@ constexpr int kMaxLinePiece = 31998;
 
 struct HyperTextView {
     // Document.
-    TextParagraph *paragraphs = nullptr;
-    LONG paragraphCount = 0;
-    TextParagraph *cursorParagraph = nullptr;  // last reached by ParagraphAt
-    LONG cursorIndex = -1;
+    std::vector<TextParagraph> paragraphs;
+    LONG ParagraphCount() const { return static_cast<LONG>(paragraphs.size()); }
 
     // View.
     TextArea area;
@@ -67,8 +68,8 @@ struct HyperTextView {
     const char *pageName = "";  // not owned
     HWND window = nullptr;
     HWND owner = nullptr;
-    HFONT normalFont = nullptr;
-    HFONT linkFont = nullptr;
+    OwnedFont normalFont;
+    OwnedFont linkFont;
     LONG charWidths[256] = {};
     COLORREF textColour = 0;
     LONG pageFirst = 0;
@@ -79,11 +80,10 @@ struct HyperTextView {
 // be opened leaves it empty and says so in a message box.
 void LoadHyperText(HyperTextView *view, const char *fileName);
 void ClearHyperText(HyperTextView *view);
-// The paragraph at index, or null past the end; walks from the last position.
+// The paragraph at index, or null outside the document.
 TextParagraph *ParagraphAt(HyperTextView *view, LONG index);
 // A copy of the cell, or an empty cell outside the paragraph.
 TextCell CellAt(const TextParagraph *paragraph, LONG index);
 // Turns one line (its trailing control byte already removed) into a
-// paragraph; null when memory runs out.
-TextParagraph *BuildTextParagraph(const char *line, size_t length);
-void FreeTextParagraph(TextParagraph *paragraph);
+// paragraph.
+TextParagraph BuildTextParagraph(const char *line, size_t length);

@@ -2,15 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
-#include "catalogue/catalogue_window.h"
-#include "glossary/glossary_window.h"
 #include "shell/cp1251_literal.h"
-#include "shell/screen_window.h"
-#include "shell/shell_globals.h"
 
 namespace {
 
@@ -20,8 +16,8 @@ HFONT MakeTextFont(BOOL underline) {
 }
 
 bool HasAnchor(const TextParagraph *paragraph, const char *name, bool wantEqual) {
-    for (const TextTag *t = paragraph->tags; t; t = t->next)
-        if (t->kind == NameAnchor && t->value && (std::strcmp(t->value, name) == 0) == wantEqual) return true;
+    for (const TextTag &t : paragraph->tags)
+        if (t.kind == NameAnchor && (t.value == name) == wantEqual) return true;
     return false;
 }
 
@@ -53,17 +49,20 @@ struct TextRun {
 };
 
 // First cell after the row's last one.
-LONG RowEnd(const TextParagraph *p, LONG row) { return row + 1 < p->rowCount ? p->rowStarts[row + 1] : p->cellCount; }
+LONG RowEnd(const TextParagraph *p, LONG row) {
+    return row + 1 < p->RowCount() ? p->rowStarts[static_cast<size_t>(row) + 1] : p->CellCount();
+}
 
 constexpr char kGlossaryPrefix[] = "vocabulary:";
 constexpr char kCataloguePrefix[] = "base:";
 
-void OpenGlossaryWindow(HWND parent, const char *term, int mode) { OpenGlossary(parent, term, mode); }
-void CloseGlossaryWindow() { CloseGlossary(); }
-void OpenCatalogueWindow(HWND parent, const char *firm, int mode) { OpenCatalogue(parent, firm, mode); }
-void CloseCatalogueWindow() { CloseCatalogue(); }
+// Installed once by the application before any text is shown; only the
+// window thread reads them.
+LinkHandlers linkHandlers;
 
 }  // namespace
+
+void SetLinkHandlers(const LinkHandlers &handlers) { linkHandlers = handlers; }
 
 HyperTextView *InitHyperTextView(HyperTextView *view, HWND window) {
     ClearHyperText(view);
@@ -72,12 +71,12 @@ HyperTextView *InitHyperTextView(HyperTextView *view, HWND window) {
     view->firstShownParagraph = 0;
     view->window = window;
     view->owner = window;
-    view->normalFont = MakeTextFont(FALSE);
-    view->linkFont = MakeTextFont(TRUE);
+    view->normalFont.reset(MakeTextFont(FALSE));
+    view->linkFont.reset(MakeTextFont(TRUE));
     view->pageName = "";
 
     HDC dc = GetDC(window);
-    HGDIOBJ saved = SelectObject(dc, view->normalFont);
+    HGDIOBJ saved = SelectObject(dc, view->normalFont.get());
     INT widths[256] = {};
     if (GetCharWidth32A(dc, 0, 255, widths))
         for (int i = 0; i < 256; ++i) view->charWidths[i] = widths[i];
@@ -92,17 +91,15 @@ HyperTextView *InitHyperTextView(HyperTextView *view, HWND window) {
 
 void ReleaseHyperTextView(HyperTextView *view) {
     if (!view) return;
-    if (view->normalFont) DeleteObject(view->normalFont);
-    if (view->linkFont) DeleteObject(view->linkFont);
-    view->normalFont = nullptr;
-    view->linkFont = nullptr;
+    view->normalFont.reset();
+    view->linkFont.reset();
     ClearHyperText(view);
 }
 
 void FindHyperTextPage(HyperTextView *view) {
     const char *name = view->pageName ? view->pageName : "";
-    LONG first = -1, end = view->paragraphCount;
-    for (LONG i = 0; i < view->paragraphCount; ++i) {
+    LONG first = -1, end = view->ParagraphCount();
+    for (LONG i = 0; i < view->ParagraphCount(); ++i) {
         const TextParagraph *p = ParagraphAt(view, i);
         if (!p) break;
         if (first < 0) {
@@ -119,47 +116,38 @@ void FindHyperTextPage(HyperTextView *view) {
 bool WrapParagraph(HyperTextView *view, LONG index) {
     TextParagraph *p = ParagraphAt(view, index);
     if (!p) return false;
-    const LONG previousRows = p->rowCount;
+    const LONG previousRows = p->RowCount();
+    std::vector<TextCell> &cells = p->cells;
+    const LONG cellCount = p->CellCount();
     std::vector<LONG> starts{0};
     LONG rowWidth = 0;
-    for (LONG i = 0; i < p->cellCount; ++i) p->cells[i].rowEnd = 0;
-    for (LONG start = 0; start < p->cellCount;) {
+    for (TextCell &cell : cells) cell.rowEnd = 0;
+    for (LONG start = 0; start < cellCount;) {
         // A word runs up to and including its first blank or tab.
         LONG end = start, wordWidth = 0;
-        while (end < p->cellCount) {
-            const char ch = p->cells[end].ch;
-            wordWidth += CellWidth(view, p->cells[end++]);
+        while (end < cellCount) {
+            const char ch = cells[static_cast<size_t>(end)].ch;
+            wordWidth += CellWidth(view, cells[static_cast<size_t>(end++)]);
             if (ch == ' ' || ch == '\t') break;
         }
         if (rowWidth + wordWidth > view->area.width && start > 0) {
-            p->cells[start - 1].rowEnd = 1;
+            cells[static_cast<size_t>(start) - 1].rowEnd = 1;
             starts.push_back(start);
             rowWidth = 0;
         }
         rowWidth += wordWidth;
         start = end;
     }
-    if (p->cellCount > 0) p->cells[p->cellCount - 1].rowEnd = 1;
-
-    const LONG rows = static_cast<LONG>(starts.size());
-    if (rows > previousRows) {
-        void *grown = std::realloc(p->rowStarts, sizeof(LONG) * starts.size());
-        if (!grown) {
-            // No room for the row starts: the paragraph keeps the rows it had.
-            return false;
-        }
-        p->rowStarts = static_cast<LONG *>(grown);
-    }
-    std::copy(starts.begin(), starts.end(), p->rowStarts);
-    p->rowCount = rows;
-    return rows != previousRows;
+    if (!cells.empty()) cells.back().rowEnd = 1;
+    p->rowStarts = std::move(starts);
+    return p->RowCount() != previousRows;
 }
 
 void PaintHyperText(HyperTextView *view) {
     if (!view || !view->window) return;
     HDC dc = GetDC(view->window);
-    HGDIOBJ savedFont = SelectObject(dc, view->normalFont);
-    HFONT font = view->normalFont;
+    HGDIOBJ savedFont = SelectObject(dc, view->normalFont.get());
+    HFONT font = view->normalFont.get();
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, view->textColour);
 
@@ -167,15 +155,15 @@ void PaintHyperText(HyperTextView *view) {
     view->firstShownParagraph = view->pageFirst;
     TextRun run(dc);
     LONG y = 0;
-    for (LONG j = view->pageFirst; y < view->area.height && j < view->paragraphCount && j < view->pageEnd; ++j) {
+    for (LONG j = view->pageFirst; y < view->area.height && j < view->ParagraphCount() && j < view->pageEnd; ++j) {
         WrapParagraph(view, j);
         const TextParagraph *p = ParagraphAt(view, j);
         if (!p) break;
-        for (LONG row = 0; row < p->rowCount && y < view->area.height; ++row) {
+        for (LONG row = 0; row < p->RowCount() && y < view->area.height; ++row) {
             LONG x = 0;
-            for (LONG i = p->rowStarts[row]; i < RowEnd(p, row); ++i) {
-                const TextCell &cell = p->cells[i];
-                HFONT wanted = cell.tagNumber != 0 ? view->linkFont : view->normalFont;
+            for (LONG i = p->rowStarts[static_cast<size_t>(row)]; i < RowEnd(p, row); ++i) {
+                const TextCell &cell = p->cells[static_cast<size_t>(i)];
+                HFONT wanted = cell.tagNumber != 0 ? view->linkFont.get() : view->normalFont.get();
                 if (wanted != font) {
                     run.Flush();
                     SelectObject(dc, wanted);
@@ -200,16 +188,16 @@ bool HitTestHyperText(HyperTextView *view, LONG x, LONG y) {
     if (x < 0 || x >= area.width || y < 0 || y >= area.height) return false;
 
     LONG d = 0;
-    for (LONG i = view->firstShownParagraph; i < view->paragraphCount; ++i) {
+    for (LONG i = view->firstShownParagraph; i < view->ParagraphCount(); ++i) {
         WrapParagraph(view, i);
         const TextParagraph *p = ParagraphAt(view, i);
         if (!p) return false;
-        const LONG f = d + kTextRowHeight * p->rowCount;
+        const LONG f = d + kTextRowHeight * p->RowCount();
         if (d <= y && y < f) {
             const LONG row = (y - d) / kTextRowHeight;
             LONG g = 0;
-            for (LONG c = p->rowStarts[row]; c < RowEnd(p, row); ++c) {
-                const LONG w = CellWidth(view, p->cells[c]);
+            for (LONG c = p->rowStarts[static_cast<size_t>(row)]; c < RowEnd(p, row); ++c) {
+                const LONG w = CellWidth(view, p->cells[static_cast<size_t>(c)]);
                 if (x >= g && x < g + w) {
                     if (i < view->pageFirst || i >= view->pageEnd) return false;
                     view->caretParagraph = i;
@@ -232,21 +220,28 @@ void FollowLink(HyperTextView *view) {
     const TextCell cell = CellAt(p, view->caretCell);
     if (cell.tagNumber == 0) return;
     const TextTag *link = nullptr;
-    for (const TextTag *t = p->tags; t && !link; t = t->next)
-        if (t->kind == LinkTag && t->number == cell.tagNumber) link = t;
-    if (!link || !link->value) return;
+    for (const TextTag &t : p->tags) {
+        if (t.kind == LinkTag && t.number == cell.tagNumber) {
+            link = &t;
+            break;
+        }
+    }
+    if (!link) return;
     // The tag list belongs to the document, which a side window never
     // replaces; the target stays valid while it is followed.
-    const char *target = link->value;
+    const char *target = link->value.c_str();
 
     SendMessageA(view->owner, WM_USER, 0, 0);
+    bool opened = false;
     if (std::strncmp(target, kGlossaryPrefix, sizeof kGlossaryPrefix - 1) == 0) {
-        RunSideWindow(view->window, &OpenGlossaryWindow, target + sizeof kGlossaryPrefix - 1, 1, &CloseGlossaryWindow);
+        if (linkHandlers.openTerm) opened = linkHandlers.openTerm(view->window, target + sizeof kGlossaryPrefix - 1);
     } else if (std::strncmp(target, kCataloguePrefix, sizeof kCataloguePrefix - 1) == 0) {
-        RunSideWindow(view->window, &OpenCatalogueWindow, target + sizeof kCataloguePrefix - 1, 1,
-                      &CloseCatalogueWindow);
-        PostMessageA(view->owner, WM_USER + 1, 0, 0);
-    } else {
+        if (linkHandlers.openFirm) opened = linkHandlers.openFirm(view->window, target + sizeof kCataloguePrefix - 1);
+        // After the catalogue the show also gets a queued resume, which
+        // arrives after the one sent below.
+        if (opened) PostMessageA(view->owner, WM_USER + 1, 0, 0);
+    }
+    if (!opened) {
         char text[kMaxTagValue + 64];
         std::snprintf(text, sizeof text, "Переход на %s"_cp1251, target);
         MessageBoxA(view->window, text, "Гипертекстовый переход"_cp1251, MB_OK);

@@ -31,6 +31,17 @@ bool WrapParagraph(HyperTextView *view, LONG index);
 // (x, y) relative to the area's top-left corner; true, with the caret moved
 // there, when the point lies on a character of the shown page.
 bool HitTestHyperText(HyperTextView *view, LONG x, LONG y);
+// What a link to a glossary term ("vocabulary:TERM") or to a firm of the
+// catalogue ("base:FIRM") opens. The application installs them at start; the
+// text view knows nothing of the windows behind them. Each runs its window
+// over the screen window it is given and returns once it is closed; false
+// (or no handler) and the link is reported as a plain jump in a message box.
+struct LinkHandlers {
+    bool (*openTerm)(HWND screen, const char *term) = nullptr;
+    bool (*openFirm)(HWND screen, const char *firm) = nullptr;
+};
+void SetLinkHandlers(const LinkHandlers &handlers);
+
 // Acts on the link under the caret, if any: glossary, catalogue or a message,
 // with playback paused around it.
 void FollowLink(HyperTextView *view);

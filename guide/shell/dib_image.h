@@ -13,6 +13,10 @@ struct DibImage {
     HBITMAP bitmap = nullptr;  // owned
 
     DibImage(LONG bitsPerPixel, LONG width, LONG height);
+    // No bitmap until a decoded picture is adopted: for callers that draw
+    // black themselves when the decode fails, so no placeholder of the
+    // picture's size is made only to be thrown away.
+    DibImage() = default;
     ~DibImage();
     DibImage(const DibImage &) = delete;
     DibImage &operator=(const DibImage &) = delete;

@@ -1,15 +1,20 @@
 // Small owners for what the guide's windows create and must release once:
-// GDI objects (bitmaps, fonts, brushes, pens, regions) and strings copied
-// out of content files. Each holder releases what it holds when it is
-// destroyed or given something else, and can be moved but not copied, so a
-// window's state record releases everything by going out of scope.
+// GDI objects (bitmaps, fonts, brushes, pens, regions), icons, the bitmaps
+// of a window's placed pictures and strings copied out of content files.
+// Each holder releases what it holds when it is destroyed or given something
+// else, and can be moved but not copied, so a window's state record releases
+// everything by going out of scope.
 #pragma once
 #include <windows.h>
 
+#include <array>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
+
+#include "shell/pictures.h"
 
 // One GDI object of type Handle (HBITMAP, HFONT, HBRUSH, HPEN, HRGN, HGDIOBJ),
 // deleted with DeleteObject. Null is the empty state.
@@ -126,3 +131,31 @@ class WindowDc {
 // names read from content files). std::string with its terminator kept, so
 // c_str() can go to the text and MCI calls as it is.
 using OwnedString = std::string;
+
+// A window's fixed items (pictures.h), whose bitmaps are deleted at the end.
+template <size_t N>
+class OwnedBitmapRects {
+  public:
+    OwnedBitmapRects() = default;
+    OwnedBitmapRects(const OwnedBitmapRects &) = delete;
+    OwnedBitmapRects &operator=(const OwnedBitmapRects &) = delete;
+    ~OwnedBitmapRects() { clear(); }
+
+    BitmapRect &operator[](size_t i) { return items_[i]; }
+    const BitmapRect &operator[](size_t i) const { return items_[i]; }
+    static constexpr size_t size() { return N; }
+    BitmapRect *begin() { return items_.data(); }
+    BitmapRect *end() { return items_.data() + N; }
+    const BitmapRect *begin() const { return items_.data(); }
+    const BitmapRect *end() const { return items_.data() + N; }
+    // Deletes every bitmap and empties every place.
+    void clear() {
+        for (BitmapRect &item : items_) {
+            if (item.bitmap) DeleteObject(item.bitmap);
+            item = BitmapRect{};
+        }
+    }
+
+  private:
+    std::array<BitmapRect, N> items_{};
+};

@@ -23,6 +23,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 
 struct SideWindowClass {
     const char *name;
@@ -99,4 +100,22 @@ State *BorrowedSideWindowState(HWND window, UINT message, LPARAM lParam) {
     if (message != WM_NCDESTROY) return state;
     SetSideWindowState(window, nullptr);
     return nullptr;
+}
+// For a record the opening call prepared and hands over as a
+// std::unique_ptr<State> * create parameter: taken (an empty one when none
+// came) and stored in the user data at WM_CREATE. Should the window never get
+// as far as WM_CREATE, the record stays with the unique_ptr and goes with it.
+template <typename State>
+State *TakeSideWindowState(HWND window, LPARAM lParam) {
+    auto *holder = CreateParameter<std::unique_ptr<State>>(lParam);
+    State *state = holder && *holder ? holder->release() : new State;
+    SetSideWindowState(window, state);
+    return state;
+}
+// For WM_NCDESTROY of a window that owns its record: lets it go and frees it.
+template <typename State>
+void FreeSideWindowState(HWND window) {
+    State *state = SideWindowState<State>(window);
+    SetSideWindowState(window, nullptr);
+    delete state;
 }

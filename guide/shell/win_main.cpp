@@ -3,6 +3,9 @@
 #include <mmsystem.h>
 #include <windows.h>
 
+#include "catalogue/catalogue_window.h"
+#include "glossary/glossary_window.h"
+#include "hypertext/hyper_text_view.h"
 #include "screens/main_screen.h"
 #include "shell/frame_windows.h"
 #include "shell/media.h"
@@ -12,6 +15,8 @@
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     AppInstance = instance;
     if (!CheckDisplay()) return 1;
+    // The slide shows' text links open the glossary and the catalogue.
+    SetLinkHandlers({&OpenGlossaryFromLink, &OpenCatalogueFromLink});
 
     const FrameWindows frame = CreateFrameWindows();
 

@@ -22,7 +22,7 @@ constexpr size_t kMaxSoundCommand = 1100;
 void ShowNewPicture(SlidePlayer *player, const SlideFrame *frame) {
     const char *pictureFile = frame->pictureFile;
     const LONG W = player->areaWidth, H = player->areaHeight;
-    DibImage decoded(24, W, H);
+    DibImage decoded;
     // An undecodable picture leaves the new bitmap black; its name is still
     // taken so that the next frame with it does not try again.
     DecodeForDisplay(&decoded, pictureFile);

@@ -276,8 +276,8 @@ HBITMAP NewBackBuffer(SlidePlayer *player) {
 }
 
 void BuildBackground(SlidePlayer *player, const char *fileName) {
-    // An undecodable picture leaves the placeholder section: black.
-    DibImage picture(24, kScreenWidth, kScreenHeight);
+    // An undecodable picture leaves the new back buffer black.
+    DibImage picture;
     DecodeForDisplay(&picture, fileName);
     HBITMAP buffer = NewBackBuffer(player);
     if (!buffer) return;

@@ -160,7 +160,7 @@ void ShowFrameDirect(SlidePlayer *player) {
     if (frame && frame->pictureFile && std::strcmp(frame->pictureFile, player->pictureName) != 0 &&
         player->pictureArea) {
         const LONG w = player->areaWidth, h = player->areaHeight;
-        DibImage decoded(24, w, h);
+        DibImage decoded;
         const bool ok = DecodeForDisplay(&decoded, frame->pictureFile) && decoded.Bitmap();
         lstrcpynA(player->pictureName, frame->pictureFile, kPlayerTextSize);
 

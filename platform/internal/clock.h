@@ -4,6 +4,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 namespace plat {
 
@@ -21,6 +22,13 @@ uint64_t ClockNowUs();
 void ClockSleepMs(uint64_t platformMs);
 // The real (steady clock) instant at which platform time reaches `platformMs`.
 std::chrono::steady_clock::time_point RealTimeAt(uint64_t platformMs);
+// Calls `changed` after every change of the clock's speed or hold, from the
+// thread that made it, so that a thread waiting for a platform instant can
+// wait for exactly that long and compute again when it moves. The returned id
+// removes it; once RemoveClockListener returns, it is not running and is not
+// called again.
+int AddClockListener(std::function<void()> changed);
+void RemoveClockListener(int id);
 // Wall-clock time in milliseconds since 1970 (UTC), advancing at clock speed
 // from the real time at start-up.
 int64_t ClockWallMs();

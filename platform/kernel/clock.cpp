@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 
 namespace plat {
@@ -23,6 +24,24 @@ struct ClockState {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
 };
+
+// Held while listeners run, so that a removal waits for a call in progress.
+struct Listeners {
+    std::mutex mutex;
+    std::map<int, std::function<void()>> calls;
+    int next = 1;
+};
+
+Listeners &ClockListeners() {
+    static Listeners *listeners = new Listeners;  // never destroyed, as the state
+    return *listeners;
+}
+
+void TellListeners() {
+    Listeners &l = ClockListeners();
+    std::lock_guard lock(l.mutex);
+    for (auto &[id, call] : l.calls) call();
+}
 
 ClockState &State() {
     // Never destroyed: detached threads may still sleep on it while the
@@ -63,6 +82,7 @@ void SetClockSpeed(double factor) {
         s.speed = factor;
     }
     s.speedChanged.notify_all();
+    TellListeners();
 }
 
 void SetClockHeld(bool held) {
@@ -76,6 +96,21 @@ void SetClockHeld(bool held) {
         s.held = held;
     }
     s.speedChanged.notify_all();
+    TellListeners();
+}
+
+int AddClockListener(std::function<void()> changed) {
+    Listeners &l = ClockListeners();
+    std::lock_guard lock(l.mutex);
+    const int id = l.next++;
+    l.calls.emplace(id, std::move(changed));
+    return id;
+}
+
+void RemoveClockListener(int id) {
+    Listeners &l = ClockListeners();
+    std::lock_guard lock(l.mutex);
+    l.calls.erase(id);
 }
 
 bool ClockHeld() {

@@ -14,6 +14,8 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -24,6 +26,8 @@ extern "C" {
 #include <bit>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -169,9 +173,7 @@ class FramePainter {
         if (direct && unscaled) {
             ok = DrawPixels(dc, 0, 0, w, h, direct, frame->data[0], frame->linesize[0]);
         } else {
-            uint8_t *dst[1] = {bits_};
-            const int dstStride[1] = {rowBytes_};
-            sws_scale(sws_.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride);
+            Convert(frame);
             ok = BitBlt(dc, 0, 0, w, h, memDc_, 0, 0, SRCCOPY);
         }
         ReleaseDC(window, dc);
@@ -186,9 +188,15 @@ class FramePainter {
             return true;
         Release();
         const DibFormat f = DisplayDibFormat();
-        sws_.reset(sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), w, h, f.pixels,
+        const auto format = AVPixelFormat(frame->format);
+        const int mainRows = SplitsLastRow(frame, w, h) ? h - 1 : h;
+        sws_.reset(sws_getContext(frame->width, mainRows == h ? frame->height : mainRows, format, w, mainRows, f.pixels,
                                   SWS_BILINEAR, nullptr, nullptr, nullptr));
         if (!sws_) return false;
+        if (mainRows != h && !PrepareLastRow(format, w, f)) {
+            Release();
+            return false;
+        }
         struct {
             BITMAPINFOHEADER header;
             DWORD masks[3];
@@ -218,8 +226,55 @@ class FramePainter {
         displayBits_ = bits;
         return true;
     }
+    // swscale converts unscaled YUV with vertically halved chroma to RGB on a
+    // fast path only for an even number of rows; an odd height (the 165 rows
+    // of a 220 x 165 film) takes the general scaler, several times slower.
+    // Such a frame goes through the fast path but for its last row, which a
+    // two-row context of its own converts from a copy of that row, doubled.
+    static bool SplitsLastRow(const AVFrame *frame, int w, int h) {
+        const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
+        return desc && !(desc->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL)) && desc->log2_chroma_h == 1 &&
+               frame->width == w && frame->height == h && h % 2 == 1 && h >= 3;
+    }
+    bool PrepareLastRow(AVPixelFormat format, int w, const DibFormat &f) {
+        lastRowSws_.reset(sws_getContext(w, 2, format, w, 2, f.pixels, SWS_BILINEAR, nullptr, nullptr, nullptr));
+        if (!lastRowSws_) return false;
+        // Two rows of the picture (one of halved chroma), and two of output of which the first is kept.
+        if (av_image_alloc(rowIn_, rowInStride_, w, 2, format, 32) < 0) return false;
+        if (av_image_alloc(rowOut_, rowOutStride_, w, 2, f.pixels, 32) < 0) return false;
+        return true;
+    }
+    void Convert(const AVFrame *frame) {
+        uint8_t *dst[1] = {bits_};
+        const int dstStride[1] = {rowBytes_};
+        if (!lastRowSws_) {
+            sws_scale(sws_.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride);
+            return;
+        }
+        const int last = frame->height - 1;
+        sws_scale(sws_.get(), frame->data, frame->linesize, 0, last, dst, dstStride);
+        const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
+        for (int plane = 0; plane < 4 && rowIn_[plane]; ++plane) {
+            const bool chroma = plane == 1 || plane == 2;
+            const int row = chroma ? last >> desc->log2_chroma_h : last;
+            const int bytes = std::min(rowInStride_[plane], std::abs(frame->linesize[plane]));
+            const uint8_t *from = frame->data[plane] + ptrdiff_t(row) * frame->linesize[plane];
+            std::memcpy(rowIn_[plane], from, size_t(bytes));
+            if (!chroma)
+                std::memcpy(rowIn_[plane] + rowInStride_[plane], from, size_t(bytes));  // one chroma row serves two
+        }
+        sws_scale(lastRowSws_.get(), rowIn_, rowInStride_, 0, 2, rowOut_, rowOutStride_);
+        std::memcpy(bits_ + ptrdiff_t(last) * rowBytes_, rowOut_[0], size_t(std::min(rowBytes_, rowOutStride_[0])));
+    }
     void Release() {
         sws_.reset();
+        lastRowSws_.reset();
+        av_freep(&rowIn_[0]);
+        av_freep(&rowOut_[0]);
+        for (int i = 0; i < 4; ++i) {
+            rowIn_[i] = rowOut_[i] = nullptr;
+            rowInStride_[i] = rowOutStride_[i] = 0;
+        }
         if (memDc_) {
             if (oldBitmap_) SelectObject(memDc_, oldBitmap_);
             DeleteDC(memDc_);
@@ -234,6 +289,9 @@ class FramePainter {
     }
 
     std::unique_ptr<SwsContext, SwsFree> sws_;
+    std::unique_ptr<SwsContext, SwsFree> lastRowSws_;  // with odd-height frames: their last row
+    uint8_t *rowIn_[4] = {}, *rowOut_[4] = {};
+    int rowInStride_[4] = {}, rowOutStride_[4] = {};
     HDC memDc_ = nullptr;
     HBITMAP dib_ = nullptr;
     HGDIOBJ oldBitmap_ = nullptr;
@@ -264,6 +322,8 @@ class VideoDevice : public Device {
             voice_ = std::make_shared<StreamVoice>(args.alias);
             AddVoice(voice_);
         }
+        const AVCodecDescriptor *codec = avcodec_descriptor_get(video_->codec_id);
+        intraOnly_ = codec && (codec->props & AV_CODEC_PROP_INTRA_ONLY);
         packet_.reset(av_packet_alloc());
         frame_.reset(av_frame_alloc());
         audioFrame_.reset(av_frame_alloc());
@@ -274,6 +334,11 @@ class VideoDevice : public Device {
             staticProc_ = reinterpret_cast<WNDPROC>(
                 SetWindowLongA(window_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&VideoDevice::WindowProc)));
         }
+        // A change of the clock's speed or hold moves the instant of the frame waited for.
+        clockListener_ = AddClockListener([this] {
+            { std::lock_guard lock(mutex_); }
+            changed_.notify_all();
+        });
         std::lock_guard registered(Guard().devicesMutex);
         thread_ = std::thread([this] { Run(); });
         pthread_setname_np(thread_.native_handle(), "movie");  // for profilers and the benchmarks
@@ -375,6 +440,7 @@ class VideoDevice : public Device {
             mode_ = Mode::Stopped;
             ++epoch_;
         }
+        RemoveClockListener(clockListener_);
         // A read in progress ends at once, even one deep in a file's junk.
         input_->Cancel();
         changed_.notify_all();
@@ -449,9 +515,8 @@ class VideoDevice : public Device {
         for (;;) {
             if (quit_ || epoch != epoch_ || Exiting()) return false;
             if (int64_t(ClockNowMs()) >= targetMs) return true;
-            // Wake now and then: the clock's speed may change during the wait.
-            const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
-            changed_.wait_until(lock, std::min(RealTimeAt(uint64_t(std::max<int64_t>(targetMs, 0))), limit));
+            // A change of the clock wakes the wait as a command does.
+            changed_.wait_until(lock, RealTimeAt(uint64_t(std::max<int64_t>(targetMs, 0))));
         }
     }
 
@@ -518,6 +583,7 @@ class VideoDevice : public Device {
                 const int64_t to = seekMs_;
                 haveFrame_ = false;
                 av_frame_unref(frame_.get());
+                DropAhead();
                 lock.unlock();
                 DoSeek(to);
                 lock.lock();
@@ -525,7 +591,7 @@ class VideoDevice : public Device {
             }
             if (!haveFrame_) {
                 lock.unlock();
-                const Decoded d = DecodeNext();
+                const Decoded d = NextDecoded();
                 lock.lock();
                 if (epoch != epoch_) {
                     if (d == Decoded::Frame) av_frame_unref(frame_.get());
@@ -575,7 +641,69 @@ class VideoDevice : public Device {
             PaintFrame();
             av_frame_unref(frame_.get());
             lock.lock();
+            DecodeAhead(lock, epoch);
         }
+    }
+
+    // A film of pictures that stand alone (each frame a JPEG) decodes a few
+    // frames at once rather than one a wake-up: the decoder's code and tables
+    // are then warm for all but the first, which costs a cold decode a
+    // frame less. Only while the next frame is not yet due, and a bounded
+    // amount of memory. Frames of other codecs build on the decoder's own
+    // last picture, which a frame held here would make it copy.
+    void DecodeAhead(std::unique_lock<std::mutex> &lock, uint64_t epoch) {
+        if (!intraOnly_ || !ahead_.empty() || aheadEnd_) return;
+        for (;;) {
+            if (quit_ || epoch != epoch_ || mode_ != Mode::Playing || seekPending_) return;
+            if (!ahead_.empty()) {
+                const AVFrame *next = ahead_.front().get();
+                if (int(ahead_.size()) >= maxAhead_ || next->best_effort_timestamp == AV_NOPTS_VALUE) return;
+                const int64_t dueMs = baseMs_ + av_rescale_q(next->best_effort_timestamp,
+                                                             fmt_->streams[videoIndex_]->time_base, {1, 1000});
+                if (RealTimeAt(uint64_t(std::max<int64_t>(dueMs, 0))) <
+                    std::chrono::steady_clock::now() + std::chrono::milliseconds(15))
+                    return;
+            }
+            lock.unlock();
+            const Decoded d = DecodeNext();
+            if (d == Decoded::Frame) {
+                if (maxAhead_ < 0) {
+                    const int bytes =
+                        av_image_get_buffer_size(AVPixelFormat(frame_->format), frame_->width, frame_->height, 1);
+                    maxAhead_ = bytes > 0 ? std::clamp(int(kAheadBytes / bytes), 0, kMaxAhead) : 0;
+                }
+                std::unique_ptr<AVFrame, FrameFree> held(av_frame_alloc());
+                if (held) {
+                    av_frame_move_ref(held.get(), frame_.get());
+                    ahead_.push_back(std::move(held));
+                } else {
+                    av_frame_unref(frame_.get());
+                }
+            }
+            lock.lock();
+            if (d != Decoded::Frame) {
+                aheadEnd_ = d;
+                return;
+            }
+        }
+    }
+    // The next video frame into frame_: one decoded ahead, or a new one.
+    Decoded NextDecoded() {
+        if (!ahead_.empty()) {
+            av_frame_move_ref(frame_.get(), ahead_.front().get());
+            ahead_.pop_front();
+            return Decoded::Frame;
+        }
+        if (aheadEnd_) {
+            const Decoded d = *aheadEnd_;
+            aheadEnd_.reset();
+            return d;
+        }
+        return DecodeNext();
+    }
+    void DropAhead() {
+        ahead_.clear();
+        aheadEnd_.reset();
     }
 
     std::unique_ptr<MediaInput> input_;
@@ -595,10 +723,17 @@ class VideoDevice : public Device {
     std::unique_ptr<AVFrame, FrameFree> shownFrame_;
     bool draining_ = false;
     int64_t lastPtsMs_ = 0;
+    static constexpr int kMaxAhead = 8;
+    static constexpr int kAheadBytes = 1 << 20;
+    bool intraOnly_ = false;
+    int maxAhead_ = -1;                                      // known at the first frame decoded
+    std::deque<std::unique_ptr<AVFrame, FrameFree>> ahead_;  // decoded, in order, after frame_
+    std::optional<Decoded> aheadEnd_;                        // what the decoder gave after them
 
     std::mutex mutex_;
     std::condition_variable changed_;
     std::mutex joinMutex_;
+    int clockListener_ = 0;
     std::thread thread_;
     bool quit_ = false;
     uint64_t epoch_ = 0;  // bumped by every command that changes what plays

@@ -189,9 +189,9 @@ class WalkFixture : public ::testing::Test {
                 s.playing = show->player.playing.load() != 0;
                 s.busy = show->player.busy.load() != 0;
             }
-            s.glossary = Visible(glossaryWindow);
-            s.catalogue = Visible(catalogueWindow);
-            s.selection = Visible(selectionWindow);
+            s.glossary = Visible(GlossaryWindow());
+            s.catalogue = Visible(CatalogueWindow());
+            s.selection = Visible(SelectionWindow());
             s.puzzle = Visible(CurrentPuzzleWindow());
         });
         return s;
@@ -286,9 +286,9 @@ class WalkFixture : public ::testing::Test {
                     if (!p) continue;
                     const TextCell cell = CellAt(p, view->caretCell);
                     if (cell.tagNumber == 0) continue;
-                    for (TextTag *t = p->tags; t; t = t->next) {
-                        if (t->kind != LinkTag || t->number != cell.tagNumber || !t->value) continue;
-                        const std::string target = t->value;
+                    for (const TextTag &t : p->tags) {
+                        if (t.kind != LinkTag || t.number != cell.tagNumber) continue;
+                        const std::string target = t.value;
                         const LinkKind kind = StartsWith(target, "vocabulary:") ? LinkKind::Glossary
                                               : StartsWith(target, "base:")     ? LinkKind::Firm
                                                                                 : LinkKind::Plain;
@@ -418,8 +418,9 @@ class WalkFixture : public ::testing::Test {
         for (int n = 0; n < 28; ++n) {
             POINT letter{};
             OnWindowThread(App(), [&] {
-                letter = POINT{(glossaryItems[n].left + glossaryItems[n].right) / 2,
-                               (glossaryItems[n].top + glossaryItems[n].bottom) / 2};
+                if (const GlossaryState *glossary = GlossaryStateOf(GlossaryWindow()))
+                    letter = POINT{(glossary->items[n].left + glossary->items[n].right) / 2,
+                                   (glossary->items[n].top + glossary->items[n].bottom) / 2};
             });
             Click(letter);
             Click(kGlossaryNext);

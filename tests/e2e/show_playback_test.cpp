@@ -460,7 +460,9 @@ TEST_F(LinkShowTest, GlossaryLinkPausesStopsTheSpeechAndResumesAfterwards) {
     EXPECT_FALSE(State().playing);
     EXPECT_TRUE(App().WaitUntil([&] { return Count("stop speech") >= 1; }));
     int found = -1;
-    EXPECT_TRUE(OnWindowThread(App(), [&] { found = foundEntry; }));
+    EXPECT_TRUE(OnWindowThread(App(), [&] {
+        if (const GlossaryState *glossary = GlossaryStateOf(GlossaryWindow())) found = glossary->foundEntry;
+    }));
     EXPECT_GE(found, 0) << "the glossary did not open at the linked term";
     App().Click(kGlossaryOk.x, kGlossaryOk.y);
     ASSERT_TRUE(App().WaitUntil([&] { return Shows(kSlideShowBackground[0]); }));

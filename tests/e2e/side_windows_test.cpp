@@ -42,6 +42,26 @@ constexpr Colour kThumb{80, 150, 110}, kLitLetter{250, 210, 90};
 
 std::string Cp(const char *utf8) { return plat::Utf8ToCp1251(utf8); }
 
+// The open catalogue's and selection window's state, on the window thread;
+// an empty one while the window is not open.
+const CatalogueState &Catalogue() {
+    static const CatalogueState none;
+    const CatalogueState *state = CatalogueStateOf(CatalogueWindow());
+    return state ? *state : none;
+}
+const SelectionState &Selection() {
+    static const SelectionState none;
+    const SelectionState *state = SelectionStateOf(SelectionWindow());
+    return state ? *state : none;
+}
+
+// The open glossary's state, on the window thread; an empty one while it is not open.
+const GlossaryState &Glossary() {
+    static const GlossaryState none;
+    const GlossaryState *state = GlossaryStateOf(GlossaryWindow());
+    return state ? *state : none;
+}
+
 using e2e::DiscCopy;
 
 std::string ReadDiscFile(const std::string &name) {
@@ -146,10 +166,10 @@ class SideWindowsTest : public NavigationTest {
         return value;
     }
     LONG Position() {
-        return Read<LONG>([] { return cardPosition; });
+        return Read<LONG>([] { return Catalogue().model.cardPosition; });
     }
     LONG Count() {
-        return Read<LONG>([] { return selectionCount; });
+        return Read<LONG>([] { return LONG(Catalogue().model.selection.size()); });
     }
     bool ScreenVisible() {
         return Read<bool>([] { return IsWindowVisible(ScreenWindowHandle()) != 0; });
@@ -171,9 +191,9 @@ class SideWindowsTest : public NavigationTest {
         std::vector<LetterRun> runs;
         EXPECT_TRUE(OnWindowThread(App(), [&] {
             int first = 0;
-            for (int n = 0; n < letterSlotCount; ++n) {
-                runs.push_back({first, int(letterSlots[n].count)});
-                first += int(letterSlots[n].count);
+            for (const LetterSlot &slot : Glossary().glossary.slots) {
+                runs.push_back({first, int(slot.count)});
+                first += int(slot.count);
             }
         }));
         return runs;
@@ -181,12 +201,12 @@ class SideWindowsTest : public NavigationTest {
     // The centre of letter n of the index, and a point inside its picture's edge.
     POINT LetterAt(int n) {
         return Read<POINT>([n] {
-            return POINT{(glossaryItems[n].left + glossaryItems[n].right) / 2,
-                         (glossaryItems[n].top + glossaryItems[n].bottom) / 2};
+            const BitmapRect &item = Glossary().items[n];
+            return POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
         });
     }
     POINT LetterCorner(int n) {
-        return Read<POINT>([n] { return POINT{glossaryItems[n].left + 2, glossaryItems[n].top + 2}; });
+        return Read<POINT>([n] { return POINT{Glossary().items[n].left + 2, Glossary().items[n].top + 2}; });
     }
     // Entry panel k of a page: four on the left, four on the right.
     static RECT Panel(int k) {
@@ -293,7 +313,7 @@ TEST_F(SideWindowsTest, EnterSearchesWhileTheBoxHasTheFocusAfterAClickOnTheCard)
     // A click on the card leaves the keyboard focus in the box.
     ClickAt(POINT{200, 160});
     bool boxFocused = false;
-    EXPECT_TRUE(OnWindowThread(App(), [&] { boxFocused = GetFocus() && GetFocus() != catalogueWindow; }));
+    EXPECT_TRUE(OnWindowThread(App(), [&] { boxFocused = GetFocus() && GetFocus() != CatalogueWindow(); }));
     EXPECT_TRUE(boxFocused);
     Press("Enter");
     EXPECT_EQ(Position(), 4);  // ТЕПЛОВЕД
@@ -303,19 +323,19 @@ TEST_F(SideWindowsTest, EnterSearchesWhileTheBoxHasTheFocusAfterAClickOnTheCard)
 TEST_F(SideWindowsTest, KeyboardCyclesTheItemsAndEnterOnOkCloses) {
     StartOn();
     OpenCatalogueWindow();
-    const LONG start = Read<LONG>([] { return focusItem; });
+    const LONG start = Read<LONG>([] { return Catalogue().focusItem; });
     for (int i = 0; i < 7; ++i) Press("Tab");
-    EXPECT_EQ(Read<LONG>([] { return focusItem; }), start);
-    while (Read<LONG>([] { return focusItem; }) != 0) Press("Tab");
+    EXPECT_EQ(Read<LONG>([] { return Catalogue().focusItem; }), start);
+    while (Read<LONG>([] { return Catalogue().focusItem; }) != 0) Press("Tab");
     Press("Enter");
     ASSERT_TRUE(App().WaitUntil([&] { return Shows(kMainScreen); }));
     ASSERT_TRUE(App().WaitIdle());
 
     OpenGlossaryWindow();
-    const int glossaryStart = Read<int>([] { return glossaryFocusItem; });
+    const int glossaryStart = Read<int>([] { return Glossary().focusItem; });
     for (int i = 0; i < 32; ++i) Press("Tab");
-    EXPECT_EQ(Read<int>([] { return glossaryFocusItem; }), glossaryStart);
-    while (Read<int>([] { return glossaryFocusItem; }) != kGlossaryOkItem) Press("Tab");
+    EXPECT_EQ(Read<int>([] { return Glossary().focusItem; }), glossaryStart);
+    while (Read<int>([] { return Glossary().focusItem; }) != kGlossaryOkItem) Press("Tab");
     Press("Enter");
     ASSERT_TRUE(App().WaitUntil([&] { return Shows(kMainScreen); }));
 }
@@ -341,11 +361,11 @@ TEST_F(SideWindowsTest, SelectionMarksFilterTheFirmsAndShowAllClearsThem) {
     ClickAt(kSelOk);
     EXPECT_EQ(Count(), 2);  // МИРАДОКС and ТЕПЛОВЕД
     EXPECT_EQ(Position(), 0);
-    EXPECT_EQ(Read<LONG>([] { return selection[1]; }), 4);
+    EXPECT_EQ(Read<LONG>([] { return Catalogue().model.selection[1]; }), 4);
     // Mark all, then none: the marks come and go; all again, and Ok.
     OpenProducts();
     ClickAt(kMarkNone);
-    EXPECT_EQ(Read<LONG>([] { return catalogue.products[2].marked; }), 0);
+    EXPECT_EQ(Read<LONG>([] { return Catalogue().model.data.products[2].marked; }), 0);
     ClickAt(kMarkAll);
     ClickAt(kSelOk);
     EXPECT_EQ(Count(), 22);  // every firm with a product
@@ -353,7 +373,8 @@ TEST_F(SideWindowsTest, SelectionMarksFilterTheFirmsAndShowAllClearsThem) {
     EXPECT_EQ(Count(), 27);
     EXPECT_EQ(Read<LONG>([] {
                   LONG marked = 0;
-                  for (LONG i = 0; i < catalogue.productCount; ++i) marked += catalogue.products[i].marked;
+                  const CatalogueData &data = Catalogue().model.data;
+                  for (LONG i = 0; i < data.ProductCount(); ++i) marked += data.products[i].marked;
                   return marked;
               }),
               0);
@@ -370,10 +391,10 @@ class ThirtyProductsTest : public SideWindowsTest {
         StartOn(disc_.Root());
     }
     LONG Thumb() {
-        return Read<LONG>([] { return thumbTop; });
+        return Read<LONG>([] { return Selection().list.thumb; });
     }
     LONG First() {
-        return Read<LONG>([] { return firstRow; });
+        return Read<LONG>([] { return Selection().list.first; });
     }
     bool ThumbAt(LONG top) { return Exact(App().Pixel(kSelLeft + 306 + 11, kSelTop + top + 4), kThumb); }
     DiscCopy disc_{{"product.txt", "firma.txt"}};
@@ -393,7 +414,7 @@ TEST_F(ThirtyProductsTest, EachVariantOpensWhereItsOwnListWasLeft) {
     ClickAt(kByServices);
     ASSERT_TRUE(App().WaitUntil([&] { return SelectionShown(); }));
     ASSERT_TRUE(App().WaitIdle());
-    EXPECT_EQ(Read<int>([] { return int(productMode); }), 0);
+    EXPECT_EQ(Read<int>([] { return int(Catalogue().model.variant); }), int(SelectionVariant::Services));
     EXPECT_EQ(First(), 0);
     EXPECT_EQ(Thumb(), 46);
     EXPECT_TRUE(ThumbAt(46));
@@ -413,7 +434,7 @@ TEST_F(ThirtyProductsTest, ScrollArithmeticOfThirtyRows) {
     // repeat timer's period ends: on a sped-up clock a busy machine can hold
     // a click longer than that.
     App().SetSpeed(1);
-    ASSERT_EQ(Read<LONG>([] { return hiddenRows; }), 12);
+    ASSERT_EQ(Read<LONG>([] { return Selection().list.hidden; }), 12);
     ASSERT_EQ(Thumb(), 46);
     EXPECT_TRUE(ThumbAt(46));
     // A click on the track puts the thumb there and moves the list by whole steps.
@@ -535,7 +556,7 @@ TEST_F(SideWindowsTest, AQuitWhileTheGlossaryIsOpenTakesItsWindowAndEndsTheProgr
     PostQuitMessage(0);
     ASSERT_TRUE(App().WaitExit()) << "the glossary's window outlived its loop";
     EXPECT_EQ(App().ExitCode(), 0);
-    EXPECT_EQ(glossaryWindow, nullptr);
+    EXPECT_EQ(GlossaryWindow(), nullptr);
 }
 
 TEST_F(SideWindowsTest, GlossaryPagesWithinALetterAndDarkLettersStayDark) {
@@ -555,24 +576,24 @@ TEST_F(SideWindowsTest, GlossaryPagesWithinALetterAndDarkLettersStayDark) {
     ASSERT_TRUE(App().WaitIdle());
     EXPECT_FALSE(Exact(App().Pixel(LetterCorner(empty).x, LetterCorner(empty).y), kLitLetter));
     ClickAt(LetterAt(empty));
-    EXPECT_EQ(Read<int>([] { return currentLetter; }), 0);
+    EXPECT_EQ(Read<int>([] { return Glossary().currentLetter; }), 0);
     // The longest letter pages through its entries eight at a time.
     ClickAt(LetterAt(longest));
-    EXPECT_EQ(Read<int>([] { return currentLetter; }), longest);
-    EXPECT_EQ(Read<int>([] { return pageStart; }), run.first);
+    EXPECT_EQ(Read<int>([] { return Glossary().currentLetter; }), longest);
+    EXPECT_EQ(Read<int>([] { return Glossary().pageStart; }), run.first);
     App().Move(600, 300);
     ASSERT_TRUE(App().WaitIdle());
     EXPECT_TRUE(Exact(App().Pixel(LetterCorner(longest).x, LetterCorner(longest).y), kLitLetter))
         << "the chosen letter stays lit";
     ClickAt(kGlossaryNext);
-    EXPECT_EQ(Read<int>([] { return pageStart; }), run.first + 8);
+    EXPECT_EQ(Read<int>([] { return Glossary().pageStart; }), run.first + 8);
     const int lastPage = run.first + (run.count - 1) / 8 * 8;
     for (int page = run.first + 16; page <= lastPage; page += 8) {
         Press("Right");
-        EXPECT_EQ(Read<int>([] { return pageStart; }), page);
+        EXPECT_EQ(Read<int>([] { return Glossary().pageStart; }), page);
     }
     Press("Right");
-    EXPECT_EQ(Read<int>([] { return pageStart; }), lastPage);
+    EXPECT_EQ(Read<int>([] { return Glossary().pageStart; }), lastPage);
     // The last page shows the letter's remaining entries; the other panels are blank.
     const int shown = run.first + run.count - lastPage;
     for (int panel = 0; panel < 8; ++panel) {
@@ -584,22 +605,18 @@ TEST_F(SideWindowsTest, GlossaryPagesWithinALetterAndDarkLettersStayDark) {
             EXPECT_EQ(DarkIn(r.left, r.top, r.right, r.bottom), 0);
     }
     for (int page = lastPage; page > run.first; page -= 8) Press("Left");
-    EXPECT_EQ(Read<int>([] { return pageStart; }), run.first);
+    EXPECT_EQ(Read<int>([] { return Glossary().pageStart; }), run.first);
 }
 
 // The glossary or the catalogue opened the way a text page's link opens it.
 void CALLBACK OpenGlossaryAtKrovlya(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
     static const std::string term = Cp("Кровля");
-    RunSideWindow(
-        CurrentMainScreen->window, [](HWND owner, const char *text, int mode) { OpenGlossary(owner, text, mode); },
-        term.c_str(), 1, [] { CloseGlossary(); });
+    OpenGlossaryFromLink(CurrentMainScreen->window, term.c_str());
 }
 void CALLBACK OpenGlossaryAtUnknownTerm(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
-    RunSideWindow(
-        CurrentMainScreen->window, [](HWND owner, const char *text, int mode) { OpenGlossary(owner, text, mode); },
-        "Nothing", 1, [] { CloseGlossary(); });
+    OpenGlossaryFromLink(CurrentMainScreen->window, "Nothing");
 }
 
 TEST_F(SideWindowsTest, LinkedTermOpensAtItsPageHighlightedUntilTheFirstClick) {
@@ -610,8 +627,9 @@ TEST_F(SideWindowsTest, LinkedTermOpensAtItsPageHighlightedUntilTheFirstClick) {
     // Кровля opens on the page of its letter that holds it, in its panel.
     const std::string krovlya = Cp("Кровля");
     const int entry = Read<int>([&] {
-        for (int i = 0; i < glossaryEntryCount; ++i)
-            if (krovlya == glossaryEntries[i].term) return i;
+        const std::vector<GlossaryEntry> &entries = Glossary().glossary.entries;
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (krovlya == entries[i].term) return int(i);
         return -1;
     });
     ASSERT_GE(entry, 0);
@@ -619,7 +637,7 @@ TEST_F(SideWindowsTest, LinkedTermOpensAtItsPageHighlightedUntilTheFirstClick) {
     for (const LetterRun &run : Letters())
         if (entry >= run.first && entry < run.first + run.count) first = run.first;
     const int page = first + (entry - first) / 8 * 8;
-    EXPECT_EQ(Read<int>([] { return pageStart; }), page);
+    EXPECT_EQ(Read<int>([] { return Glossary().pageStart; }), page);
     const RECT term = Panel(entry - page), other = Panel(entry - page == 0 ? 1 : 0);
     EXPECT_GT(CountPixels(term.left, term.top, term.right, term.bottom, IsHighlight), 20);
     EXPECT_GT(LongestHighlightRun(term.left, term.top, term.right, term.top + 25), 30);  // underlined
@@ -632,8 +650,8 @@ TEST_F(SideWindowsTest, LinkedTermOpensAtItsPageHighlightedUntilTheFirstClick) {
     SetTimer(nullptr, 0, 10, &OpenGlossaryAtUnknownTerm);
     ASSERT_TRUE(App().WaitUntil([&] { return Shows(kGlossary); }));
     ASSERT_TRUE(App().WaitIdle());
-    EXPECT_EQ(Read<int>([] { return currentLetter; }), 0);
-    EXPECT_EQ(Read<int>([] { return pageStart; }), 0);
+    EXPECT_EQ(Read<int>([] { return Glossary().currentLetter; }), 0);
+    EXPECT_EQ(Read<int>([] { return Glossary().pageStart; }), 0);
     EXPECT_EQ(CountPixels(71, 72, 321, 522, IsHighlight) + CountPixels(462, 72, 712, 522, IsHighlight), 0);
     CloseBy(kGlossaryOk, kMainScreen);
 }

@@ -23,7 +23,7 @@ TEST_F(CatalogueTest, FirmsWithLfAndCrLfReadTheSame) {
     for (const std::string &bytes : {kFirms, WithCrLf(kFirms)}) {
         disc.Write("firma.txt", bytes);
         ASSERT_EQ(LoadCatalogueTable(&data, "firma.txt", FirmTable), 2);
-        ASSERT_EQ(data.firmCount, 2);
+        ASSERT_EQ(data.FirmCount(), 2);
         const FirmRecord &a = data.firms[0];
         EXPECT_EQ(a.id, 1);
         EXPECT_EQ(std::string(a.name), Cp("Ровенгал"));
@@ -64,8 +64,7 @@ TEST_F(CatalogueTest, RecordCountIsTheNumberOfLineFeeds) {
         SCOPED_TRACE(c.label);
         disc.Write("service.txt", c.bytes);
         EXPECT_EQ(LoadCatalogueTable(&data, "service.txt", ServiceTable), c.count);
-        EXPECT_EQ(data.serviceCount, c.count);
-        EXPECT_EQ(data.services != nullptr, c.count > 0);
+        EXPECT_EQ(data.ServiceCount(), c.count);
     }
 }
 
@@ -130,14 +129,15 @@ TEST_F(CatalogueTest, MissingServiceFileLeavesTheOtherTables) {
     EXPECT_EQ(LoadCatalogueTable(&data, "product.txt", ProductTable), 1);
     EXPECT_EQ(LoadCatalogueTable(&data, "firmserv.txt", FirmServiceTable), 1);
     EXPECT_EQ(LoadCatalogueTable(&data, "firmprod.txt", FirmProductTable), 2);
-    EXPECT_EQ(data.services, nullptr);
-    EXPECT_EQ(data.serviceCount, 0);
+    EXPECT_TRUE(data.services.empty());
+    EXPECT_EQ(data.ServiceCount(), 0);
     EXPECT_EQ(data.firmServices[0].itemId, 9);
     EXPECT_EQ(data.firmProducts[1].firmId, 7);
 
     FreeCatalogueData(&data);
-    EXPECT_EQ(data.firms, nullptr);
-    EXPECT_EQ(data.firmCount + data.serviceCount + data.productCount + data.firmProductCount + data.firmServiceCount,
+    EXPECT_TRUE(data.firms.empty());
+    EXPECT_EQ(data.FirmCount() + data.ServiceCount() + data.ProductCount() + data.FirmProductCount() +
+                  data.FirmServiceCount(),
               0);
 }
 

@@ -12,8 +12,9 @@ namespace {
 
 class GlossaryTest : public ::testing::Test {
   protected:
-    void TearDown() override { FreeGlossary(); }
+    int Load() { return LoadGlossary(&glossary); }
     ContentFolder disc;
+    GlossaryData glossary;
 };
 
 // One line per letter given (UTF-8), terms numbered in order.
@@ -27,31 +28,32 @@ std::string Lines(const std::vector<std::string> &letters) {
     return out;
 }
 
-// Slot counts of the first letterSlotCount slots, as "letter:count" in UTF-8.
-std::vector<std::string> Slots() {
+// The slot counts, as "letter:count" in UTF-8.
+std::vector<std::string> Slots(const GlossaryData &glossary) {
     std::vector<std::string> slots;
-    for (int i = 0; i < letterSlotCount; ++i)
-        slots.push_back(plat::Cp1251ToUtf8(std::string(1, letterSlots[i].letter)) + ":" +
-                        std::to_string(letterSlots[i].count));
+    for (const LetterSlot &slot : glossary.slots)
+        slots.push_back(plat::Cp1251ToUtf8(std::string(1, slot.letter)) + ":" + std::to_string(slot.count));
     return slots;
 }
 
-// Every slot covers consecutive entries that exist, and the slots past
-// letterSlotCount are empty.
-void ExpectSlotsInsideTheEntries() {
+// Every slot covers consecutive entries that exist, and no letter past the
+// slots has entries.
+void ExpectSlotsInsideTheEntries(const GlossaryData &glossary) {
+    const int entries = static_cast<int>(glossary.entries.size());
     int covered = 0;
     for (int i = 0; i < kGlossaryLetters; ++i) {
-        if (i >= letterSlotCount) {
-            EXPECT_EQ(letterSlots[i].count, 0) << i;
+        if (i >= static_cast<int>(glossary.slots.size())) {
+            EXPECT_EQ(LetterEntryCount(glossary, i), 0) << i;
             continue;
         }
-        if (letterSlots[i].count == 0) continue;
+        const LetterSlot &slot = glossary.slots[static_cast<size_t>(i)];
+        if (slot.count == 0) continue;
         int first = 0;
-        while (first < glossaryEntryCount && glossaryEntries[first].letter != letterSlots[i].letter) ++first;
-        EXPECT_LE(first + letterSlots[i].count, glossaryEntryCount) << i;
-        covered += letterSlots[i].count;
+        while (first < entries && glossary.entries[static_cast<size_t>(first)].letter != slot.letter) ++first;
+        EXPECT_LE(first + slot.count, entries) << i;
+        covered += slot.count;
     }
-    EXPECT_EQ(covered, glossaryEntryCount);
+    EXPECT_EQ(covered, entries);
 }
 
 TEST_F(GlossaryTest, LetterSlots) {
@@ -76,18 +78,18 @@ TEST_F(GlossaryTest, LetterSlots) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         disc.Write("glossary.txt", Lines(c.letters));
-        ASSERT_EQ(LoadGlossary(), static_cast<int>(c.letters.size()));
-        EXPECT_EQ(Slots(), c.slots);
-        ExpectSlotsInsideTheEntries();
+        ASSERT_EQ(Load(), static_cast<int>(c.letters.size()));
+        EXPECT_EQ(Slots(glossary), c.slots);
+        ExpectSlotsInsideTheEntries(glossary);
     }
 }
 
 TEST_F(GlossaryTest, BlankLinesAtTheEndStayInsideTheSlots) {
     disc.Write("glossary.txt", Lines({"а", "б"}) + "\n\n\n");
-    ASSERT_EQ(LoadGlossary(), 5);
-    EXPECT_EQ(glossaryEntries[4].letter, 0);
-    EXPECT_EQ(Slots(), (std::vector<std::string>{"а:1", "б:4"}));
-    ExpectSlotsInsideTheEntries();
+    ASSERT_EQ(Load(), 5);
+    EXPECT_EQ(glossary.entries[4].letter, 0);
+    EXPECT_EQ(Slots(glossary), (std::vector<std::string>{"а:1", "б:4"}));
+    ExpectSlotsInsideTheEntries(glossary);
 }
 
 TEST_F(GlossaryTest, ColumnsAndTrimming) {
@@ -98,55 +100,130 @@ TEST_F(GlossaryTest, ColumnsAndTrimming) {
                              Cp("4\tв\tВе\rранда \r\tКры\rльцо\n");
     for (const std::string &bytes : {body, WithCrLf(body)}) {
         disc.Write("glossary.txt", bytes);
-        ASSERT_EQ(LoadGlossary(), 4);
-        EXPECT_EQ(glossaryEntries[0].number, 1);
-        EXPECT_EQ(glossaryEntries[0].letter, Cp("а")[0]);
-        EXPECT_EQ(std::string(glossaryEntries[0].term), Cp("Архитрав"));
-        EXPECT_EQ(std::string(glossaryEntries[0].definition), Cp("Балка над проёмом"));
+        ASSERT_EQ(Load(), 4);
+        EXPECT_EQ(glossary.entries[0].number, 1);
+        EXPECT_EQ(glossary.entries[0].letter, Cp("а")[0]);
+        EXPECT_EQ(std::string(glossary.entries[0].term), Cp("Архитрав"));
+        EXPECT_EQ(std::string(glossary.entries[0].definition), Cp("Балка над проёмом"));
         // Blanks after the number are skipped; only the first letter counts.
-        EXPECT_EQ(glossaryEntries[1].number, 2);
-        EXPECT_EQ(glossaryEntries[1].letter, Cp("а")[0]);
-        EXPECT_EQ(std::string(glossaryEntries[1].term), Cp("Антресоль"));
-        EXPECT_EQ(std::string(glossaryEntries[2].term), std::string(49, 'T'));
-        EXPECT_EQ(std::string(glossaryEntries[2].definition), std::string(256, 'D'));
+        EXPECT_EQ(glossary.entries[1].number, 2);
+        EXPECT_EQ(glossary.entries[1].letter, Cp("а")[0]);
+        EXPECT_EQ(std::string(glossary.entries[1].term), Cp("Антресоль"));
+        EXPECT_EQ(std::string(glossary.entries[2].term), std::string(49, 'T'));
+        EXPECT_EQ(std::string(glossary.entries[2].definition), std::string(256, 'D'));
         // Carriage returns inside a column are dropped.
-        EXPECT_EQ(std::string(glossaryEntries[3].term), Cp("Веранда"));
-        EXPECT_EQ(std::string(glossaryEntries[3].definition), Cp("Крыльцо"));
-        EXPECT_EQ(Slots(), (std::vector<std::string>{"а:2", "б:1", "в:1"}));
+        EXPECT_EQ(std::string(glossary.entries[3].term), Cp("Веранда"));
+        EXPECT_EQ(std::string(glossary.entries[3].definition), Cp("Крыльцо"));
+        EXPECT_EQ(Slots(glossary), (std::vector<std::string>{"а:2", "б:1", "в:1"}));
     }
 }
 
 TEST_F(GlossaryTest, OnlyLinesEndedByALineFeedAreRead) {
     disc.Write("glossary.txt", Cp("1\tа\tАрка\tСвод\n2\tб\tБрус\tБалка"));
-    EXPECT_EQ(LoadGlossary(), 1);
-    EXPECT_EQ(glossaryEntryCount, 1);
-    EXPECT_EQ(letterSlotCount, 1);
+    EXPECT_EQ(Load(), 1);
+    EXPECT_EQ(glossary.entries.size(), 1u);
+    EXPECT_EQ(glossary.slots.size(), 1u);
 
     disc.Write("glossary.txt", Cp("1\tа\tАрка\tСвод"));
-    EXPECT_EQ(LoadGlossary(), 0);
-    EXPECT_EQ(glossaryEntryCount, 0);
-    EXPECT_EQ(letterSlots, nullptr);
-    EXPECT_EQ(letterSlotCount, 0);
+    EXPECT_EQ(Load(), 0);
+    EXPECT_TRUE(glossary.entries.empty());
+    EXPECT_TRUE(glossary.slots.empty());
 }
 
 TEST_F(GlossaryTest, MoreLinesThanAGlossaryHasLoadNothing) {
     // Each line costs an entry, however short: a flood of line feeds is damage.
     disc.Write("glossary.txt", std::string(kMaxGlossaryEntries, '\n'));
-    EXPECT_EQ(LoadGlossary(), kMaxGlossaryEntries);
+    EXPECT_EQ(Load(), kMaxGlossaryEntries);
     disc.Write("glossary.txt", std::string(kMaxGlossaryEntries + 1, '\n'));
-    EXPECT_EQ(LoadGlossary(), 0);
-    EXPECT_EQ(glossaryEntryCount, 0);
-    EXPECT_EQ(glossaryEntries, nullptr);
+    EXPECT_EQ(Load(), 0);
+    EXPECT_TRUE(glossary.entries.empty());
+    EXPECT_TRUE(glossary.slots.empty());
 }
 
 TEST_F(GlossaryTest, MissingFileChangesNothing) {
     disc.Write("glossary.txt", Lines({"а", "б"}));
-    ASSERT_EQ(LoadGlossary(), 2);
+    ASSERT_EQ(Load(), 2);
     std::filesystem::remove(disc.Root() / "glossary.txt");
-    EXPECT_EQ(LoadGlossary(), 0);
-    EXPECT_EQ(glossaryEntryCount, 2);
-    EXPECT_EQ(letterSlotCount, 2);
-    EXPECT_EQ(std::string(glossaryAlphabet), Cp("абвгдежзиклмнопрстуфхцчшщэюя"));
+    EXPECT_EQ(Load(), 0);
+    EXPECT_EQ(glossary.entries.size(), 2u);
+    EXPECT_EQ(glossary.slots.size(), 2u);
+    EXPECT_EQ(std::string(GlossaryAlphabet()), Cp("абвгдежзиклмнопрстуфхцчшщэюя"));
+}
+
+// Three entries of а, seventeen of в, eight of г: entries 0-2, 3-19, 20-27.
+class GlossaryPagingTest : public GlossaryTest {
+  protected:
+    void SetUp() override {
+        std::vector<std::string> letters(3, "а");
+        letters.insert(letters.end(), 17, "в");
+        letters.insert(letters.end(), 8, "г");
+        disc.Write("glossary.txt", Lines(letters));
+        ASSERT_EQ(Load(), 28);
+    }
+    static constexpr int kV = 2, kG = 3;  // letter numbers: а 0, б 1, в 2, г 3
+};
+
+TEST_F(GlossaryPagingTest, FirstEntriesAndPageStartsOfEachLetter) {
+    struct Case {
+        int letter, entry, pageStart;
+    } cases[] = {
+        {0, 0, 0},    {0, 2, 0},  // the alphabet's first letter starts at 0
+        {kV, 3, 3},   {kV, 10, 3},  {kV, 11, 11}, {kV, 18, 11}, {kV, 19, 19},  // first + 8 x ((e - first) div 8)
+        {kG, 20, 20}, {kG, 27, 20},                                            // exactly eight entries: one page
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PageStartOfEntry(glossary, c.letter, c.entry), c.pageStart)
+            << "letter " << c.letter << ", entry " << c.entry;
+    struct First {
+        int letter, entry;
+    } firsts[] = {{0, 0}, {1, 28}, {kV, 3}, {kG, 20}, {27, 28}, {-1, 28}, {kGlossaryLetters, 28}};
+    for (const First &f : firsts) EXPECT_EQ(FirstEntryOfLetter(glossary, f.letter), f.entry) << "letter " << f.letter;
+    struct Count {
+        int letter, count;
+    } counts[] = {{0, 3}, {1, 0}, {kV, 17}, {kG, 8}, {4, 0}, {-1, 0}, {kGlossaryLetters, 0}};
+    for (const Count &c : counts) {
+        EXPECT_EQ(LetterEntryCount(glossary, c.letter), c.count) << "letter " << c.letter;
+        EXPECT_EQ(LetterHasEntries(glossary, c.letter), c.count != 0) << "letter " << c.letter;
+    }
+}
+
+TEST_F(GlossaryPagingTest, NextAndPreviousStayWithinTheLetter) {
+    struct Case {
+        int letter, start, next, previous;
+    } cases[] = {
+        {kV, 3, 11, 3},    // the first page: Previous stays
+        {kV, 11, 19, 3},   //
+        {kV, 19, 19, 11},  // the last page, of one entry: Next stays
+        {kG, 20, 20, 20},  // a single page
+        {0, 0, 0, 0},      // a page of three
+        {1, 28, 28, 28},   // a letter without entries has nowhere to go
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(NextPageStart(glossary, c.letter, c.start), c.next) << "letter " << c.letter << " at " << c.start;
+        EXPECT_EQ(PreviousPageStart(glossary, c.letter, c.start), c.previous)
+            << "letter " << c.letter << " at " << c.start;
+    }
+}
+
+TEST_F(GlossaryPagingTest, ATermOpensAtItsLettersPageHighlighted) {
+    struct Case {
+        const char *term;
+        GlossaryPage page;
+    } cases[] = {
+        {"term13", {kV, 11, 12}},  // в's tenth entry: its second page
+        {"term1", {0, 0, 0}},      //
+        {"term28", {kG, 20, 27}},  //
+        {"term", {0, 0, -1}},      // only the start of a term: the first page, nothing highlighted
+        {"", {0, 0, -1}},          //
+    };
+    for (const Case &c : cases) {
+        const GlossaryPage page = PageOfTerm(glossary, c.term);
+        EXPECT_EQ(page.letter, c.page.letter) << c.term;
+        EXPECT_EQ(page.start, c.page.start) << c.term;
+        EXPECT_EQ(page.found, c.page.found) << c.term;
+    }
+    EXPECT_EQ(PageOfTerm(glossary, nullptr).found, -1);
+    EXPECT_EQ(PageOfTerm(GlossaryData{}, "term1").found, -1);
 }
 
 TEST(GlossaryTrim, TrailingBlanks) {

@@ -13,14 +13,14 @@ namespace {
 
 std::string Text(const TextParagraph *p) {
     std::string s;
-    for (LONG i = 0; i < p->cellCount; ++i) s += p->cells[i].ch;
+    for (const TextCell &cell : p->cells) s += cell.ch;
     return s;
 }
 
 // Tag numbers of the cells as digits ('0' plain text), for short lines.
 std::string TagDigits(const TextParagraph *p) {
     std::string s;
-    for (LONG i = 0; i < p->cellCount; ++i) s += static_cast<char>('0' + p->cells[i].tagNumber);
+    for (const TextCell &cell : p->cells) s += static_cast<char>('0' + cell.tagNumber);
     return s;
 }
 
@@ -28,22 +28,22 @@ std::string TagDigits(const TextParagraph *p) {
 std::vector<std::string> Tags(const TextParagraph *p) {
     std::vector<std::string> tags;
     for (int number = 1; number <= kMaxParagraphTags + 10; ++number)
-        for (const TextTag *t = p->tags; t; t = t->next)
-            if (t->number == number)
-                tags.push_back(std::to_string(t->number) + ":" + std::to_string(t->kind) + ":" + t->value);
+        for (const TextTag &t : p->tags)
+            if (t.number == number)
+                tags.push_back(std::to_string(t.number) + ":" + std::to_string(t.kind) + ":" + t.value);
     return tags;
 }
 
 const TextTag *FindTag(const TextParagraph *p, int number) {
-    for (const TextTag *t = p->tags; t; t = t->next)
-        if (t->number == number) return t;
+    for (const TextTag &t : p->tags)
+        if (t.number == number) return &t;
     return nullptr;
 }
 
 struct Paragraph {
-    TextParagraph *p;
-    explicit Paragraph(const std::string &line) : p(BuildTextParagraph(line.data(), line.size())) {}
-    ~Paragraph() { FreeTextParagraph(p); }
+    TextParagraph built;
+    const TextParagraph *p = &built;
+    explicit Paragraph(const std::string &line) : built(BuildTextParagraph(line.data(), line.size())) {}
 };
 
 struct MarkupCase {
@@ -90,13 +90,13 @@ TEST(HyperTextMarkup, LinesToCellsAndTags) {
         EXPECT_EQ(Text(para.p), c.text);
         EXPECT_EQ(TagDigits(para.p), c.tagDigits);
         EXPECT_EQ(Tags(para.p), c.tags);
-        for (LONG i = 0; i < para.p->cellCount; ++i) EXPECT_EQ(para.p->cells[i].rowEnd, 0u);
+        for (LONG i = 0; i < para.p->CellCount(); ++i) EXPECT_EQ(para.p->cells[i].rowEnd, 0u);
     }
 }
 
 TEST(HyperTextMarkup, CellFlagsWordLayout) {
     Paragraph para("<a href=1>x<a href=2>y<a href=3>z");
-    ASSERT_EQ(para.p->cellCount, 3);
+    ASSERT_EQ(para.p->CellCount(), 3);
     for (LONG i = 0; i < 3; ++i) {
         unsigned char bytes[sizeof(TextCell)];
         memcpy(bytes, &para.p->cells[i], sizeof bytes);
@@ -114,7 +114,7 @@ TEST(HyperTextMarkup, MoreThan63TagsNeverResolveToAnotherTag) {
     for (int k = 1; k <= 140; ++k)
         line += "<a href=t" + std::to_string(k) + ">" + static_cast<char>('A' + k % 26) + "</a>";
     Paragraph para(line);
-    ASSERT_EQ(para.p->cellCount, 140);
+    ASSERT_EQ(para.p->CellCount(), 140);
     for (LONG i = 0; i < 140; ++i) {
         SCOPED_TRACE(i);
         int own = static_cast<int>(i) + 1;
@@ -132,10 +132,10 @@ TEST(HyperTextMarkup, MoreThan63TagsNeverResolveToAnotherTag) {
 
 TEST(HyperTextMarkup, LongTagValueIsCut) {
     Paragraph link("<a href=" + std::string(2000, 'v') + ">text</a>after");
-    EXPECT_EQ(std::string(link.p->tags->value), std::string(kMaxTagValue, 'v'));
+    EXPECT_EQ(link.p->tags.at(0).value, std::string(kMaxTagValue, 'v'));
     EXPECT_EQ(Text(link.p), "textafter");
     Paragraph name("<a name=" + std::string(1500, 'n') + " tail>x");
-    EXPECT_EQ(std::string(name.p->tags->value), std::string(kMaxTagValue, 'n'));
+    EXPECT_EQ(name.p->tags.at(0).value, std::string(kMaxTagValue, 'n'));
     EXPECT_EQ(Text(name.p), " tail>x");
 }
 
@@ -154,7 +154,7 @@ class HyperTextFileTest : public ::testing::Test {
     void TearDown() override { ClearHyperText(&view); }
     std::vector<std::string> Texts() {
         std::vector<std::string> texts;
-        for (LONG i = 0; i < view.paragraphCount; ++i) texts.push_back(Text(ParagraphAt(&view, i)));
+        for (LONG i = 0; i < view.ParagraphCount(); ++i) texts.push_back(Text(ParagraphAt(&view, i)));
         return texts;
     }
     ContentFolder disc;
@@ -190,10 +190,10 @@ TEST_F(HyperTextFileTest, LongLineSplitsAt31998Bytes) {
     line[31998] = 'z';
     disc.Write("long.txt", line + "\nnext\n");
     LoadHyperText(&view, "long.txt");
-    ASSERT_EQ(view.paragraphCount, 3);
-    EXPECT_EQ(ParagraphAt(&view, 0)->cellCount, 31998);
+    ASSERT_EQ(view.ParagraphCount(), 3);
+    EXPECT_EQ(ParagraphAt(&view, 0)->CellCount(), 31998);
     EXPECT_EQ(ParagraphAt(&view, 0)->cells[31997].ch, 'y');
-    EXPECT_EQ(ParagraphAt(&view, 1)->cellCount, 40000 - 31998);
+    EXPECT_EQ(ParagraphAt(&view, 1)->CellCount(), 40000 - 31998);
     EXPECT_EQ(ParagraphAt(&view, 1)->cells[0].ch, 'z');
     EXPECT_EQ(Text(ParagraphAt(&view, 2)), "next");
 }
@@ -201,15 +201,13 @@ TEST_F(HyperTextFileTest, LongLineSplitsAt31998Bytes) {
 TEST_F(HyperTextFileTest, SecondLoadReplacesAndMissingFileIsReported) {
     disc.Write("a.txt", "one\ntwo\nthree\n");
     LoadHyperText(&view, "a.txt");
-    ASSERT_EQ(view.paragraphCount, 3);
+    ASSERT_EQ(view.ParagraphCount(), 3);
     disc.Write("b.txt", "only\n");
     LoadHyperText(&view, "b.txt");
     EXPECT_EQ(Texts(), std::vector<std::string>{"only"});
 
     LoadHyperText(&view, "Texts\\missing.txt");
-    EXPECT_EQ(view.paragraphCount, 0);
-    EXPECT_EQ(view.paragraphs, nullptr);
-    EXPECT_EQ(view.cursorIndex, -1);
+    EXPECT_EQ(view.ParagraphCount(), 0);
     std::vector<plat::MessageBoxRecord> log = Shown();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].caption, "Загрузка текстового файла");
@@ -221,22 +219,19 @@ TEST_F(HyperTextFileTest, SecondLoadReplacesAndMissingFileIsReported) {
     EXPECT_EQ(Shown().size(), 1u);
 }
 
-TEST_F(HyperTextFileTest, ParagraphAtWalksFromTheLastPosition) {
+TEST_F(HyperTextFileTest, ParagraphAtAndCellAtStayInsideTheDocument) {
     disc.Write("n.txt", "p0\np1\np2\np3\np4\n");
     LoadHyperText(&view, "n.txt");
-    ASSERT_EQ(view.paragraphCount, 5);
+    ASSERT_EQ(view.ParagraphCount(), 5);
     for (LONG index : {4, 0, 3, 3, 1, 2}) {
         SCOPED_TRACE(index);
         TextParagraph *p = ParagraphAt(&view, index);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(Text(p), "p" + std::to_string(index));
-        EXPECT_EQ(view.cursorIndex, index);
-        EXPECT_EQ(view.cursorParagraph, p);
     }
     EXPECT_EQ(ParagraphAt(&view, 5), nullptr);
     EXPECT_EQ(ParagraphAt(&view, -1), nullptr);
-    view.cursorIndex = -1;
-    EXPECT_EQ(Text(ParagraphAt(&view, 1)), "p1");
+    EXPECT_EQ(ParagraphAt(nullptr, 0), nullptr);
 
     TextParagraph *p = ParagraphAt(&view, 0);
     EXPECT_EQ(CellAt(p, 1).ch, '0');

@@ -338,7 +338,7 @@ TEST_F(ScenarioFileTest, CompleteFileShowsNothingAndLoadsItsText) {
     ParseScenarioFile(&player, "show.txt");
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(player.frameCount, 1);
-    EXPECT_EQ(view.paragraphCount, 2);
+    EXPECT_EQ(view.ParagraphCount(), 2);
     ClearHyperText(&view);
 }
 

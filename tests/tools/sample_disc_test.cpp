@@ -1308,12 +1308,12 @@ TEST(SampleDiscWithLoaders, ScenariosPagesAndLinks) {
     size_t before = plat::MessageBoxLog().size();
 
     std::set<std::string> terms, firms;
-    LoadGlossary();
-    for (int i = 0; i < glossaryEntryCount; ++i) terms.insert(glossaryEntries[i].term);
-    FreeGlossary();
+    GlossaryData glossary;
+    LoadGlossary(&glossary);
+    for (const GlossaryEntry &entry : glossary.entries) terms.insert(entry.term);
     CatalogueData data;
     LoadCatalogueTable(&data, "firma.txt", FirmTable);
-    for (LONG i = 0; i < data.firmCount; ++i) firms.insert(data.firms[i].name);
+    for (LONG i = 0; i < data.FirmCount(); ++i) firms.insert(data.firms[i].name);
     FreeCatalogueData(&data);
     ASSERT_GE(terms.size(), 60u);
     ASSERT_GE(firms.size(), 25u);
@@ -1336,10 +1336,10 @@ TEST(SampleDiscWithLoaders, ScenariosPagesAndLinks) {
                 EXPECT_TRUE(Resolve(std::string(player.buttonsPath) + control + "." + std::to_string(s) + ".bmp"));
 
         std::set<std::string> anchors;
-        for (LONG i = 0; i < player.view.paragraphCount; ++i)
-            for (TextTag *tag = ParagraphAt(&player.view, i)->tags; tag; tag = tag->next) {
-                std::string value = tag->value;
-                if (tag->kind == NameAnchor) {
+        for (const TextParagraph &paragraph : player.view.paragraphs)
+            for (const TextTag &tag : paragraph.tags) {
+                const std::string &value = tag.value;
+                if (tag.kind == NameAnchor) {
                     anchors.insert(value);
                     continue;
                 }
@@ -1403,26 +1403,26 @@ TEST(SampleDiscWithLoaders, CatalogueAndGlossary) {
         EXPECT_EQ(size_t(LoadCatalogueTable(&data, file, kind)), DiscLines(file).size());
     }
     std::set<LONG> firmIds;
-    for (LONG i = 0; i < data.firmCount; ++i) {
+    for (LONG i = 0; i < data.FirmCount(); ++i) {
         firmIds.insert(data.firms[i].id);
         EXPECT_NE(data.firms[i].phone[0], 0) << "every card has a phone line";
     }
-    for (LONG i = 0; i < data.firmProductCount; ++i) EXPECT_TRUE(firmIds.count(data.firmProducts[i].firmId));
-    for (LONG i = 0; i < data.firmServiceCount; ++i) EXPECT_TRUE(firmIds.count(data.firmServices[i].firmId));
+    for (LONG i = 0; i < data.FirmProductCount(); ++i) EXPECT_TRUE(firmIds.count(data.firmProducts[i].firmId));
+    for (LONG i = 0; i < data.FirmServiceCount(); ++i) EXPECT_TRUE(firmIds.count(data.firmServices[i].firmId));
     FreeCatalogueData(&data);
 
-    ASSERT_EQ(size_t(LoadGlossary()), DiscLines("glossary.txt").size());
+    GlossaryData glossary;
+    ASSERT_EQ(size_t(LoadGlossary(&glossary)), DiscLines("glossary.txt").size());
     int over16 = 0, eight = 0, none = 0;
-    for (int n = 0; n < letterSlotCount; ++n) {
-        over16 += letterSlots[n].count > 16;
-        eight += letterSlots[n].count == 8;
-        none += letterSlots[n].count == 0;
-        EXPECT_EQ(letterSlots[n].letter, glossaryAlphabet[n]) << "slot " << n;
+    for (size_t n = 0; n < glossary.slots.size(); ++n) {
+        over16 += glossary.slots[n].count > 16;
+        eight += glossary.slots[n].count == 8;
+        none += glossary.slots[n].count == 0;
+        EXPECT_EQ(glossary.slots[n].letter, GlossaryAlphabet()[n]) << "slot " << n;
     }
     EXPECT_GE(over16, 1);
     EXPECT_GE(eight, 1);
     EXPECT_GE(none, 1);
-    FreeGlossary();
 }
 
 #endif

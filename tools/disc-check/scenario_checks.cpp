@@ -159,10 +159,10 @@ void CheckScenario(Report &report, FileChecker &files, const LinkTargets &target
                         FileKind::Picture, scenario, buttonsLine);
 
     std::set<std::string> anchors;
-    for (LONG i = 0; i < player.view.paragraphCount; ++i) {
-        for (TextTag *tag = ParagraphAt(&player.view, i)->tags; tag; tag = tag->next) {
-            std::string value = tag->value ? tag->value : "";
-            if (tag->kind == NameAnchor) {
+    for (LONG i = 0; i < player.view.ParagraphCount(); ++i) {
+        for (const TextTag &tag : ParagraphAt(&player.view, i)->tags) {
+            const std::string &value = tag.value;
+            if (tag.kind == NameAnchor) {
                 anchors.insert(value);
             } else if (value.rfind(kGlossaryLink, 0) == 0) {
                 std::string term = value.substr(sizeof kGlossaryLink - 1);

@@ -106,12 +106,12 @@ LinkTargets CheckTables(Report &report, FileChecker &files) {
     }
     // Link targets as the program holds them: cut and trimmed by its own loaders.
     LinkTargets targets;
-    LoadGlossary();
-    for (int i = 0; i < glossaryEntryCount; ++i) targets.terms.insert(glossaryEntries[i].term);
-    FreeGlossary();
+    GlossaryData glossary;
+    LoadGlossary(&glossary);
+    for (const GlossaryEntry &entry : glossary.entries) targets.terms.insert(entry.term);
     CatalogueData data;
     LoadCatalogueTable(&data, "firma.txt", FirmTable);
-    for (LONG i = 0; i < data.firmCount; ++i) targets.firms.insert(data.firms[i].name);
+    for (LONG i = 0; i < data.FirmCount(); ++i) targets.firms.insert(data.firms[i].name);
     FreeCatalogueData(&data);
     return targets;
 }

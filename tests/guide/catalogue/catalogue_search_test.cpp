@@ -4,7 +4,7 @@
 #include <string>
 
 #include "../content_folder.h"
-#include "catalogue/catalogue_window.h"
+#include "catalogue/catalogue_model.h"
 
 namespace {
 

@@ -5,20 +5,10 @@
 #include <string>
 
 #include "catalogue/selection_window.h"
+#include "catalogue_tables.h"
 #include "side_window_fixture.h"
 
 namespace {
-
-const char *const kFirms =
-    "1\tТОРВИ\tг. Ровенск\t111\t222\ta@b.example\tПервый абзац<Второй абзац\n"
-    "2\tТОРВИ-СТРОЙ\tадрес 2\t333\t\t\t\n"
-    "3\tМИРАДОКС\tадрес 3\t444\t\tm@x.example\tОкна\n"
-    "4\tБЕРЕСТА\tадрес 4\t555\t666\t\tДома\n";
-const char *const kProducts = "1\tКухни\n2\tОкна\n3\tДвери\n";
-const char *const kServices = "1\tПроекты\n2\tДоставка\n";
-// Product 2 is linked to firm 4 twice; the link to product 9 matches nothing.
-const char *const kFirmProducts = "1\t1\t1\n2\t2\t1\n3\t2\t4\n4\t2\t4\n5\t9\t3\n";
-const char *const kFirmServices = "1\t1\t3\n2\t2\t4\n";
 
 class CatalogueWindowTest : public SideWindowTest {
   protected:
@@ -28,7 +18,7 @@ class CatalogueWindowTest : public SideWindowTest {
         WriteSolidJpeg("Database_Source/db list.jpg", 340, 535, {255, 255, 255});
     }
     void TearDown() override {
-        if (catalogueWindow) DestroyWindow(catalogueWindow);
+        if (CatalogueWindow()) DestroyWindow(CatalogueWindow());
         Pump();
         CloseCatalogue();
         SideWindowTest::TearDown();
@@ -42,11 +32,11 @@ class CatalogueWindowTest : public SideWindowTest {
     }
     void Open(const std::string &name = "", int mode = 0) {
         OpenCatalogue(backdrop, Cp(name).c_str(), mode);
-        ASSERT_NE(catalogueWindow, nullptr);
+        ASSERT_NE(CatalogueWindow(), nullptr);
         Pump();
     }
     void Close() {
-        if (catalogueWindow) DestroyWindow(catalogueWindow);
+        if (CatalogueWindow()) DestroyWindow(CatalogueWindow());
         Pump();
         CloseCatalogue();
     }
@@ -55,111 +45,66 @@ class CatalogueWindowTest : public SideWindowTest {
         Pump();
     }
     void Type(const std::string &utf8) {
-        for (unsigned char c : Cp(utf8)) SendMessageA(catalogueWindow, WM_CHAR, c, 0);
+        for (unsigned char c : Cp(utf8)) SendMessageA(CatalogueWindow(), WM_CHAR, c, 0);
         Pump();
     }
     void KeyUp(WPARAM key) {
-        SendMessageA(catalogueWindow, WM_KEYUP, key, 0);
+        SendMessageA(CatalogueWindow(), WM_KEYUP, key, 0);
         Pump();
     }
-    void Next() { Press(catalogueWindow, 706, 486); }
-    void Previous() { Press(catalogueWindow, 663, 486); }
+    static CatalogueState &State() { return *CatalogueStateOf(CatalogueWindow()); }
+    static CatalogueModel &Model() { return State().model; }
+    static LONG Count() { return static_cast<LONG>(Model().selection.size()); }
+    static const SelectionState &Selection() { return *SelectionStateOf(SelectionWindow()); }
+    void Next() { Press(CatalogueWindow(), 706, 486); }
+    void Previous() { Press(CatalogueWindow(), 663, 486); }
     static int DarkIn(int left, int top, int right, int bottom) {
         return CountPixels(left, top, right, bottom, IsDark);
     }
 };
 
-TEST_F(CatalogueWindowTest, FiltersSelectEachFirmOnceInFileOrder) {
-    WriteTables();
-    Open();
-    ASSERT_EQ(catalogue.firmCount, 4);
-    struct Case {
-        const char *what;
-        bool products;
-        std::vector<int> markedIds;
-        std::vector<LONG> firms;
-    } cases[] = {
-        {"product 2, linked twice to firm 4", true, {2}, {0, 3}},
-        {"products 1 and 2, both of firm 1", true, {1, 2}, {0, 3}},
-        {"a product without links", true, {3}, {}},
-        {"every product; the link to a missing one never matches", true, {1, 2, 3}, {0, 3}},
-        {"service 1", false, {1}, {2}},
-        {"every service", false, {1, 2}, {2, 3}},
-    };
-    for (const Case &c : cases) {
-        ResetSelection(1, 1);
-        if (c.products) {
-            for (LONG i = 0; i < catalogue.productCount; ++i)
-                for (int id : c.markedIds)
-                    if (catalogue.products[i].id == id) catalogue.products[i].marked = 1;
-        } else {
-            for (LONG i = 0; i < catalogue.serviceCount; ++i)
-                for (int id : c.markedIds)
-                    if (catalogue.services[i].id == id) catalogue.services[i].marked = 1;
-        }
-        const int n = c.products ? FilterFirmsByProducts() : FilterFirmsByServices();
-        ASSERT_EQ(n, static_cast<int>(c.firms.size())) << c.what;
-        for (int i = 0; i < n; ++i) EXPECT_EQ(selection[i], c.firms[i]) << c.what;
-    }
-}
-
-TEST_F(CatalogueWindowTest, ResetSelectionClearsOnlyTheMarksAskedFor) {
-    WriteTables();
-    Open();
-    catalogue.products[0].marked = 1;
-    catalogue.services[0].marked = 1;
-    selectionCount = 1;
-    ResetSelection(1, 0);
-    EXPECT_EQ(selectionCount, 4);
-    for (LONG i = 0; i < 4; ++i) EXPECT_EQ(selection[i], i);
-    EXPECT_EQ(catalogue.products[0].marked, 1);
-    EXPECT_EQ(catalogue.services[0].marked, 0);
-    ResetSelection(0, 1);
-    EXPECT_EQ(catalogue.products[0].marked, 0);
-}
-
 TEST_F(CatalogueWindowTest, ModeOneOpensAtTheWholeNameAndKeepsThePlaceForAnUnknownOne) {
     WriteTables();
     Open("ТОРВИ-СТРОЙ", 1);
-    EXPECT_EQ(cardPosition, 1);
+    EXPECT_EQ(Model().cardPosition, 1);
     Close();
     Open("МИРАДОКС", 1);
-    EXPECT_EQ(cardPosition, 2);
+    EXPECT_EQ(Model().cardPosition, 2);
     Close();
     Open("МИРА", 1);  // a name is matched whole, never by its start
-    EXPECT_EQ(cardPosition, 2);
+    EXPECT_EQ(Model().cardPosition, 2);
     Close();
     Open("", 0);
-    EXPECT_EQ(cardPosition, 0);
+    EXPECT_EQ(Model().cardPosition, 0);
 }
 
 TEST_F(CatalogueWindowTest, PagingWrapsAtBothEnds) {
     WriteTables();
     Open();
     Previous();
-    EXPECT_EQ(cardPosition, 3);
+    EXPECT_EQ(Model().cardPosition, 3);
     Next();
-    EXPECT_EQ(cardPosition, 0);
+    EXPECT_EQ(Model().cardPosition, 0);
     Next();
-    EXPECT_EQ(cardPosition, 1);
+    EXPECT_EQ(Model().cardPosition, 1);
     KeyUp(VK_RIGHT);
-    EXPECT_EQ(cardPosition, 2);
-    EXPECT_EQ(focusItem, 1);
+    EXPECT_EQ(Model().cardPosition, 2);
+    EXPECT_EQ(State().focusItem, 1);
     KeyUp(VK_LEFT);
-    EXPECT_EQ(cardPosition, 1);
-    EXPECT_EQ(focusItem, 2);
+    EXPECT_EQ(Model().cardPosition, 1);
+    EXPECT_EQ(State().focusItem, 2);
 }
 
 TEST_F(CatalogueWindowTest, SearchFindsTheUpperCaseStartAndRefusesBlanks) {
     WriteTables();
     Open();
     Type("б е\r");  // the blank is refused: "БЕ" is searched
-    EXPECT_EQ(cardPosition, 3);
-    EXPECT_EQ(recordsFound, 1);
+    EXPECT_EQ(Model().cardPosition, 3);
+    EXPECT_TRUE(Model().recordsFound);
     Type("тор\r");
-    EXPECT_EQ(cardPosition, 0);
+    EXPECT_EQ(Model().cardPosition, 0);
     Type("мир\r");
-    EXPECT_EQ(cardPosition, 2);
+    EXPECT_EQ(Model().cardPosition, 2);
 }
 
 TEST_F(CatalogueWindowTest, FailedSearchKeepsTheCardAndTheNextPagingClearsIt) {
@@ -168,13 +113,13 @@ TEST_F(CatalogueWindowTest, FailedSearchKeepsTheCardAndTheNextPagingClearsIt) {
     Next();
     const int statusDarkBefore = DarkIn(61, 487, 472, 503);
     Type("щ\r");
-    EXPECT_EQ(cardPosition, 1);
-    EXPECT_EQ(recordsFound, 0);
+    EXPECT_EQ(Model().cardPosition, 1);
+    EXPECT_FALSE(Model().recordsFound);
     EXPECT_GT(DarkIn(61, 487, 472, 503), statusDarkBefore);
     // The counter is still shown.
     EXPECT_GT(DarkIn(481, 487, 649, 503), 0);
     Next();
-    EXPECT_EQ(recordsFound, 1);
+    EXPECT_TRUE(Model().recordsFound);
     EXPECT_EQ(DarkIn(61, 487, 472, 503), 0);
 }
 
@@ -186,7 +131,7 @@ TEST_F(CatalogueWindowTest, BackspaceAndAFullTextStayWithinTheBox) {
     char text[64]{};
     HWND box = GetFocus();  // typing gave the search box the focus
     ASSERT_NE(box, nullptr);
-    ASSERT_NE(box, catalogueWindow);
+    ASSERT_NE(box, CatalogueWindow());
     GetWindowTextA(box, text, sizeof text);
     EXPECT_EQ(std::string(text), std::string(17, static_cast<char>(0xC1)));
 }
@@ -256,7 +201,7 @@ TEST_F(CatalogueWindowTest, FirmWithBothListsHasItsServicesBelowItsProducts) {
     EXPECT_EQ(DarkIn(62, 330, 387, 469), 0);
     Previous();
     // Firm 4: product 2 twice, then the services heading and service 2 below them.
-    ASSERT_EQ(cardPosition, 3);
+    ASSERT_EQ(Model().cardPosition, 3);
     EXPECT_GT(DarkIn(62, 285, 387, 325), 0);
     EXPECT_GT(DarkIn(62, 330, 387, 400), 0);
 }
@@ -264,100 +209,100 @@ TEST_F(CatalogueWindowTest, FirmWithBothListsHasItsServicesBelowItsProducts) {
 TEST_F(CatalogueWindowTest, SelectingNothingAfterAFilterKeepsTheFirmOnTheCard) {
     WriteTables();
     Open();
-    productMode = 1;
-    catalogue.products[1].marked = 1;
-    SendMessageA(catalogueWindow, WM_USER, 0, 0);
-    ASSERT_EQ(selectionCount, 2);
+    Model().variant = SelectionVariant::Products;
+    Model().data.products[1].marked = 1;
+    SendMessageA(CatalogueWindow(), WM_USER, 0, 0);
+    ASSERT_EQ(Count(), 2);
     Next();
-    ASSERT_EQ(selection[cardPosition], 3);
-    catalogue.products[1].marked = 0;
-    SendMessageA(catalogueWindow, WM_USER, 0, 0);
-    EXPECT_EQ(selectionCount, 4);
-    EXPECT_EQ(cardPosition, 3);  // still БЕРЕСТА, now among all firms
+    ASSERT_EQ(Model().selection[Model().cardPosition], 3);
+    Model().data.products[1].marked = 0;
+    SendMessageA(CatalogueWindow(), WM_USER, 0, 0);
+    EXPECT_EQ(Count(), 4);
+    EXPECT_EQ(Model().cardPosition, 3);  // still БЕРЕСТА, now among all firms
 }
 
 TEST_F(CatalogueWindowTest, KeyboardCyclesSevenItemsAndEnterOnOkCloses) {
     WriteTables();
     Open();
-    focusItem = 0;
+    State().focusItem = 0;
     for (int i = 1; i <= 7; ++i) {
         KeyUp(VK_TAB);
-        EXPECT_EQ(focusItem, i % 7);
+        EXPECT_EQ(State().focusItem, i % 7);
     }
     KeyUp(VK_TAB);
-    EXPECT_EQ(focusItem, 1);
+    EXPECT_EQ(State().focusItem, 1);
     KeyUp(VK_RETURN);  // Enter elsewhere than on Ok does nothing
-    EXPECT_NE(catalogueWindow, nullptr);
+    EXPECT_NE(CatalogueWindow(), nullptr);
     EXPECT_FALSE(quitPosted);
     for (int i = 0; i < 6; ++i) KeyUp(VK_TAB);
-    ASSERT_EQ(focusItem, 0);
+    ASSERT_EQ(State().focusItem, 0);
     KeyUp(VK_RETURN);
-    EXPECT_EQ(catalogueWindow, nullptr);
+    EXPECT_EQ(CatalogueWindow(), nullptr);
     EXPECT_TRUE(quitPosted);
 }
 
 TEST_F(CatalogueWindowTest, EnterThatSearchesDoesNotClose) {
     WriteTables();
     Open();
-    focusItem = 0;
+    State().focusItem = 0;
     Type("бер");
-    SendMessageA(catalogueWindow, WM_CHAR, '\r', 0);
+    SendMessageA(CatalogueWindow(), WM_CHAR, '\r', 0);
     KeyUp(VK_RETURN);
-    EXPECT_NE(catalogueWindow, nullptr);
-    EXPECT_EQ(cardPosition, 3);
+    EXPECT_NE(CatalogueWindow(), nullptr);
+    EXPECT_EQ(Model().cardPosition, 3);
 }
 
 TEST_F(CatalogueWindowTest, TabLeavesTheSearchBoxAndDownOpensTheFocusedSelection) {
     WriteTables();
     Open();
-    focusItem = 5;
+    State().focusItem = 5;
     KeyUp(VK_TAB);  // onto the search box's place
-    ASSERT_EQ(focusItem, 6);
+    ASSERT_EQ(State().focusItem, 6);
     Type("бер");
     KeyUp(VK_TAB);  // away again: Enter acts on the items once more
-    ASSERT_EQ(focusItem, 0);
+    ASSERT_EQ(State().focusItem, 0);
     KeyUp(VK_DOWN);  // not on a selection item: nothing
-    EXPECT_EQ(selectionWindow, nullptr);
+    EXPECT_EQ(SelectionWindow(), nullptr);
     for (int i = 0; i < 4; ++i) KeyUp(VK_TAB);
-    ASSERT_EQ(focusItem, 4);
+    ASSERT_EQ(State().focusItem, 4);
     KeyUp(VK_DOWN);
-    ASSERT_NE(selectionWindow, nullptr);
-    EXPECT_EQ(productMode, 0);
+    ASSERT_NE(SelectionWindow(), nullptr);
+    EXPECT_EQ(Model().variant, SelectionVariant::Services);
     KeyUp(VK_TAB);  // the catalogue takes no key while the selection is open
-    EXPECT_EQ(focusItem, 4);
-    SendMessageA(selectionWindow, WM_CLOSE, 0, 0);  // closed without Ok: nothing applied
+    EXPECT_EQ(State().focusItem, 4);
+    SendMessageA(SelectionWindow(), WM_CLOSE, 0, 0);  // closed without Ok: nothing applied
     Pump();
-    EXPECT_EQ(selectionWindow, nullptr);
-    EXPECT_TRUE(IsWindowEnabled(catalogueWindow));
-    EXPECT_EQ(selectionCount, 4);
+    EXPECT_EQ(SelectionWindow(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(CatalogueWindow()));
+    EXPECT_EQ(Count(), 4);
     for (int i = 0; i < 3; ++i) KeyUp(VK_TAB);
-    ASSERT_EQ(focusItem, 0);
+    ASSERT_EQ(State().focusItem, 0);
     KeyUp(VK_RETURN);
-    EXPECT_EQ(catalogueWindow, nullptr);
+    EXPECT_EQ(CatalogueWindow(), nullptr);
 }
 
 TEST_F(CatalogueWindowTest, WithoutFirmsTheWindowOpensSaysSoAndCloses) {
     // No data file at all, no picture but the background.
     Open();
-    EXPECT_EQ(selectionCount, 0);
+    EXPECT_EQ(Count(), 0);
     EXPECT_GT(DarkIn(61, 487, 472, 503), 0);  // "Записей не найдено!"
     Next();
     Previous();
     Type("а\r");
     KeyUp(VK_TAB);
-    Press(catalogueWindow, 606, 580);  // show all
-    SendMessageA(catalogueWindow, WM_USER, 0, 0);
-    EXPECT_EQ(cardPosition, 0);
-    Press(catalogueWindow, 754, 570);  // Ok
-    EXPECT_EQ(catalogueWindow, nullptr);
+    Press(CatalogueWindow(), 606, 580);  // show all
+    SendMessageA(CatalogueWindow(), WM_USER, 0, 0);
+    EXPECT_EQ(Model().cardPosition, 0);
+    Press(CatalogueWindow(), 754, 570);  // Ok
+    EXPECT_EQ(CatalogueWindow(), nullptr);
     EXPECT_TRUE(quitPosted);
 }
 
 class SelectionWindowTest : public CatalogueWindowTest {
   protected:
     void OpenProducts() {
-        Press(catalogueWindow, 381, 580);
-        ASSERT_NE(selectionWindow, nullptr);
+        Press(CatalogueWindow(), 381, 580);
+        ASSERT_NE(SelectionWindow(), nullptr);
     }
 };
 
@@ -366,91 +311,91 @@ TEST_F(SelectionWindowTest, MarksAppliedByOkAndShowAllClearsThem) {
     Open();
     Next();
     OpenProducts();
-    EXPECT_FALSE(IsWindowEnabled(catalogueWindow));
-    EXPECT_EQ(itemCount, 3);
+    EXPECT_FALSE(IsWindowEnabled(CatalogueWindow()));
+    EXPECT_EQ(Selection().itemCount, 3);
     // Mark none and Ok: nothing changes.
-    Press(selectionWindow, 171, 461);
-    Press(selectionWindow, 255, 481);
-    EXPECT_EQ(selectionWindow, nullptr);
-    EXPECT_TRUE(IsWindowEnabled(catalogueWindow));
-    EXPECT_EQ(selectionCount, 4);
-    EXPECT_EQ(cardPosition, 1);
+    Press(SelectionWindow(), 171, 461);
+    Press(SelectionWindow(), 255, 481);
+    EXPECT_EQ(SelectionWindow(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(CatalogueWindow()));
+    EXPECT_EQ(Count(), 4);
+    EXPECT_EQ(Model().cardPosition, 1);
     // Mark all: the firms linked to an existing product, counted from the first.
     OpenProducts();
-    Press(selectionWindow, 17, 461);
-    for (LONG i = 0; i < catalogue.productCount; ++i) EXPECT_EQ(catalogue.products[i].marked, 1);
-    Press(selectionWindow, 255, 481);
-    EXPECT_EQ(selectionCount, 2);
-    EXPECT_EQ(cardPosition, 0);
-    EXPECT_EQ(selection[1], 3);
+    Press(SelectionWindow(), 17, 461);
+    for (LONG i = 0; i < Model().data.ProductCount(); ++i) EXPECT_EQ(Model().data.products[i].marked, 1);
+    Press(SelectionWindow(), 255, 481);
+    EXPECT_EQ(Count(), 2);
+    EXPECT_EQ(Model().cardPosition, 0);
+    EXPECT_EQ(Model().selection[1], 3);
     // Show all.
-    Press(catalogueWindow, 606, 580);
-    EXPECT_EQ(selectionCount, 4);
-    for (LONG i = 0; i < catalogue.productCount; ++i) EXPECT_EQ(catalogue.products[i].marked, 0);
+    Press(CatalogueWindow(), 606, 580);
+    EXPECT_EQ(Count(), 4);
+    for (LONG i = 0; i < Model().data.ProductCount(); ++i) EXPECT_EQ(Model().data.products[i].marked, 0);
 }
 
 TEST_F(SelectionWindowTest, ServicesVariantClearsTheProductMarks) {
     WriteTables();
     Open();
-    catalogue.products[0].marked = 1;
-    Press(catalogueWindow, 495, 580);
-    ASSERT_NE(selectionWindow, nullptr);
-    EXPECT_EQ(productMode, 0);
-    EXPECT_EQ(itemCount, 2);
-    SendMessageA(selectionList, WM_MOUSEMOVE, 0, MAKELPARAM(50, 45));  // row 1
-    EXPECT_EQ(hoveredRow, 1);
-    SendMessageA(selectionList, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 45));
-    EXPECT_EQ(catalogue.services[1].marked, 1);
-    Press(selectionWindow, 255, 481);
-    EXPECT_EQ(selectionCount, 1);
-    EXPECT_EQ(selection[0], 3);
-    EXPECT_EQ(catalogue.products[0].marked, 0);
+    Model().data.products[0].marked = 1;
+    Press(CatalogueWindow(), 495, 580);
+    ASSERT_NE(SelectionWindow(), nullptr);
+    EXPECT_EQ(Model().variant, SelectionVariant::Services);
+    EXPECT_EQ(Selection().itemCount, 2);
+    SendMessageA(Selection().listWindow, WM_MOUSEMOVE, 0, MAKELPARAM(50, 45));  // row 1
+    EXPECT_EQ(Selection().hoveredRow, 1);
+    SendMessageA(Selection().listWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 45));
+    EXPECT_EQ(Model().data.services[1].marked, 1);
+    Press(SelectionWindow(), 255, 481);
+    EXPECT_EQ(Count(), 1);
+    EXPECT_EQ(Model().selection[0], 3);
+    EXPECT_EQ(Model().data.products[0].marked, 0);
 }
 
 TEST_F(SelectionWindowTest, RowClicksToggleTheRowLastHovered) {
     WriteTables();
     Open();
     OpenProducts();
-    SendMessageA(selectionList, WM_MOUSEMOVE, 0, MAKELPARAM(50, 25));
-    EXPECT_EQ(hoveredRow, 0);
-    SendMessageA(selectionList, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 25));
-    SendMessageA(selectionList, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 25));
-    SendMessageA(selectionList, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 25));
-    EXPECT_EQ(catalogue.products[0].marked, 1);
-    SendMessageA(selectionList, WM_MOUSEMOVE, 0, MAKELPARAM(50, 5));  // above the first row
-    EXPECT_EQ(hoveredRow, -1);
-    SendMessageA(selectionList, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 5));
-    EXPECT_EQ(catalogue.products[0].marked, 1);
+    SendMessageA(Selection().listWindow, WM_MOUSEMOVE, 0, MAKELPARAM(50, 25));
+    EXPECT_EQ(Selection().hoveredRow, 0);
+    SendMessageA(Selection().listWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 25));
+    SendMessageA(Selection().listWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 25));
+    SendMessageA(Selection().listWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 25));
+    EXPECT_EQ(Model().data.products[0].marked, 1);
+    SendMessageA(Selection().listWindow, WM_MOUSEMOVE, 0, MAKELPARAM(50, 5));  // above the first row
+    EXPECT_EQ(Selection().hoveredRow, -1);
+    SendMessageA(Selection().listWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 5));
+    EXPECT_EQ(Model().data.products[0].marked, 1);
 }
 
 TEST_F(SelectionWindowTest, HeldArrowRepeatsOnEachTimerUntilReleasedOrLeft) {
     std::string thirty;
     for (int i = 1; i <= 30; ++i) thirty += std::to_string(i) + "\tТовар " + std::to_string(i) + "\n";
     WriteTables(thirty.c_str());
-    firstRow = 0;
-    thumbTop = kThumbTopMin;
     Open();
     OpenProducts();
-    EXPECT_EQ(hiddenRows, 12);
-    Press(selectionWindow, 310, 453);  // down
-    EXPECT_EQ(firstRow, 1);
-    EXPECT_EQ(repeatStopped, 0);
-    SendMessageA(selectionWindow, WM_TIMER, 1, 0);
-    SendMessageA(selectionWindow, WM_TIMER, 1, 0);
-    EXPECT_EQ(firstRow, 3);
-    EXPECT_EQ(thumbTop, 46 + 3 * 28);
-    SendMessageA(selectionWindow, WM_LBUTTONUP, 0, MAKELPARAM(310, 453));
-    SendMessageA(selectionWindow, WM_TIMER, 1, 0);
-    EXPECT_EQ(firstRow, 3);
-    Press(selectionWindow, 310, 453);
-    SendMessageA(selectionWindow, WM_MOUSEMOVE, 0, MAKELPARAM(100, 300));  // the pointer leaves the arrow
-    SendMessageA(selectionWindow, WM_TIMER, 1, 0);
-    EXPECT_EQ(firstRow, 4);
+    EXPECT_EQ(Selection().list.hidden, 12);
+    Press(SelectionWindow(), 310, 453);  // down
+    EXPECT_EQ(Selection().list.first, 1);
+    EXPECT_FALSE(Selection().repeatStopped);
+    SendMessageA(SelectionWindow(), WM_TIMER, 1, 0);
+    SendMessageA(SelectionWindow(), WM_TIMER, 1, 0);
+    EXPECT_EQ(Selection().list.first, 3);
+    EXPECT_EQ(Selection().list.thumb, 46 + 3 * 28);
+    EXPECT_EQ(Selection().items[kSelectionThumbItem].top, 46 + 3 * 28);  // the thumb is pressed where it is drawn
+    EXPECT_EQ(Selection().items[kSelectionThumbItem].bottom, 46 + 3 * 28 + 29);
+    SendMessageA(SelectionWindow(), WM_LBUTTONUP, 0, MAKELPARAM(310, 453));
+    SendMessageA(SelectionWindow(), WM_TIMER, 1, 0);
+    EXPECT_EQ(Selection().list.first, 3);
+    Press(SelectionWindow(), 310, 453);
+    SendMessageA(SelectionWindow(), WM_MOUSEMOVE, 0, MAKELPARAM(100, 300));  // the pointer leaves the arrow
+    SendMessageA(SelectionWindow(), WM_TIMER, 1, 0);
+    EXPECT_EQ(Selection().list.first, 4);
     // The scroll state outlives the window.
-    Press(selectionWindow, 255, 481);
+    Press(SelectionWindow(), 255, 481);
     OpenProducts();
-    EXPECT_EQ(firstRow, 4);
-    EXPECT_EQ(thumbTop, 46 + 4 * 28);
+    EXPECT_EQ(Selection().list.first, 4);
+    EXPECT_EQ(Selection().list.thumb, 46 + 4 * 28);
 }
 
 }  // namespace

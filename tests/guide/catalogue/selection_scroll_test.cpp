@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "catalogue/selection_window.h"
+#include "catalogue/catalogue_model.h"
 
 namespace {
 
 class SelectionScrollTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        hiddenRows = HiddenRowsFor(30);
-        firstRow = 0;
-        thumbTop = kThumbTopMin;
-    }
+    ListScroll list{HiddenRowsFor(30), 0, kThumbTopMin};
 };
 
 TEST(SelectionRows, HiddenRowsNeverNegative) {
@@ -23,36 +19,34 @@ TEST(SelectionRows, HiddenRowsNeverNegative) {
 // Thirty rows: twelve steps of 28 pixels move list and thumb together, then the
 // thumb alone reaches the end of its track.
 TEST_F(SelectionScrollTest, DownArrowWalksThirtyRowsToTheEnd) {
-    ASSERT_EQ(hiddenRows, 12);
+    ASSERT_EQ(list.hidden, 12);
     for (int click = 1; click <= 12; ++click) {
-        ScrollSelectionList(4, 0);
-        EXPECT_EQ(firstRow, click);
-        EXPECT_EQ(thumbTop, 46 + 28 * click);
+        ScrollList(&list, 4, 0);
+        EXPECT_EQ(list.first, click);
+        EXPECT_EQ(list.thumb, 46 + 28 * click);
     }
-    EXPECT_EQ(thumbTop, 382);
+    EXPECT_EQ(list.thumb, 382);
     // The last row (29) now stands at list y 360.
-    EXPECT_EQ((29 - firstRow + 1) * kSelectionRowHeight, 360);
-    ScrollSelectionList(4, 0);
-    EXPECT_EQ(firstRow, 12);
-    EXPECT_EQ(thumbTop, 410);
-    ScrollSelectionList(4, 0);
-    EXPECT_EQ(thumbTop, 420);
-    for (int click = 0; click < 3; ++click) ScrollSelectionList(4, 0);
-    EXPECT_EQ(firstRow, 12);
-    EXPECT_EQ(thumbTop, 420);
-    EXPECT_EQ(selectionItems[5].top, 420);
-    EXPECT_EQ(selectionItems[5].bottom, 449);
+    EXPECT_EQ((29 - list.first + 1) * kSelectionRowHeight, 360);
+    ScrollList(&list, 4, 0);
+    EXPECT_EQ(list.first, 12);
+    EXPECT_EQ(list.thumb, 410);
+    ScrollList(&list, 4, 0);
+    EXPECT_EQ(list.thumb, 420);
+    for (int click = 0; click < 3; ++click) ScrollList(&list, 4, 0);
+    EXPECT_EQ(list.first, 12);
+    EXPECT_EQ(list.thumb, 420);
 }
 
 TEST_F(SelectionScrollTest, UpArrowStopsAtTheTop) {
-    ScrollSelectionList(3, 0);
-    EXPECT_EQ(firstRow, 0);
-    EXPECT_EQ(thumbTop, 46);
-    firstRow = 12;
-    thumbTop = 420;
-    ScrollSelectionList(3, 0);
-    EXPECT_EQ(firstRow, 11);
-    EXPECT_EQ(thumbTop, 392);
+    ScrollList(&list, 3, 0);
+    EXPECT_EQ(list.first, 0);
+    EXPECT_EQ(list.thumb, 46);
+    list.first = 12;
+    list.thumb = 420;
+    ScrollList(&list, 3, 0);
+    EXPECT_EQ(list.first, 11);
+    EXPECT_EQ(list.thumb, 392);
 }
 
 TEST_F(SelectionScrollTest, TrackAndThumbClicksJumpByWholeSteps) {
@@ -68,11 +62,11 @@ TEST_F(SelectionScrollTest, TrackAndThumbClicksJumpByWholeSteps) {
         {6, 46, 3, 130, 0, 46},    // -84 px is 3 steps back to the top
     };
     for (const Case &c : cases) {
-        firstRow = c.first;
-        thumbTop = c.thumb;
-        ScrollSelectionList(c.item, c.y);
-        EXPECT_EQ(firstRow, c.firstAfter) << "item " << c.item << " at " << c.y;
-        EXPECT_EQ(thumbTop, c.thumbAfter) << "item " << c.item << " at " << c.y;
+        list.first = c.first;
+        list.thumb = c.thumb;
+        ScrollList(&list, c.item, c.y);
+        EXPECT_EQ(list.first, c.firstAfter) << "item " << c.item << " at " << c.y;
+        EXPECT_EQ(list.thumb, c.thumbAfter) << "item " << c.item << " at " << c.y;
     }
 }
 

@@ -34,22 +34,28 @@ class GlossaryWindowTest : public SideWindowTest {
             WriteSolidBmp("Glossary_Source/" + std::to_string(n) + ".bmp", 40, 30, {0, 0, 200});
     }
     void TearDown() override {
-        if (glossaryWindow) DestroyWindow(glossaryWindow);
+        if (GlossaryWindow()) DestroyWindow(GlossaryWindow());
         Pump();
         CloseGlossary();
         SideWindowTest::TearDown();
     }
     void Open(const std::string &term = "", int mode = 0) {
         OpenGlossary(backdrop, Cp(term).c_str(), mode);
-        ASSERT_NE(glossaryWindow, nullptr);
+        ASSERT_NE(GlossaryWindow(), nullptr);
         Pump();
     }
+    static const GlossaryState &State() { return *GlossaryStateOf(GlossaryWindow()); }
+    // Tabs round to an item (the focus is kept from one opening to the next).
+    void FocusOn(int item) {
+        for (int i = 0; i < kGlossaryItems && State().focusItem != item; ++i) KeyUp(VK_TAB);
+        ASSERT_EQ(State().focusItem, item);
+    }
     void Press(int x, int y) {
-        SendMessageA(glossaryWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        SendMessageA(GlossaryWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
         Pump();
     }
     void KeyUp(WPARAM key) {
-        SendMessageA(glossaryWindow, WM_KEYUP, key, 0);
+        SendMessageA(GlossaryWindow(), WM_KEYUP, key, 0);
         Pump();
     }
     void Next() { Press(691, 536); }
@@ -61,77 +67,53 @@ class GlossaryWindowTest : public SideWindowTest {
     static bool IsLit(uint32_t rgb) { return rgb == 0x0000C8; }
 };
 
-TEST_F(GlossaryWindowTest, PageStartsOfALetterOfSeventeenEntries) {
-    disc.Write("glossary.txt", GlossaryFile());
-    Open();
-    ASSERT_EQ(glossaryEntryCount, 28);
-    struct Case {
-        int letter, entry, pageStart;
-    } cases[] = {
-        {0, 0, 0},    {0, 2, 0},  // the alphabet's first letter starts at 0
-        {kV, 3, 3},   {kV, 10, 3},  {kV, 11, 11}, {kV, 18, 11}, {kV, 19, 19},  // first + 8 x ((e - first) div 8)
-        {kG, 20, 20}, {kG, 27, 20},                                            // exactly eight entries: one page
-    };
-    for (const Case &c : cases) {
-        currentLetter = c.letter;
-        EXPECT_EQ(PageStartOfEntry(c.entry), c.pageStart) << "letter " << c.letter << ", entry " << c.entry;
-    }
-    struct First {
-        int letter, entry;
-    } firsts[] = {{0, 0}, {1, 28}, {kV, 3}, {kG, 20}, {27, 28}};
-    for (const First &f : firsts) {
-        currentLetter = f.letter;
-        EXPECT_EQ(FirstEntryOfLetter(), f.entry) << "letter " << f.letter;
-    }
-}
-
 TEST_F(GlossaryWindowTest, PagingStaysWithinTheLetter) {
     disc.Write("glossary.txt", GlossaryFile());
     Open();
     Press(77, 28);  // в
-    ASSERT_EQ(currentLetter, kV);
-    EXPECT_EQ(pageStart, 3);
+    ASSERT_EQ(State().currentLetter, kV);
+    EXPECT_EQ(State().pageStart, 3);
     Next();
-    EXPECT_EQ(pageStart, 11);
+    EXPECT_EQ(State().pageStart, 11);
     Next();
-    EXPECT_EQ(pageStart, 19);
+    EXPECT_EQ(State().pageStart, 19);
     Next();  // the last page of the letter
-    EXPECT_EQ(pageStart, 19);
+    EXPECT_EQ(State().pageStart, 19);
     Previous();
-    EXPECT_EQ(pageStart, 11);
+    EXPECT_EQ(State().pageStart, 11);
     KeyUp(VK_LEFT);
-    EXPECT_EQ(pageStart, 3);
+    EXPECT_EQ(State().pageStart, 3);
     Previous();
-    EXPECT_EQ(pageStart, 3);
+    EXPECT_EQ(State().pageStart, 3);
     KeyUp(VK_RIGHT);
-    EXPECT_EQ(pageStart, 11);
+    EXPECT_EQ(State().pageStart, 11);
     // Eight entries of г: Next and Previous do nothing; the last letter's last page stays.
     Press(101, 28);
-    ASSERT_EQ(currentLetter, kG);
+    ASSERT_EQ(State().currentLetter, kG);
     Next();
-    EXPECT_EQ(pageStart, 20);
+    EXPECT_EQ(State().pageStart, 20);
     Previous();
-    EXPECT_EQ(pageStart, 20);
+    EXPECT_EQ(State().pageStart, 20);
 }
 
 TEST_F(GlossaryWindowTest, LettersWithoutEntriesNeverLightOrGetChosen) {
     disc.Write("glossary.txt", GlossaryFile());
     Open();
-    SendMessageA(glossaryWindow, WM_MOUSEMOVE, 0, MAKELPARAM(60, 30));  // б
+    SendMessageA(GlossaryWindow(), WM_MOUSEMOVE, 0, MAKELPARAM(60, 30));  // б
     EXPECT_EQ(CountPixels(53, 27, 76, 51, IsLit), 0);
-    SendMessageA(glossaryWindow, WM_MOUSEMOVE, 0, MAKELPARAM(80, 30));  // в
+    SendMessageA(GlossaryWindow(), WM_MOUSEMOVE, 0, MAKELPARAM(80, 30));  // в
     EXPECT_GT(CountPixels(76, 27, 100, 51, IsLit), 0);
     Press(60, 30);
-    EXPECT_EQ(currentLetter, 0);
-    EXPECT_EQ(pageStart, 0);
+    EXPECT_EQ(State().currentLetter, 0);
+    EXPECT_EQ(State().pageStart, 0);
 }
 
 TEST_F(GlossaryWindowTest, TermOfALinkOpensItsPageHighlightedUntilTheFirstClick) {
     disc.Write("glossary.txt", GlossaryFile());
     Open("в-термин 10", 1);  // the tenth entry of в: second page, panel 1
-    EXPECT_EQ(currentLetter, kV);
-    EXPECT_EQ(pageStart, 11);
-    EXPECT_EQ(foundEntry, 12);
+    EXPECT_EQ(State().currentLetter, kV);
+    EXPECT_EQ(State().pageStart, 11);
+    EXPECT_EQ(State().foundEntry, 12);
     const auto highlightInPanel1 = [] { return CountPixels(71, 187, 321, 292, IsHighlight); };
     EXPECT_GT(highlightInPanel1(), 20);
     // Underlined: one row of highlight colour runs along the term.
@@ -144,7 +126,7 @@ TEST_F(GlossaryWindowTest, TermOfALinkOpensItsPageHighlightedUntilTheFirstClick)
     EXPECT_GT(longest, 40);
     EXPECT_EQ(CountPixels(71, 72, 321, 177, IsHighlight), 0);  // panel 0 is drawn plain
     Press(400, 300);                                           // anywhere
-    EXPECT_EQ(foundEntry, -1);
+    EXPECT_EQ(State().foundEntry, -1);
     EXPECT_EQ(highlightInPanel1(), 0);
     EXPECT_GT(CountPixels(71, 187, 321, 292, IsDark), 20);  // the entry is still there, in black
 }
@@ -152,9 +134,9 @@ TEST_F(GlossaryWindowTest, TermOfALinkOpensItsPageHighlightedUntilTheFirstClick)
 TEST_F(GlossaryWindowTest, UnknownTermOpensAtTheFirstPage) {
     disc.Write("glossary.txt", GlossaryFile());
     Open("в-термин", 1);  // only the start of a term
-    EXPECT_EQ(currentLetter, 0);
-    EXPECT_EQ(pageStart, 0);
-    EXPECT_EQ(foundEntry, -1);
+    EXPECT_EQ(State().currentLetter, 0);
+    EXPECT_EQ(State().pageStart, 0);
+    EXPECT_EQ(State().foundEntry, -1);
     // Panels past the three entries of а stay blank.
     EXPECT_GT(CountPixels(71, 72, 321, 177, IsDark), 0);
     EXPECT_EQ(CountPixels(71, 417, 321, 522, IsDark), 0);
@@ -164,42 +146,42 @@ TEST_F(GlossaryWindowTest, UnknownTermOpensAtTheFirstPage) {
 TEST_F(GlossaryWindowTest, KeyboardCyclesThirtyTwoItemsAndEnterPressesTheFocusedOne) {
     disc.Write("glossary.txt", GlossaryFile());
     Open();
-    glossaryFocusItem = 0;
+    FocusOn(0);
     for (int i = 1; i <= 32; ++i) KeyUp(VK_TAB);
-    EXPECT_EQ(glossaryFocusItem, 0);
-    glossaryFocusItem = 31;
+    EXPECT_EQ(State().focusItem, 0);
+    FocusOn(kGlossaryPrevItem);
     KeyUp(VK_TAB);
-    EXPECT_EQ(glossaryFocusItem, 0);
+    EXPECT_EQ(State().focusItem, 0);
     // Enter on a letter chooses it; on the empty item it does nothing.
-    glossaryFocusItem = kV;
+    FocusOn(kV);
     KeyUp(VK_RETURN);
-    EXPECT_EQ(currentLetter, kV);
-    glossaryFocusItem = 28;
+    EXPECT_EQ(State().currentLetter, kV);
+    FocusOn(kGlossaryEmptyItem);
     KeyUp(VK_RETURN);
-    EXPECT_EQ(currentLetter, kV);
-    EXPECT_NE(glossaryWindow, nullptr);
-    glossaryFocusItem = kGlossaryOkItem;
+    EXPECT_EQ(State().currentLetter, kV);
+    EXPECT_NE(GlossaryWindow(), nullptr);
+    FocusOn(kGlossaryOkItem);
     KeyUp(VK_RETURN);
-    EXPECT_EQ(glossaryWindow, nullptr);
+    EXPECT_EQ(GlossaryWindow(), nullptr);
     EXPECT_TRUE(quitPosted);
 }
 
 TEST_F(GlossaryWindowTest, WithoutAGlossaryEveryLetterIsInactive) {
     Open();  // no glossary.txt
-    EXPECT_EQ(glossaryEntryCount, 0);
+    EXPECT_TRUE(State().glossary.entries.empty());
     for (int n = 0; n < kGlossaryLetters; ++n) {
-        const BitmapRect &item = glossaryItems[n];
-        SendMessageA(glossaryWindow, WM_MOUSEMOVE, 0, MAKELPARAM(item.left + 2, item.top + 2));
+        const BitmapRect &item = State().items[n];
+        SendMessageA(GlossaryWindow(), WM_MOUSEMOVE, 0, MAKELPARAM(item.left + 2, item.top + 2));
         Press(item.left + 2, item.top + 2);
     }
     EXPECT_EQ(CountPixels(25, 27, 770, 51, IsLit), 0);
-    EXPECT_EQ(currentLetter, 0);
+    EXPECT_EQ(State().currentLetter, 0);
     Next();
     Previous();
     KeyUp(VK_TAB);
     EXPECT_EQ(CountPixels(71, 72, 712, 522, IsDark), 0);
     Press(717, 565);  // Ok
-    EXPECT_EQ(glossaryWindow, nullptr);
+    EXPECT_EQ(GlossaryWindow(), nullptr);
     EXPECT_TRUE(quitPosted);
 }
 

@@ -44,6 +44,7 @@ class TextViewTest : public ::testing::Test {
         ReleaseHyperTextView(&view);
         DestroyWindow(window);
         plat::SetMessageBoxAutoAnswer(0);
+        SetLinkHandlers({});
     }
     void Load(const std::string &text) {
         disc.Write("page.txt", WithCrLf(text));
@@ -53,8 +54,8 @@ class TextViewTest : public ::testing::Test {
     std::vector<std::string> Rows(LONG index) {
         const TextParagraph *p = ParagraphAt(&view, index);
         std::vector<std::string> rows;
-        for (LONG r = 0; r < p->rowCount; ++r) {
-            const LONG end = r + 1 < p->rowCount ? p->rowStarts[r + 1] : p->cellCount;
+        for (LONG r = 0; r < p->RowCount(); ++r) {
+            const LONG end = r + 1 < p->RowCount() ? p->rowStarts[r + 1] : p->CellCount();
             std::string row;
             for (LONG i = p->rowStarts[r]; i < end; ++i) row += p->cells[i].ch;
             rows.push_back(row);
@@ -84,7 +85,7 @@ const char kTwoPages[] =
 
 TEST_F(TextViewTest, PagesRunFromTheirAnchorToTheNextOtherAnchor) {
     Load(kTwoPages);
-    ASSERT_EQ(view.paragraphCount, 5);
+    ASSERT_EQ(view.ParagraphCount(), 5);
     struct Case {
         const char *page;
         LONG first, end;
@@ -129,7 +130,7 @@ TEST_F(TextViewTest, WrapsAtBlanksAndTabsOnly) {
         // The last cell of every row, and only it, ends the row.
         const TextParagraph *p = ParagraphAt(&view, 0);
         std::string ends;
-        for (LONG i = 0; i < p->cellCount; ++i) ends += p->cells[i].rowEnd ? '|' : '.';
+        for (LONG i = 0; i < p->CellCount(); ++i) ends += p->cells[i].rowEnd ? '|' : '.';
         std::string expected;
         for (const std::string &row : c.rows)
             if (!row.empty()) expected += std::string(row.size() - 1, '.') + '|';
@@ -304,7 +305,7 @@ TEST_F(TextViewTest, RunsOfAHundredCharactersJoinUpAsOneText) {
     InvalidateRect(window, nullptr, TRUE);
     UpdateWindow(window);
     HDC dc = GetDC(window);
-    HGDIOBJ saved = SelectObject(dc, view.normalFont);
+    HGDIOBJ saved = SelectObject(dc, view.normalFont.get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, view.textColour);
     TextOutA(dc, 0, 100, line.data(), static_cast<int>(line.size()));
@@ -377,6 +378,88 @@ TEST_F(TextViewTest, AnchorAndPlainTextDoNothing) {
     EXPECT_TRUE(ownerRequests.empty());
 }
 
+// What the installed link handlers were asked for, and what they answer.
+struct LinkCall {
+    std::string kind, target;
+    HWND screen;
+    bool operator==(const LinkCall &) const = default;
+};
+std::vector<LinkCall> linkCalls;
+bool handlerAnswer = true;
+bool RecordTerm(HWND screen, const char *term) {
+    linkCalls.push_back({"term", term, screen});
+    return handlerAnswer;
+}
+bool RecordFirm(HWND screen, const char *firm) {
+    linkCalls.push_back({"firm", firm, screen});
+    return handlerAnswer;
+}
+
+TEST_F(TextViewTest, LinksReachTheInstalledHandlersAndFallBackToTheMessage) {
+    Load("<a name=p><a href=vocabulary:term>tt</a> <a href=base:Firm A>ff</a>\n");
+    Show("p");
+    struct Case {
+        const char *label;
+        LinkHandlers handlers;
+        bool answer;
+        LONG x;
+        std::vector<LinkCall> calls;
+        const char *message;  // null for none
+        std::vector<UINT> requests;
+    } cases[] = {
+        {"a term, handled",
+         {&RecordTerm, &RecordFirm},
+         true,
+         5,
+         {{"term", "term", window}},
+         nullptr,
+         {WM_USER, WM_USER + 1}},
+        {"a firm, handled: one more resume queued",
+         {&RecordTerm, &RecordFirm},
+         true,
+         35,
+         {{"firm", "Firm A", window}},
+         nullptr,
+         {WM_USER, WM_USER + 1, WM_USER + 1}},
+        {"a term, refused",
+         {&RecordTerm, &RecordFirm},
+         false,
+         5,
+         {{"term", "term", window}},
+         "Переход на vocabulary:term",
+         {WM_USER, WM_USER + 1}},
+        {"a firm, refused",
+         {&RecordTerm, &RecordFirm},
+         false,
+         35,
+         {{"firm", "Firm A", window}},
+         "Переход на base:Firm A",
+         {WM_USER, WM_USER + 1}},
+        {"a term without handlers", {}, true, 5, {}, "Переход на vocabulary:term", {WM_USER, WM_USER + 1}},
+        {"a firm without handlers", {}, true, 35, {}, "Переход на base:Firm A", {WM_USER, WM_USER + 1}},
+    };
+    for (const Case &c : cases) {
+        SetLinkHandlers(c.handlers);
+        handlerAnswer = c.answer;
+        linkCalls.clear();
+        ownerRequests.clear();
+        const size_t before = MessageBoxes();
+        ASSERT_TRUE(HitTestHyperText(&view, c.x, 3)) << c.label;
+        FollowLink(&view);
+        EXPECT_EQ(linkCalls, c.calls) << c.label;
+        const std::vector<plat::MessageBoxRecord> log = plat::MessageBoxLog();
+        if (c.message) {
+            ASSERT_EQ(log.size(), before + 1) << c.label;
+            EXPECT_EQ(log.back().text, c.message) << c.label;
+        } else {
+            EXPECT_EQ(log.size(), before) << c.label;
+        }
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        EXPECT_EQ(ownerRequests, c.requests) << c.label;
+    }
+}
+
 // What the side window looked like while it was up; the timer closes it.
 struct SideWindowSeen {
     bool glossary = false, catalogue = false;
@@ -385,11 +468,12 @@ struct SideWindowSeen {
 } sideSeen;
 HWND screenUnderTest = nullptr;
 void CALLBACK CloseSideWindow(HWND, UINT, UINT_PTR, DWORD) {
-    HWND side = glossaryWindow ? glossaryWindow : catalogueWindow;
+    HWND side = GlossaryWindow() ? GlossaryWindow() : CatalogueWindow();
     if (!side) return;
-    sideSeen.glossary = glossaryWindow != nullptr;
-    sideSeen.catalogue = catalogueWindow != nullptr;
-    sideSeen.glossaryEntry = foundEntry;
+    sideSeen.glossary = GlossaryWindow() != nullptr;
+    sideSeen.catalogue = CatalogueWindow() != nullptr;
+    if (const GlossaryState *glossary = GlossaryStateOf(GlossaryWindow()))
+        sideSeen.glossaryEntry = glossary->foundEntry;
     sideSeen.screenHidden = !IsWindowVisible(screenUnderTest);
     PostMessageA(side, WM_CLOSE, 0, 0);
 }
@@ -404,6 +488,7 @@ TEST_F(TextViewTest, SideWindowLinksRunTheirWindowWhileTheShowWaits) {
     Load(Cp("<a name=p><a href=vocabulary:брус>брус</a> <a href=base:Фирма>фирма</a>\n"));
     Show("p");
     screenUnderTest = window;
+    SetLinkHandlers({&OpenGlossaryFromLink, &OpenCatalogueFromLink});
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, &CloseSideWindow);
 
     sideSeen = {};

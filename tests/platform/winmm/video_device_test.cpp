@@ -317,7 +317,51 @@ TEST_P(VideoDeviceAtDepth, FramesKeepTheirColours) {
     }
 }
 
+// A YUV film of an odd height (220 x 165 on the disc) keeps its last row at
+// every depth: red above, blue in the bottom block rows, black below the film.
+TEST_P(VideoDeviceAtDepth, OddHeightYuvFramesKeepTheirLastRow) {
+    plat::SetClockSpeed(20);
+    TestMovie movie;
+    movie.height = 47;
+    movie.frames = 3;
+    movie.color = [](int, int, int y) { return y < 32 ? 0xFF0000u : 0x0000FFu; };
+    const std::string file = Movie("odd.avi", movie);
+    ASSERT_EQ(Mci(OpenCommand(file, "m")), 0u);
+    ASSERT_EQ(Mci("put m window at 100 50 64 47"), 0u);
+    ASSERT_EQ(Mci("play m wait"), 0u);
+    const int left = 10 + 100, top = 20 + 50;
+    for (int x : {0, 31, 63}) {
+        SCOPED_TRACE(testing::Message() << "x " << x);
+        EXPECT_TRUE(IsRed(plat::ReadDisplayPixel(left + x, top + 20)))
+            << std::hex << plat::ReadDisplayPixel(left + x, top + 20);
+        EXPECT_TRUE(IsBlue(plat::ReadDisplayPixel(left + x, top + 45)))
+            << std::hex << plat::ReadDisplayPixel(left + x, top + 45);
+        EXPECT_TRUE(IsBlue(plat::ReadDisplayPixel(left + x, top + 46)))
+            << std::hex << plat::ReadDisplayPixel(left + x, top + 46);
+        EXPECT_EQ(plat::ReadDisplayPixel(left + x, top + 47), 0u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, VideoDeviceAtDepth, ::testing::Values(32, 24, 16, 15, 8));
+
+// A film waiting for its next frame follows the clock: held (the host menu),
+// it stays on its frame; let go, it goes on at once.
+TEST_F(VideoDevice, AHeldClockHoldsTheFilmUntilLetGo) {
+    plat::SetClockSpeed(10);
+    const std::string file = Movie("colors.avi");
+    ASSERT_EQ(Mci(OpenCommand(file, "m")), 0u);
+    ASSERT_EQ(Mci("put m window at 100 50 64 48"), 0u);
+    ASSERT_EQ(Mci("play m"), 0u);
+    ASSERT_TRUE(WaitFor([] { return IsRed(Inside()); }));
+    plat::SetClockHeld(true);
+    const std::string held = Status("m", "position");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the whole film at this speed
+    EXPECT_EQ(Status("m", "position"), held);
+    EXPECT_TRUE(IsRed(Inside()));
+    plat::SetClockHeld(false);
+    EXPECT_TRUE(WaitFor([] { return IsBlue(Inside()); }));
+    EXPECT_TRUE(WaitFor([] { return Status("m") == "stopped"; }));
+}
 
 TEST_F(VideoDevice, SoundTrackPlaysIntoTheMixer) {
     plat::SetAudioManual(false);
