@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "internal/clock.h"
+#include "internal/process_state.h"
 #include "kernel/kernel_object.h"
 
 namespace plat {
@@ -33,6 +34,9 @@ struct ThreadObject : KernelObject {
 
 void RunThread(std::shared_ptr<ThreadObject> t) {
     currentThreadId = t->id;
+    struct Running {
+        ~Running() { Process().programThreads.fetch_sub(1); }
+    } running;
     {
         std::unique_lock lock(t->mutex);
         t->changed.wait(lock, [&] { return t->suspendCount == 0; });
@@ -64,9 +68,11 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE
     t->suspendCount = (dwCreationFlags & CREATE_SUSPENDED) ? 1 : 0;
     HANDLE h = InsertKernelObject(t);
     if (lpThreadId) *lpThreadId = t->id;
+    Process().programThreads.fetch_add(1);
     try {
         std::thread(RunThread, t).detach();
     } catch (const std::system_error &) {
+        Process().programThreads.fetch_sub(1);
         RemoveKernelObject(h);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;

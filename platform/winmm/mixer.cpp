@@ -21,6 +21,7 @@
 
 #include "internal/audio.h"
 #include "internal/clock.h"
+#include "internal/process_state.h"
 #include "winmm/synth_hub.h"
 
 namespace plat {
@@ -95,12 +96,9 @@ struct MixerState {
     }
 };
 
-// Never destroyed: program threads may still open and play voices while the
-// process exits. StopAudio is the orderly end of the sink.
-MixerState &State() {
-    static MixerState *state = new MixerState;
-    return *state;
-}
+// In the process record: program threads may still open and play voices
+// while the process exits. StopAudio is the orderly end of the sink.
+MixerState &State() { return Process().mixer.Get<MixerState>(); }
 
 void CommitMeters(MixerState &s, const BlockMeter &meter, size_t frames) {
     std::lock_guard lock(s.meterMutex);
