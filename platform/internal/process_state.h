@@ -34,6 +34,7 @@
 //   clock, clockListeners        any                             their mutexes
 //   mciDevices, movieExit        W, P; M at exit                 their mutexes
 //   mixer                        W, P, A                         its mutexes
+//   synthHub                     W, P, A                         its mutexes
 //   playSound                    W, P                            its mutex
 //   hostMenu                     D, S                            its mutex
 // Lock order: WorldLock before any part's own mutex; no part's mutex is held
@@ -109,6 +110,7 @@ struct ProcessState {
     ProcessPart mciDevices;  // open MCI devices by alias
     ProcessPart movieExit;   // stops movie painting before exit-time teardown
     ProcessPart mixer;       // voices, meters, levels and the sink
+    ProcessPart synthHub;    // the synthesizer that plays every song
     ProcessPart playSound;   // the sound PlaySoundA plays
 
     // The host (platform/host), in programs that have one.

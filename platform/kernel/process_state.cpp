@@ -17,6 +17,7 @@ bool ResetProcessStateForTests() {
     s.mciDevices.Renew();
     s.playSound.Renew();
     s.movieExit.Renew();
+    s.synthHub.Renew();  // the mixer still holds it as a voice until renewed
     s.mixer.Renew();
     s.hostMenu.Renew();
     {

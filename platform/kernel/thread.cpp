@@ -34,9 +34,6 @@ struct ThreadObject : KernelObject {
 
 void RunThread(std::shared_ptr<ThreadObject> t) {
     currentThreadId = t->id;
-    struct Running {
-        ~Running() { Process().programThreads.fetch_sub(1); }
-    } running;
     {
         std::unique_lock lock(t->mutex);
         t->changed.wait(lock, [&] { return t->suspendCount == 0; });
@@ -46,6 +43,9 @@ void RunThread(std::shared_ptr<ThreadObject> t) {
         std::lock_guard lock(t->mutex);
         t->exitCode = code;
         t->finished = true;
+        // Counted out before a wait can see it end; what is left touches
+        // only its own object.
+        Process().programThreads.fetch_sub(1);
     }
     t->changed.notify_all();
 }

@@ -173,14 +173,10 @@ TEST(SaveDc, RestoreBringsBackObjectsColoursClipAndOrigin) {
 LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
 
 HWND MakePopup(int x, int y, int w, int h) {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = PlainProc;
-        wc.lpszClassName = "GdiTestPopup";
-        RegisterClassA(&wc);
-        registered = true;
-    }
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = PlainProc;
+    wc.lpszClassName = "GdiTestPopup";
+    RegisterClassA(&wc);  // fails harmlessly when an earlier call registered it
     return CreateWindowExA(0, "GdiTestPopup", "", WS_POPUP | WS_VISIBLE, x, y, w, h, nullptr, nullptr, nullptr,
                            nullptr);
 }
