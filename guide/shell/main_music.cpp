@@ -19,23 +19,29 @@ DWORD WINAPI MusicThreadMain(LPVOID mainScreen) {
         screen->musicPlaying = 1;
         if (!screen->musicWanted) {
             screen->musicPlaying = 0;
+            NotifyChange();
             continue;
         }
         mciSendStringA("open \"Music\\Ralv27m1.mid\" alias Music", nullptr, 0, nullptr);
         mciSendStringA("play Music", nullptr, 0, nullptr);
+        // A missing file fails every query: the first one comes after a
+        // pause, so that the retries do not occupy a processor.
+        Sleep(10);
         char mode[256];
         for (;;) {
-            // The pause keeps the poll from occupying a processor; the tune
-            // still restarts within 10 ms of its end. A missing file fails
-            // every query and is retried at the same pace.
-            Sleep(10);
+            // Between two looks the thread sleeps until the device's mode or
+            // the wish for music may have changed: the tune restarts as soon
+            // as it ends, and a stop is seen at once.
+            const unsigned seen = ChangeCount();
             mode[0] = 0;
             if (mciSendStringA("status Music mode", mode, sizeof mode, nullptr) != 0) break;
             if (std::strncmp(mode, "stopped", 7) == 0) break;
             if (!screen->musicWanted) break;
+            WaitForChange([&seen] { return ChangeCount() != seen; });
         }
         mciSendStringA("close Music", nullptr, 0, nullptr);
         screen->musicPlaying = 0;
+        NotifyChange();
     }
     return 0;
 }
@@ -72,6 +78,7 @@ void StopMainMusic() {
     MainScreenWindow *screen = CurrentMainScreen;
     if (!screen) return;
     screen->musicWanted = 0;
+    NotifyChange();
     // The thread finishes its current query and closes the device.
-    while (screen->musicPlaying) Sleep(0);
+    WaitForChange([screen] { return !screen->musicPlaying; });
 }

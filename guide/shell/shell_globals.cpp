@@ -1,12 +1,26 @@
 #include "shell/shell_globals.h"
 
+#include <mmsystem.h>
+
 #include <condition_variable>
 #include <mutex>
 
 namespace {
 
-std::mutex ChangeLock;
-std::condition_variable Changed;
+// Never destroyed: the layer reports its devices' changes from threads of its
+// own, which may still run while the process exits.
+struct ChangeState {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::atomic<unsigned> count{0};
+};
+
+ChangeState &Change() {
+    static ChangeState *state = new ChangeState;
+    return *state;
+}
+
+void CALLBACK MediaModeChanged() { NotifyChange(); }
 
 }  // namespace
 
@@ -27,12 +41,20 @@ void SetCursorCached(HCURSOR cursor, BYTE force) {
 }
 
 void NotifyChange() {
+    ChangeState &state = Change();
     // Taking the lock orders the store before a waiter's look at it.
-    std::lock_guard<std::mutex> lock(ChangeLock);
-    Changed.notify_all();
+    std::lock_guard<std::mutex> lock(state.lock);
+    state.count.fetch_add(1);
+    state.changed.notify_all();
 }
 
 void WaitForChange(const std::function<bool()> &ready) {
-    std::unique_lock<std::mutex> lock(ChangeLock);
-    Changed.wait(lock, ready);
+    ChangeState &state = Change();
+    std::unique_lock<std::mutex> lock(state.lock);
+    state.changed.wait(lock, ready);
 }
+
+unsigned ChangeCount() { return Change().count.load(); }
+
+// The devices' changes of mode reach the waiting threads from the start.
+[[maybe_unused]] const bool MediaChangesHeard = (mciSetModeChangeProc(&MediaModeChanged), true);

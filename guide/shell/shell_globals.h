@@ -27,9 +27,14 @@ extern std::atomic<BYTE> MusicEnabled;
 extern std::atomic<BYTE> SpeechEnabled;
 
 // The guide's waiting threads (a paused show, switched-off music, the main
-// screen's tune not wanted) sleep until what they wait for holds instead of
-// looking every 10 ms: whoever stores a request, a switch or a wish they
-// read calls NotifyChange after it, and WaitForChange returns once `ready`
-// is true (it is evaluated after every change and at once).
+// screen's tune not wanted, a tune that plays until its end) sleep until what
+// they wait for holds instead of looking every 10 ms: whoever stores a
+// request, a switch or a wish they read calls NotifyChange after it, and so
+// does the multimedia layer whenever a device's mode may have changed (a
+// tune that ends). WaitForChange returns once `ready` is true (it is
+// evaluated after every change and at once).
 void NotifyChange();
 void WaitForChange(const std::function<bool()> &ready);
+// The number of changes so far. A thread that reads it before it looks at a
+// device's mode, and then waits for another number, misses no change.
+unsigned ChangeCount();

@@ -144,10 +144,13 @@ DWORD WINAPI MusicThread(LPVOID argument) {
         // A stop that came during the open plays nothing.
         if (!player->stopRequest.load()) mciSendStringA("play Music", nullptr, 0, nullptr);
         for (;;) {
+            // Between two looks: asleep until the device's mode, the switch
+            // or the stop request may have changed.
+            const unsigned seen = ChangeCount();
             char mode[256] = {};
             if (mciSendStringA("status Music mode", mode, sizeof mode, nullptr) != 0) break;
             if (!MusicEnabled.load() || std::strncmp(mode, "stopped", 7) == 0 || player->stopRequest.load()) break;
-            Sleep(10);
+            WaitForChange([&seen] { return ChangeCount() != seen; });
         }
         mciSendStringA("stop Music", nullptr, 0, nullptr);
         mciSendStringA("close Music", nullptr, 0, nullptr);

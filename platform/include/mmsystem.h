@@ -67,11 +67,21 @@ typedef UINT MMRESULT;
 #define SND_FILENAME 0x00020000L
 #define SND_RESOURCE 0x00040004L
 
+// This platform's own addition to MCI, with no Windows counterpart: the
+// procedure is called each time the mode of a device may have changed (an
+// open or a close, a command that changed it, or a MIDI or wave sound that
+// played to its end), on the thread where that happened, so that a thread
+// waiting for a device sleeps until then instead of polling its status. The
+// procedure only wakes such threads: it may be called while the layer mixes
+// sound, and must not send MCI commands itself. One procedure at a time;
+// null removes it.
+typedef void(CALLBACK *MCIMODECHANGEPROC)(void);
+
 #ifdef __cplusplus
 extern "C" {
 #endif
-MCIERROR WINAPI mciSendStringA(LPCSTR lpstrCommand, LPSTR lpstrReturnString, UINT uReturnLength,
-                               HWND hwndCallback);
+void WINAPI mciSetModeChangeProc(MCIMODECHANGEPROC proc);
+MCIERROR WINAPI mciSendStringA(LPCSTR lpstrCommand, LPSTR lpstrReturnString, UINT uReturnLength, HWND hwndCallback);
 BOOL WINAPI mciGetErrorStringA(MCIERROR mcierr, LPSTR pszText, UINT cchText);
 BOOL WINAPI PlaySoundA(LPCSTR pszSound, HMODULE hmod, DWORD fdwSound);
 DWORD WINAPI timeGetTime(void);

@@ -29,7 +29,16 @@ class MixVoice {
     // Music (the MIDI synthesizer) follows the music volume; every other
     // voice (wave devices, PlaySound, the sound of movies) the speech volume.
     virtual bool IsMusic() const { return false; }
+    // True while Mix would add nothing and move nothing on (stopped, paused,
+    // nothing queued). While every voice is silent the headless sink stops
+    // pulling blocks; a voice that may sound again calls WakeMixer after the
+    // change. The default is a voice that always wants its blocks.
+    virtual bool Silent() { return false; }
 };
+
+// A voice has started (or has sound queued): the headless sink, when it
+// sleeps for want of sound, goes on pulling blocks.
+void WakeMixer();
 
 // The listener's levels, set from the host menu: amplitude factors from 0 to 1
 // for the whole mix, for music and for speech, and mute. While the clock is
@@ -47,7 +56,8 @@ float OutputLevel(int ms = 100);
 
 // Voices join and leave at any time. Once RemoveVoice returns, the voice is not
 // being mixed and never will be again. Adding the first voice starts the
-// headless sink when no output was started.
+// headless sink when no output was started. The meters count the time the
+// headless sink sleeps as silence.
 void AddVoice(std::shared_ptr<MixVoice> voice);
 void RemoveVoice(const MixVoice *voice);
 
@@ -58,10 +68,8 @@ float VoiceLevel(const std::string &name, int ms = 100);
 // Names metered during the last second.
 std::vector<std::string> MeteredVoices();
 
-// Tests: takes the mixer off its sink (SDL or the headless thread), so the
-// stream advances only by RenderAudio on the caller's thread (a waited play or
-// a SND_SYNC sound then waits for a RenderAudio from another thread).
-void SetAudioManual(bool manual);
+// Taking the mixer off its sink, so that only RenderAudio advances it:
+// SetAudioManual in testing/hooks.h.
 // Mixes `frames` frames and returns them interleaved.
 std::vector<float> RenderAudio(size_t frames);
 // Frames mixed since the process started.

@@ -8,9 +8,9 @@
 // while static destructors run at exit.
 //
 // Each part is made on first use by the file that owns it, as a value of a type
-// only that file knows, and ResetProcessStateForTests() replaces every part
-// made so far by a fresh one, so that tests can run one after another in one
-// process.
+// only that file knows, and ResetProcessStateForTests() (testing/hooks.h)
+// replaces every part made so far by a fresh one, so that tests can run one
+// after another in one process.
 //
 // Who touches what (W = the window thread, P = program threads made by
 // CreateThread, M = movie and voice threads, A = the audio callback or the
@@ -123,12 +123,5 @@ struct ProcessState {
 
 // The record, made on first use and never destroyed.
 ProcessState &Process();
-
-// Brings every part back to its start state: no windows, classes, messages,
-// timers, GDI objects, handles, open files or devices; the clock at zero and
-// running at normal speed; no trace or listener. Refuses, and changes nothing,
-// while a program thread is still running (returns false). Call it from the
-// thread that ran the test, with no layer lock held.
-bool ResetProcessStateForTests();
 
 }  // namespace plat

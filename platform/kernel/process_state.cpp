@@ -1,6 +1,7 @@
 #include "internal/process_state.h"
 
 #include "internal/world_lock.h"
+#include "testing/hooks.h"
 
 namespace plat {
 

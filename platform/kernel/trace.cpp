@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "internal/process_state.h"
+#include "testing/hooks.h"
 
 namespace plat {
 namespace {

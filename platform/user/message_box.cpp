@@ -13,6 +13,7 @@
 #include "internal/process_state.h"
 #include "internal/trace.h"
 #include "internal/world_lock.h"
+#include "testing/hooks.h"
 #include "user/user_state.h"
 
 namespace plat::user {

@@ -13,6 +13,9 @@ namespace plat::mci {
 
 enum class Mode { NotReady, Stopped, Playing, Paused };
 const char *ModeName(Mode mode);
+// Calls the procedure given to mciSetModeChangeProc, if any: a device's mode
+// may have changed.
+void ReportModeChange();
 
 struct OpenArgs {
     std::string path;  // the resolved host path

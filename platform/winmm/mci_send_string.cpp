@@ -4,6 +4,7 @@
 #include <mmsystem.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -157,20 +158,29 @@ uint32_t DeviceCommand(const Command &cmd, LPSTR ret, UINT retLen, std::string *
             return SetAnswer("not ready", ret, retLen, answer);
         return MCIERR_DEVICE_NOT_READY;
     }
+    // Waiters hear of the commands that change a device's mode; the ones
+    // that leave it as it was (a stop of a stopped device) wake nobody.
+    const bool mayChange = cmd.verb == Verb::Play || cmd.verb == Verb::Stop || cmd.verb == Verb::Pause ||
+                           cmd.verb == Verb::Resume || cmd.verb == Verb::Seek;
+    const Mode before = mayChange ? device->GetMode() : Mode::NotReady;
+    auto changing = [&](uint32_t err) {
+        if (device->GetMode() != before) ReportModeChange();
+        return err;
+    };
     switch (cmd.verb) {
         case Verb::Play: {
-            if (uint32_t e = device->Play(cmd.hasFrom, cmd.from, cmd.hasTo, cmd.to, cmd.repeat)) return e;
+            if (uint32_t e = changing(device->Play(cmd.hasFrom, cmd.from, cmd.hasTo, cmd.to, cmd.repeat))) return e;
             if (cmd.wait) device->WaitWhilePlaying();
             return 0;
         }
         case Verb::Stop:
-            return device->Stop();
+            return changing(device->Stop());
         case Verb::Pause:
-            return device->Pause();
+            return changing(device->Pause());
         case Verb::Resume:
-            return device->Resume();
+            return changing(device->Resume());
         case Verb::Seek:
-            return device->Seek(cmd.seek, cmd.seekTo);
+            return changing(device->Seek(cmd.seek, cmd.seekTo));
         case Verb::Put:
             return device->Put(cmd.put, cmd.hasRect, cmd.rect);
         case Verb::Set:
@@ -248,6 +258,14 @@ void KeepParse(const char *text, const Command &cmd) {
 
 }  // namespace
 
+namespace {
+std::atomic<MCIMODECHANGEPROC> modeChangeProc{nullptr};
+}  // namespace
+
+void ReportModeChange() {
+    if (MCIMODECHANGEPROC proc = modeChangeProc.load()) proc();
+}
+
 const char *ModeName(Mode mode) {
     switch (mode) {
         case Mode::NotReady:
@@ -280,6 +298,8 @@ std::vector<HWND> plat::PlayingMovieWindows() {
 
 using namespace plat::mci;
 
+void WINAPI mciSetModeChangeProc(MCIMODECHANGEPROC proc) { modeChangeProc.store(proc); }
+
 MCIERROR WINAPI mciSendStringA(LPCSTR lpstrCommand, LPSTR lpstrReturnString, UINT uReturnLength, HWND) {
     if (lpstrReturnString && uReturnLength) lpstrReturnString[0] = 0;
     if (!lpstrCommand) return MCIERR_NULL_PARAMETER_BLOCK;
@@ -294,11 +314,10 @@ MCIERROR WINAPI mciSendStringA(LPCSTR lpstrCommand, LPSTR lpstrReturnString, UIN
     const bool parsed = err == 0;
     if (parsed && cmd.verb == Verb::Status) KeepParse(lpstrCommand, cmd);
     if (parsed) {
-        if (cmd.verb == Verb::Open)
-            err = OpenCommand(cmd);
-        else if (cmd.verb == Verb::Close)
-            err = CloseCommand(cmd);
-        else
+        if (cmd.verb == Verb::Open || cmd.verb == Verb::Close) {
+            err = cmd.verb == Verb::Open ? OpenCommand(cmd) : CloseCommand(cmd);
+            if (err == 0) ReportModeChange();
+        } else
             err = DeviceCommand(cmd, lpstrReturnString, uReturnLength, &answer);
     }
     TraceCommand(lpstrCommand, cmd, parsed, err, answer);

@@ -22,6 +22,7 @@
 #include "internal/audio.h"
 #include "internal/clock.h"
 #include "internal/process_state.h"
+#include "testing/hooks.h"
 #include "winmm/synth_hub.h"
 
 namespace plat {
@@ -64,12 +65,20 @@ struct MixerState {
     std::mutex headlessMutex;
     std::condition_variable headlessWake;
     bool headlessStop = false;
+    // The headless sink sleeps while every voice is silent: `asleep` while
+    // it does (or is about to), `wake` set by a voice that may sound again.
+    std::atomic<bool> asleep{false};
+    std::atomic<bool> wake{false};
 
     std::atomic<uint64_t> mixedFrames{0};
 
     std::mutex levelsMutex;
     MixLevels levels;
     MeterHistory output;  // under meterMutex
+    // Under meterMutex: the sink sleeps since quietSince; the meters have
+    // counted the silence up to then.
+    bool quiet = false;
+    std::chrono::steady_clock::time_point quietSince;
 
     ~MixerState() {
         StopSinkLocked();
@@ -100,20 +109,23 @@ struct MixerState {
 // while the process exits. StopAudio is the orderly end of the sink.
 MixerState &State() { return Process().mixer.Get<MixerState>(); }
 
-void CommitMeters(MixerState &s, const BlockMeter &meter, size_t frames) {
-    std::lock_guard lock(s.meterMutex);
+void AppendBlock(MeterHistory &h, size_t frames, double sum) {
+    h.blocks.emplace_back(frames, sum);
+    h.frames += frames;
+    while (h.frames > kMeterKeepFrames + frames && !h.blocks.empty()) {
+        h.frames -= h.blocks.front().first;
+        h.blocks.pop_front();
+    }
+}
+
+void CommitMetersLocked(MixerState &s, const BlockMeter &meter, size_t frames) {
     for (const auto &entry : meter.sums_) s.meters[entry.first].silentFrames = 0;
     for (auto it = s.meters.begin(); it != s.meters.end();) {
         MeterHistory &h = it->second;
         const auto found = meter.sums_.find(it->first);
         const double sum = found == meter.sums_.end() ? 0.0 : found->second;
         if (found == meter.sums_.end()) h.silentFrames += frames;
-        h.blocks.emplace_back(frames, sum);
-        h.frames += frames;
-        while (h.frames > kMeterKeepFrames + frames && !h.blocks.empty()) {
-            h.frames -= h.blocks.front().first;
-            h.blocks.pop_front();
-        }
+        AppendBlock(h, frames, sum);
         if (h.silentFrames > kMeterKeepFrames)
             it = s.meters.erase(it);
         else
@@ -121,17 +133,26 @@ void CommitMeters(MixerState &s, const BlockMeter &meter, size_t frames) {
     }
 }
 
-void CommitOutput(MixerState &s, const float *out, size_t frames) {
-    double sum = 0;
-    for (size_t i = 0; i < frames * kMixChannels; ++i) sum += double(out[i]) * out[i];
+// The silence of a sleeping sink, as the meters would have measured it had
+// the sink mixed it block by block: counted when somebody reads a meter and
+// when the sink wakes.
+void CountQuietLocked(MixerState &s, std::chrono::steady_clock::time_point now) {
+    if (!s.quiet || now <= s.quietSince) return;
+    const double seconds = std::chrono::duration<double>(now - s.quietSince).count();
+    // Beyond the meters' memory more silence changes nothing.
+    const size_t frames = size_t(std::min(seconds, 2.0 * kMeterKeepFrames / kMixRate) * kMixRate);
+    if (frames == 0) return;
+    s.quietSince = now;
+    CommitMetersLocked(s, BlockMeter(), frames);
+    AppendBlock(s.output, frames, 0.0);
+}
+
+void SetQuiet(MixerState &s, bool quiet) {
     std::lock_guard lock(s.meterMutex);
-    MeterHistory &h = s.output;
-    h.blocks.emplace_back(frames, sum);
-    h.frames += frames;
-    while (h.frames > kMeterKeepFrames + frames && !h.blocks.empty()) {
-        h.frames -= h.blocks.front().first;
-        h.blocks.pop_front();
-    }
+    const auto now = std::chrono::steady_clock::now();
+    CountQuietLocked(s, now);
+    s.quiet = quiet;
+    s.quietSince = now;
 }
 
 float LevelOf(const MeterHistory &h, int ms) {
@@ -146,7 +167,9 @@ float LevelOf(const MeterHistory &h, int ms) {
     return frames ? float(std::sqrt(sum / double(frames * kMixChannels))) : 0.0f;
 }
 
-void MixBlock(float *out, size_t frames) {
+// Mixes one block into out; true when every voice is silent after it, so that
+// the blocks to come would be silence too.
+bool MixBlock(float *out, size_t frames) {
     MixerState &s = State();
     BlockMeter meter;
     MixLevels levels;
@@ -154,40 +177,67 @@ void MixBlock(float *out, size_t frames) {
         std::lock_guard lock(s.levelsMutex);
         levels = s.levels;
     }
+    bool silent = true;
     {
         std::lock_guard lock(s.mixMutex);
         std::fill(out, out + frames * kMixChannels, 0.0f);
         s.scratch.resize(frames * kMixChannels);
         const double rate = ClockSpeed();
         // A held program's voices stay where they are: nothing is pulled.
+        // The hold ends without a word to the mixer, so the sink keeps time.
         const bool held = ClockHeld();
+        if (held) silent = false;
         for (const auto &voice : s.voices) {
             if (held) break;
+            if (voice->Silent()) continue;
             std::fill(s.scratch.begin(), s.scratch.end(), 0.0f);
             voice->Mix(s.scratch.data(), frames, rate, meter);
             const float gain = levels.muted ? 0.0f : levels.master * (voice->IsMusic() ? levels.music : levels.speech);
             for (size_t i = 0; i < s.scratch.size(); ++i) out[i] += s.scratch[i] * gain;
+            if (!voice->Silent()) silent = false;
         }
         for (size_t i = 0; i < frames * kMixChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
     }
-    CommitMeters(s, meter, frames);
-    CommitOutput(s, out, frames);
+    double sum = 0;
+    for (size_t i = 0; i < frames * kMixChannels; ++i) sum += double(out[i]) * out[i];
+    {
+        std::lock_guard lock(s.meterMutex);
+        CommitMetersLocked(s, meter, frames);
+        AppendBlock(s.output, frames, sum);
+    }
     s.mixedFrames.fetch_add(frames, std::memory_order_relaxed);
+    return silent;
 }
 
 void SdlCallback(void *, Uint8 *stream, int len) {
     MixBlock(reinterpret_cast<float *>(stream), size_t(len) / (sizeof(float) * kMixChannels));
 }
 
+// A sound card's pace: a block every 10 ms of real time, as long as some voice
+// sounds; with every voice silent the sink sleeps until one wakes it.
 void HeadlessLoop(MixerState *s) {
     using Steady = std::chrono::steady_clock;
     std::vector<float> block(kHeadlessBlock * kMixChannels);
     auto next = Steady::now();
     std::unique_lock lock(s->headlessMutex);
     while (!s->headlessStop) {
+        // A wake from here on is seen below: either the block finds the voice
+        // sounding, or the flag is up again.
+        s->wake.store(false);
         lock.unlock();
-        MixBlock(block.data(), kHeadlessBlock);
+        const bool silent = MixBlock(block.data(), kHeadlessBlock);
         lock.lock();
+        if (silent) {
+            s->asleep.store(true);
+            if (!s->wake.load() && !s->headlessStop) {
+                SetQuiet(*s, true);
+                s->headlessWake.wait(lock, [s] { return s->headlessStop || s->wake.load(); });
+                SetQuiet(*s, false);
+            }
+            s->asleep.store(false);
+            next = Steady::now();
+            continue;
+        }
         next += std::chrono::milliseconds(10);
         const auto now = Steady::now();
         // After a stall (a suspended process, a loaded machine) keep real time
@@ -282,6 +332,17 @@ void AddVoice(std::shared_ptr<MixVoice> voice) {
         s.voices.push_back(std::move(voice));
     }
     EnsureSink();
+    WakeMixer();
+}
+
+void WakeMixer() {
+    MixerState &s = State();
+    // Pairs with the sink's store of `asleep` before its look at `wake`: one
+    // of the two sees the other's store.
+    s.wake.store(true);
+    if (!s.asleep.load()) return;
+    std::lock_guard lock(s.headlessMutex);
+    s.headlessWake.notify_all();
 }
 
 void RemoveVoice(const MixVoice *voice) {
@@ -297,6 +358,7 @@ void RemoveVoice(const MixVoice *voice) {
 float VoiceLevel(const std::string &name, int ms) {
     MixerState &s = State();
     std::lock_guard lock(s.meterMutex);
+    CountQuietLocked(s, std::chrono::steady_clock::now());
     auto it = s.meters.find(name);
     if (it == s.meters.end()) return 0.0f;
     return LevelOf(it->second, ms);
@@ -305,6 +367,7 @@ float VoiceLevel(const std::string &name, int ms) {
 float OutputLevel(int ms) {
     MixerState &s = State();
     std::lock_guard lock(s.meterMutex);
+    CountQuietLocked(s, std::chrono::steady_clock::now());
     return LevelOf(s.output, ms);
 }
 
@@ -324,6 +387,7 @@ MixLevels CurrentMixLevels() {
 std::vector<std::string> MeteredVoices() {
     MixerState &s = State();
     std::lock_guard lock(s.meterMutex);
+    CountQuietLocked(s, std::chrono::steady_clock::now());
     std::vector<std::string> names;
     for (const auto &[name, h] : s.meters) names.push_back(name);
     return names;

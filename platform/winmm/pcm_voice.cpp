@@ -98,7 +98,12 @@ void PcmVoice::Mix(float *out, size_t frames, double rate, MeterSink &meter) {
     }
     meter.Measure(name_, out, frames);
     changed_.notify_all();  // room to decode into, or the end
-    (void)ended;
+    if (ended) mci::ReportModeChange();
+}
+
+bool PcmVoice::Silent() {
+    std::lock_guard lock(mutex_);
+    return mode_ != mci::Mode::Playing;
 }
 
 void PcmVoice::Retarget(int64_t frame) {
@@ -131,6 +136,7 @@ bool PcmVoice::Play(int64_t from, int64_t to, bool repeat) {
         if (mode_ == mci::Mode::Playing) WaitFull(lock);
     }
     changed_.notify_all();
+    WakeMixer();
     return true;
 }
 

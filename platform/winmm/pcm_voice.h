@@ -25,6 +25,7 @@ class PcmVoice : public MixVoice {
     PcmVoice(std::string name, std::unique_ptr<SoundDecoder> decoder);
     ~PcmVoice() override;
     void Mix(float *out, size_t frames, double rate, MeterSink &meter) override;
+    bool Silent() override;
 
     // The length in frames: the header's until the decoder has met the end.
     size_t Frames();

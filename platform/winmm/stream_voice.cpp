@@ -26,11 +26,21 @@ void StreamVoice::Mix(float *out, size_t frames, double rate, MeterSink &meter) 
     meter.Measure(name_, out, frames);
 }
 
-void StreamVoice::Push(const std::vector<float> &samples) {
+bool StreamVoice::Silent() {
     std::lock_guard lock(mutex_);
-    queue_.insert(queue_.end(), samples.begin(), samples.end());
-    if (queue_.size() > kMaxQueued)
-        queue_.erase(queue_.begin(), queue_.begin() + std::ptrdiff_t(queue_.size() - kMaxQueued));
+    return !running_ || queue_.size() < kMixChannels;
+}
+
+void StreamVoice::Push(const std::vector<float> &samples) {
+    bool running;
+    {
+        std::lock_guard lock(mutex_);
+        queue_.insert(queue_.end(), samples.begin(), samples.end());
+        if (queue_.size() > kMaxQueued)
+            queue_.erase(queue_.begin(), queue_.begin() + std::ptrdiff_t(queue_.size() - kMaxQueued));
+        running = running_;
+    }
+    if (running) WakeMixer();
 }
 
 void StreamVoice::Clear() {
@@ -40,8 +50,11 @@ void StreamVoice::Clear() {
 }
 
 void StreamVoice::SetRunning(bool running) {
-    std::lock_guard lock(mutex_);
-    running_ = running;
+    {
+        std::lock_guard lock(mutex_);
+        running_ = running;
+    }
+    if (running) WakeMixer();
 }
 
 }  // namespace plat

@@ -14,6 +14,7 @@ class StreamVoice : public MixVoice {
   public:
     explicit StreamVoice(std::string name) : name_(std::move(name)) {}
     void Mix(float *out, size_t frames, double rate, MeterSink &meter) override;
+    bool Silent() override;
     // Interleaved stereo at the mix rate. The queue keeps at most a few
     // seconds; beyond that the oldest sound goes.
     void Push(const std::vector<float> &samples);

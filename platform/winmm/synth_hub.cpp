@@ -248,14 +248,24 @@ class Hub : public MixVoice {
         s.posUs = us;
     }
 
+    // Something to render: a song playing, or the tail of one that stopped.
+    // Caller holds mutex_.
+    bool SoundingLocked() const {
+        for (const Slot &s : slots_)
+            if (s.open && (s.mode == mci::Mode::Playing || s.quietFrames < kTailFrames)) return true;
+        return false;
+    }
+
+    bool Silent() override {
+        std::lock_guard lock(mutex_);
+        return !SoundingLocked();
+    }
+
     void Mix(float *out, size_t frames, double rate, MeterSink &meter) override {
         bool ended = false;
         {
             std::lock_guard lock(mutex_);
-            bool render = false;
-            for (Slot &s : slots_)
-                if (s.open && (s.mode == mci::Mode::Playing || s.quietFrames < kTailFrames)) render = true;
-            if (!render) return;
+            if (!SoundingLocked()) return;
             for (Slot &s : slots_) s.out.assign(s.open ? frames * kMixChannels : 0, 0.0f);
             const double usPerFrame = rate * 1e6 / kMixRate;
             for (size_t off = 0; off < frames;) {
@@ -298,13 +308,15 @@ class Hub : public MixVoice {
                         }
                     }
                 }
+                // Once no note sounds any more, a stopped song's tail is over.
+                const bool ringing = synth_ && fluid_synth_get_active_voice_count(synth_) > 0;
                 for (Slot &s : slots_) {
                     if (!s.open) continue;
                     if (s.mode == mci::Mode::Playing) {
                         s.posUs += double(n) * usPerFrame;
                         s.quietFrames = 0;
                     } else {
-                        s.quietFrames += n;
+                        s.quietFrames = ringing ? s.quietFrames + n : kTailFrames;
                     }
                 }
                 off += n;
@@ -315,7 +327,10 @@ class Hub : public MixVoice {
                 meter.Measure(s.name, s.out.data(), frames);
             }
         }
-        if (ended) changed_.notify_all();
+        if (ended) {
+            changed_.notify_all();
+            mci::ReportModeChange();
+        }
     }
 
     std::mutex mutex_;
@@ -412,6 +427,7 @@ bool Play(Song song, int64_t fromUs, int64_t toUs, bool repeat) {
         s->mode = start < s->endUs ? mci::Mode::Playing : mci::Mode::Stopped;
     }
     hub->changed_.notify_all();
+    WakeMixer();
     return true;
 }
 

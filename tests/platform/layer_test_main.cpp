@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "internal/process_state.h"
+#include "testing/hooks.h"
 
 namespace {
 

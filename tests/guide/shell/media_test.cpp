@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <mmsystem.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include "internal/trace.h"
 #include "shell/screen_window.h"
 #include "shell_fixture.h"
+#include "testing/hooks.h"
 
 namespace {
 
@@ -62,10 +64,26 @@ bool WaitFor(const std::function<bool()> &condition) {
     return condition();
 }
 
-// A format-0 MIDI file with one half-second note.
-void WriteShortTune(const std::string &path) {
-    const unsigned char track[] = {0x00, 0xC0, 0x00, 0x00, 0x90, 0x3C, 0x64, 0x60,
-                                   0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00};
+// A format-0 MIDI file with one note, half a second long unless told.
+void WriteShortTune(const std::string &path, int halfSeconds = 1) {
+    // 96 ticks a beat at the default 120 beats a minute; up to 127 beats.
+    const unsigned ticks = 96u * unsigned(halfSeconds);
+    const unsigned char track[] = {0x00,
+                                   0xC0,
+                                   0x00,
+                                   0x00,
+                                   0x90,
+                                   0x3C,
+                                   0x64,
+                                   static_cast<unsigned char>(0x80 | ticks >> 7),
+                                   static_cast<unsigned char>(ticks & 0x7F),
+                                   0x80,
+                                   0x3C,
+                                   0x00,
+                                   0x00,
+                                   0xFF,
+                                   0x2F,
+                                   0x00};
     std::string file = std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14);
     file += "MTrk";
     file += std::string("\0\0\0", 3) + static_cast<char>(sizeof track);
@@ -146,6 +164,29 @@ TEST_F(MainMusicTest, PlaysOverAndOverWhileWantedAndFreesTheAlias) {
     mciSendStringA("close Music", nullptr, 0, nullptr);
     plat::ClockSleepMs(200);
     EXPECT_EQ(log.Count(kOpen), opens) << "the thread played again without being asked";
+}
+
+// The thread sleeps on the device's and the wish's changes, not in a poll: a
+// stop is seen at once, even with the platform clock held, where a poll's
+// sleep would never end.
+TEST_F(MainMusicTest, StopIsSeenAtOnceAndNotAtTheNextPoll) {
+    plat::SetClockSpeed(1);
+    WriteShortTune("Music/Ralv27m1.mid", 60);  // it does not end meanwhile
+    MciLog log;
+    StartMusicThread(&screen);
+    StartMainMusic();
+    ASSERT_TRUE(WaitFor([&] { return log.Count("status Music mode -> 0 \"playing\"") > 0; }));
+    plat::SetClockHeld(true);
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        StopMainMusic();
+        stopped = true;
+    });
+    EXPECT_TRUE(WaitFor([&] { return stopped.load(); })) << "the stop waited for the next poll";
+    plat::SetClockHeld(false);
+    stopper.join();
+    EXPECT_EQ(screen.musicPlaying, 0);
+    EXPECT_EQ(log.Commands().back(), "close Music");
 }
 
 TEST_F(MainMusicTest, MissingTuneIsRetriedQuietlyAndStopsOnRequest) {

@@ -1,5 +1,3 @@
-#include "internal/process_state.h"
-
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -7,6 +5,7 @@
 #include <mutex>
 
 #include "internal/clock.h"
+#include "testing/hooks.h"
 
 using namespace plat;
 

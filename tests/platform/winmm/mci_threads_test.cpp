@@ -8,6 +8,7 @@
 #include "mci_test_util.h"
 #include "media_encode.h"
 #include "media_files.h"
+#include "testing/hooks.h"
 
 namespace {
 
@@ -54,3 +55,48 @@ TEST(MciThreads, CommandsFromSeveralThreadsOnOneAlias) {
 }
 
 }  // namespace
+
+// The procedure waiting threads sleep on hears of every change of a device's
+// mode, and of nothing else: opens and closes, commands that change the mode,
+// and a MIDI or wave sound that plays to its end on the mixing thread.
+std::atomic<int> reportedChanges{0};
+void CALLBACK CountChange() { ++reportedChanges; }
+
+TEST(MciThreads, ModeChangesAreReportedAndOnlyThey) {
+    plat::SetAudioManual(true);
+    plat::SetClockSpeed(1);
+    mciSetModeChangeProc(&CountChange);
+    TempDir dir;
+    const std::string files[] = {dir.Write("tone.wav", ToneWav(100)), dir.Write("song.mid", MelodyMidi(1, 100))};
+    struct Step {
+        const char *command;  // null: mix until the sound has ended
+        bool reported;
+    };
+    const Step steps[] = {
+        {"open %s alias x", true}, {"status x mode", false}, {"play x", true},         {"play x", false},
+        {"pause x", true},         {"resume x", true},       {"stop x", true},         {"stop x", false},
+        {"play x from 0", true},   {nullptr, true},          {"status x mode", false}, {"seek x to start", false},
+        {"close x", true},         {"close x", false},
+    };
+    for (const std::string &file : files) {
+        SCOPED_TRACE(file);
+        for (const Step &step : steps) {
+            SCOPED_TRACE(step.command ? step.command : "to the end");
+            const int before = reportedChanges.load();
+            if (step.command) {
+                std::string command = step.command;
+                if (const size_t at = command.find("%s"); at != std::string::npos) command.replace(at, 2, file);
+                Mci(command);
+            } else {
+                RenderMs(300);
+                EXPECT_EQ(Status("x"), "stopped");
+            }
+            EXPECT_EQ(reportedChanges.load() > before, step.reported);
+        }
+    }
+    mciSetModeChangeProc(nullptr);
+    const int before = reportedChanges.load();
+    Mci("open " + files[0] + " alias x");
+    Mci("close x");
+    EXPECT_EQ(reportedChanges.load(), before) << "a removed procedure was called";
+}

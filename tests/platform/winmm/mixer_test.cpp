@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "internal/audio.h"
 #include "internal/clock.h"
 #include "mci_test_util.h"
 #include "media_files.h"
+#include "testing/hooks.h"
 
 namespace {
 
@@ -29,6 +32,22 @@ class ConstantVoice : public plat::MixVoice {
     std::string name_;
     float value_;
 };
+
+// A constant voice that says when it is off, as the media voices do.
+class SwitchedVoice : public ConstantVoice {
+  public:
+    using ConstantVoice::ConstantVoice;
+    bool Silent() override { return !on; }
+};
+
+// The headless sink pulls no block for a while (real time): it sleeps.
+bool SinkSleeps() {
+    return WaitFor([] {
+        const uint64_t before = plat::MixedFrames();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return plat::MixedFrames() == before;
+    });
+}
 
 TEST(Mixer, SumsVoicesClampsAndMetersEachApart) {
     plat::SetAudioManual(true);
@@ -85,6 +104,75 @@ TEST(Mixer, FirstVoiceStartsTheHeadlessSink) {
     const std::string file = dir.Write("t.wav", ToneWav(500));
     ASSERT_TRUE(PlaySoundA(file.c_str(), nullptr, SND_FILENAME | SND_SYNC));
     EXPECT_GT(plat::MixedFrames(), 0u);
+}
+
+TEST(Mixer, HeadlessSinkSleepsWhileEveryVoiceIsSilentAndMetersTheQuietAsSilence) {
+    plat::SetClockSpeed(1);
+    plat::SetAudioManual(false);
+    auto voice = std::make_shared<SwitchedVoice>("v", 0.5f);
+    plat::AddVoice(voice);
+    ASSERT_TRUE(WaitFor([] { return plat::VoiceLevel("v") > 0.49f; }));
+
+    voice->on = false;
+    ASSERT_TRUE(SinkSleeps());
+    // Asleep, the meters still read what a sink would have mixed: silence,
+    // and the voice forgotten a second later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(plat::VoiceLevel("v"), 0.0f);
+    EXPECT_EQ(plat::OutputLevel(), 0.0f);
+    EXPECT_TRUE(WaitFor([] { return plat::MeteredVoices().empty(); }, 5000));
+
+    // A voice that sounds again wakes the sink.
+    voice->on = true;
+    plat::WakeMixer();
+    EXPECT_TRUE(WaitFor([] { return plat::VoiceLevel("v") > 0.49f; }));
+    // A voice that never says it is silent keeps the sink pulling.
+    auto plain = std::make_shared<ConstantVoice>("plain", 0.25f);
+    plat::AddVoice(plain);
+    voice->on = false;
+    EXPECT_TRUE(WaitFor([] { return plat::VoiceLevel("v") == 0.0f; }));
+    const uint64_t before = plat::MixedFrames();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_GT(plat::MixedFrames(), before);
+    plat::RemoveVoice(plain.get());
+    plat::RemoveVoice(voice.get());
+    plat::SetAudioManual(true);
+}
+
+// Each kind of media voice: once it has played to its end the sink sleeps,
+// and playing it again wakes the sink and plays it to its end.
+struct MediaCase {
+    const char *name;
+    std::string (*write)(TempDir &dir);
+};
+
+TEST(Mixer, MediaThatEndLetTheSinkSleepAndPlayWakesIt) {
+    const MediaCase cases[] = {
+        {"wave", [](TempDir &dir) { return dir.Write("t.wav", ToneWav(300)); }},
+        {"sequencer", [](TempDir &dir) { return dir.Write("t.mid", MelodyMidi(2, 150)); }},
+    };
+    plat::SetClockSpeed(10);
+    plat::SetAudioManual(false);
+    for (const MediaCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_EQ(Mci("open " + c.write(dir) + " alias t"), 0u);
+        ASSERT_EQ(Mci("play t wait"), 0u);
+        // A stopped song's notes ring out for a while before it is silent.
+        EXPECT_TRUE(SinkSleeps());
+        std::atomic<bool> done{false};
+        std::thread player([&] {
+            EXPECT_EQ(Mci("play t from 0 wait"), 0u);
+            done = true;
+        });
+        EXPECT_TRUE(WaitFor([&] { return done.load(); }, 5000));
+        if (!done) Mci("stop t");  // a sink that never woke: release the waiting play
+        player.join();
+        EXPECT_EQ(Status("t"), "stopped");
+        Mci("close t");
+    }
+    plat::SetAudioManual(true);
+    plat::SetClockSpeed(1);
 }
 
 }  // namespace
