@@ -39,6 +39,18 @@ inline COLORREF QuantiseColor(COLORREF c, int displayBits) {
     return c;
 }
 
+// A visible pop-up window of a plain class at x, y of the display.
+inline HWND MakePopup(int x, int y, int w, int h) {
+    // Registered at every call: tests share a process, and the layer's reset
+    // between them takes the class away. A second registration fails harmlessly.
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "GdiTestPopup";
+    RegisterClassA(&wc);
+    return CreateWindowExA(0, "GdiTestPopup", "", WS_POPUP | WS_VISIBLE, x, y, w, h, nullptr, nullptr, nullptr,
+                           nullptr);
+}
+
 // A memory DC holding bm; deletes both on scope exit.
 struct MemDc {
     HDC dc;
