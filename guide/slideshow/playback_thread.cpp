@@ -100,7 +100,12 @@ DWORD WINAPI PlaybackThread(LPVOID argument) {
         if (!frame) {
             player->reports.changing.store(0);
             SetIdle(player);
-            Sleep(10);
+            // A show without frames has nothing to play: asleep until a
+            // pause, a speech stop or the end is asked for.
+            WaitForChange([player] {
+                return player->requests.stop.load() || player->requests.stopSpeech.load() ||
+                       !player->requests.playing.load();
+            });
             continue;
         }
         player->currentFrame.store(frame);

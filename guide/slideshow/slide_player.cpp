@@ -93,6 +93,9 @@ void Play(SlidePlayer *player) {
 
 void Pause(SlidePlayer *player) {
     player->requests.playing.store(0);
+    // Wakes a playback thread asleep in a show without frames, so that it
+    // erases the indicator as an idle thread does.
+    NotifyChange();
     // The playback thread clears busy and signals; a thread that has ended
     // (or never started) is idle for good.
     WaitPlayer(player, [player] { return !player->reports.busy.load() || !player->reports.playbackRunning.load(); });

@@ -240,11 +240,16 @@ TEST_F(PlayerTest, PauseDuringAFrameKeepsItAndAShowWithoutFramesKeepsPlaying) {
 TEST_F(PlayerTest, AShowWithoutFramesStaysPlayingAndPausesAtOnce) {
     Start();
     Play(&player);
+    // The play indicator goes up while it plays and is erased once paused,
+    // as in a show with frames.
+    auto indicator = [&] { return BitmapPixel(player.backBuffer, 21, 551); };
+    ASSERT_TRUE(Eventually([&] { return indicator() != 0; }));
     Sleep(50);
     EXPECT_EQ(player.requests.playing.load(), 1);
     Pause(&player);
     EXPECT_EQ(player.reports.busy.load(), 0);
     EXPECT_EQ(player.currentFrame.load(), nullptr);
+    EXPECT_TRUE(Eventually([&] { return indicator() == 0; }));
 }
 
 using SlideButtonTest = ShellTest;
