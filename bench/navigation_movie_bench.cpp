@@ -1,14 +1,21 @@
 // A section screen's film, looping beside its buttons for 30 seconds: the CPU
 // of the movie device's thread (reading, decoding, converting and drawing each
 // frame) against FFmpeg alone decoding as many frames of the same file on one
-// thread, in one run.
+// thread, in one run. A second baseline, measured over the same 30 seconds on
+// a thread of its own: FFmpeg decoding the same frames paced at the film's
+// rate, one a wake-up, waiting as the movie thread does; the floor of paced
+// playback before any conversion or drawing (colder decodes, a timed wake-up
+// a frame).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -84,13 +91,81 @@ double FfmpegDecodeCpu(const std::string &path, double seconds, double *fps) {
     return decoded >= frames ? ThreadCpuSeconds() - start : -1;
 }
 
+// FFmpeg decoding the file's frames at the film's rate, one frame a wake-up
+// (a condition variable's timed wait on the steady clock, the movie thread's
+// wait), from its start again at its end, until Stop; its thread's CPU.
+class PacedDecode {
+  public:
+    explicit PacedDecode(const std::string &path) : thread_([this, path] { cpu_ = Run(path); }) {}
+    ~PacedDecode() { Stop(); }
+    // The thread's CPU seconds; negative when the file did not decode.
+    double Stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        return cpu_;
+    }
+
+  private:
+    double Run(const std::string &path) {
+        bench_ffmpeg::VideoDecoder decoder;
+        if (!decoder.Open(path)) return -1;
+        const double start = ThreadCpuSeconds();  // the film's device opened its file before the measure too
+        AVFormatContext *fmt = decoder.fmt;
+        const int idx = decoder.stream;
+        const AVRational rate =
+            fmt->streams[idx]->avg_frame_rate.num ? fmt->streams[idx]->avg_frame_rate : fmt->streams[idx]->r_frame_rate;
+        const auto frameTime = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(rate.num ? av_q2d(av_inv_q(rate)) : 0.1));
+        AVPacket *pkt = av_packet_alloc();
+        AVFrame *frame = av_frame_alloc();
+        auto due = std::chrono::steady_clock::now();
+        bool failed = false;
+        std::unique_lock lock(mutex_);
+        while (!stop_ && !failed) {
+            lock.unlock();
+            bool got = false;
+            while (!got) {
+                if (av_read_frame(fmt, pkt) < 0) {
+                    avcodec_flush_buffers(decoder.ctx);
+                    if (av_seek_frame(fmt, idx, 0, AVSEEK_FLAG_BACKWARD) < 0) {
+                        failed = true;
+                        break;
+                    }
+                    continue;
+                }
+                if (pkt->stream_index == idx && avcodec_send_packet(decoder.ctx, pkt) >= 0)
+                    got = avcodec_receive_frame(decoder.ctx, frame) == 0;
+                av_packet_unref(pkt);
+            }
+            av_frame_unref(frame);
+            lock.lock();
+            due += frameTime;
+            wake_.wait_until(lock, due, [this] { return stop_; });
+        }
+        lock.unlock();
+        av_frame_free(&frame);
+        av_packet_free(&pkt);
+        return failed ? -1 : ThreadCpuSeconds() - start;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    double cpu_ = -1;
+    std::thread thread_;  // last: starts once the rest is made
+};
+
 void BM_BackMovieThreadVsFfmpegDecode(benchmark::State &state) {
     const std::string disc = bench::BenchDisc();
     if (disc.empty()) {
         state.SkipWithError("the sample disc could not be generated");
         return;
     }
-    double movie = 0, alone = 0, fps = 0;
+    double movie = 0, alone = 0, paced = 0, fps = 0;
     for (auto _ : state) {
         plat::testing::DriverOptions options;
         options.disc = disc;
@@ -109,8 +184,10 @@ void BM_BackMovieThreadVsFfmpegDecode(benchmark::State &state) {
         }
         int threads = 0;
         const double before = ThreadsCpuSeconds("movie", &threads);
+        PacedDecode pacedDecode(disc + "/" + kMovie);
         std::this_thread::sleep_for(std::chrono::seconds(kSeconds));
         const double after = ThreadsCpuSeconds("movie", &threads);
+        const double pacedCpu = pacedDecode.Stop();
         if (threads != 1) {
             state.SkipWithError("not one film playing");
             return;
@@ -122,12 +199,19 @@ void BM_BackMovieThreadVsFfmpegDecode(benchmark::State &state) {
             return;
         }
         alone += decode;
+        if (pacedCpu <= 0) {
+            state.SkipWithError("FFmpeg could not decode the film at its pace");
+            return;
+        }
+        paced += pacedCpu;
     }
     const double n = double(state.iterations());
     state.counters["movie_thread_cpu_s"] = movie / n;
     state.counters["ffmpeg_cpu_s"] = alone / n;
     state.counters["fps"] = fps;
     state.counters["movie_vs_ffmpeg"] = alone > 0 ? movie / alone : 0;
+    state.counters["paced_ffmpeg_cpu_s"] = paced / n;
+    state.counters["movie_vs_paced_ffmpeg"] = paced > 0 ? movie / paced : 0;
 }
 BENCHMARK(BM_BackMovieThreadVsFfmpegDecode)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -39,7 +39,7 @@ BYTE ShowExitWindow(HWND parent) {
     const auto setup = [&](ImageButton &button, const content::Button &place) {
         const content::Rect &r = place.place;
         button.Setup(window, exit.background.get(), content::kExitFolder, place.name, r.left, r.top, r.width, r.height);
-        button.state = kButtonNormal;
+        button.state = ButtonState::Normal;
     };
     setup(*exit.no, content::kExitNoButton);
     setup(*exit.yes, content::kExitYesButton);

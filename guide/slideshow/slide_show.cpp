@@ -85,7 +85,7 @@ SlideShow::SlideShow(HWND screenWindow, const char *scenarioPath, WNDPROC previo
     const content::Rect &options = content::kShowOptions.place;
     optionsButton->Setup(window, player.backBuffer, content::kMainFolder, content::kShowOptions.name, options.left,
                          options.top, options.width, options.height);
-    optionsButton->state = kButtonNormal;
+    optionsButton->state = ButtonState::Normal;
 
     controlButtonCount = kControlButtonCount;
     ActiveSlideShow = this;

@@ -203,8 +203,10 @@ class BitmapFileCache {
     }
 
   private:
-    // Every button picture of every screen of a disc (some 5 MB of pixels).
-    static constexpr size_t kLimit = size_t(6) << 20;
+    // The button pictures of the main screen and of the screen a click on it
+    // opens (some 3 MB of pixels on the sample disc): the screens of a switch
+    // and its way back come from memory, older screens are read again.
+    static constexpr size_t kLimit = size_t(3) << 20;
     struct Entry {
         FileStamp stamp;
         std::shared_ptr<const DecodedImage> image;

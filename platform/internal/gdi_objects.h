@@ -5,6 +5,8 @@
 #include <pixman.h>
 #include <windows.h>
 
+#include <functional>
+
 #include "internal/image_decode.h"
 #include "internal/region.h"
 
@@ -33,5 +35,18 @@ struct BitmapPixels {
     pixman_format_code_t format = pixman_format_code_t(0);
 };
 bool BitmapMemory(HBITMAP bitmap, BitmapPixels *out);
+
+// For writers that fill a window's rectangle at once (movie frames): when all
+// of the DC's logical rectangle x, y, w, h lies in the window's visible part
+// and in the DC's clip, `write` gets the display memory of that rectangle
+// (`top` at its top-left pixel, in the display's format) and runs under the
+// world lock; the rectangle is then recorded as changed, as a blit's is.
+// A writer that rounds its rows up (a vector converter) may write up to
+// `overrun` pixels past the right end of each row: they must lie in the
+// display, and are put back as they were afterwards. False, with nothing
+// written, for any other DC or a rectangle partly hidden: the caller then
+// draws the usual way.
+bool WriteWindowPixels(HDC dc, int x, int y, int w, int h, int overrun,
+                       const std::function<void(const BitmapPixels &)> &write);
 
 }  // namespace plat

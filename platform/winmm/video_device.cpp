@@ -131,30 +131,41 @@ struct DibFormat {
     int bits;
     DWORD compression;
     DWORD masks[3];
+    pixman_format_code_t display;  // the display format of the same pixels, or 0
 };
 
 DibFormat DisplayDibFormat() {
     switch (DisplayBits()) {
         case 32:  // the scaler's paletted path writes an alpha byte faster than none
-            return {AV_PIX_FMT_BGRA, 32, BI_RGB, {}};
+            return {AV_PIX_FMT_BGRA, 32, BI_RGB, {}, PIXMAN_x8r8g8b8};
         case 16:
-            return {AV_PIX_FMT_RGB565LE, 16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}};
+            return {AV_PIX_FMT_RGB565LE, 16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}, PIXMAN_r5g6b5};
         case 15:
-            return {AV_PIX_FMT_RGB555LE, 16, BI_RGB, {}};
+            return {AV_PIX_FMT_RGB555LE, 16, BI_RGB, {}, PIXMAN_x1r5g5b5};
+        case 24:
+            return {AV_PIX_FMT_BGR24, 24, BI_RGB, {}, PIXMAN_r8g8b8};
         default:
-            return {AV_PIX_FMT_BGR24, 24, BI_RGB, {}};
+            return {AV_PIX_FMT_BGR24, 24, BI_RGB, {}, pixman_format_code_t(0)};
     }
 }
 
+// The scaler's vector converters write rows in whole blocks of pixels: this
+// many pixels past a row's end may be written.
+constexpr int kScalerOverrun = 16;
+
 // Where the decoded pictures go. A frame in packed RGB at its own size is
 // drawn from the decoder's buffer: GDI converts it into the display in one
-// pass. Any other frame (scaled, YUV, paletted) goes through swscale into a DIB
-// section in the display's format, from which the blit is a row copy.
+// pass. Any other frame (scaled, YUV, paletted) goes through swscale: straight
+// into the display's memory when all of the window shows, else into a DIB
+// section in the display's format, from which the blit is a row copy. The
+// window's DC is kept from frame to frame.
 class FramePainter {
   public:
     ~FramePainter() {
         std::lock_guard guard(Guard().paint);
-        if (!Guard().exiting) Release();  // at exit GDI may be gone; the process ends anyway
+        if (Guard().exiting) return;  // at exit GDI may be gone; the process ends anyway
+        Release();
+        if (dc_) ReleaseDC(dcWindow_, dc_);
     }
     // True when the frame went to the window.
     bool Paint(const AVFrame *frame, HWND window) {
@@ -167,17 +178,16 @@ class FramePainter {
         const pixman_format_code_t direct = DirectFormat(frame);
         const bool unscaled = frame->width == w && frame->height == h;
         if (!(direct && unscaled) && !Prepare(frame, w, h)) return false;
-        HDC dc = GetDC(window);
+        HDC dc = WindowDc(window);
         if (!dc) return false;
-        BOOL ok;
-        if (direct && unscaled) {
-            ok = DrawPixels(dc, 0, 0, w, h, direct, frame->data[0], frame->linesize[0]);
-        } else {
-            Convert(frame);
-            ok = BitBlt(dc, 0, 0, w, h, memDc_, 0, 0, SRCCOPY);
-        }
-        ReleaseDC(window, dc);
-        return ok;
+        if (direct && unscaled) return DrawPixels(dc, 0, 0, w, h, direct, frame->data[0], frame->linesize[0]);
+        if (displayFormat_ && displayFormat_ == DisplayFormat() &&
+            WriteWindowPixels(dc, 0, 0, w, h, kScalerOverrun,
+                              [&](const BitmapPixels &px) { Convert(frame, px.top, px.stride); }))
+            return true;
+        if (!MakeDib()) return false;
+        Convert(frame, bits_, rowBytes_);
+        return BitBlt(dc, 0, 0, w, h, memDc_, 0, 0, SRCCOPY);
     }
 
   private:
@@ -197,13 +207,38 @@ class FramePainter {
             Release();
             return false;
         }
+        format_ = f;
+        rowPixelBytes_ = w * f.bits / 8;
+        displayFormat_ = f.display;
+        srcW_ = frame->width;
+        srcH_ = frame->height;
+        srcFormat_ = frame->format;
+        dstW_ = w;
+        dstH_ = h;
+        displayBits_ = bits;
+        return true;
+    }
+    HDC WindowDc(HWND window) {
+        if (dc_ && dcWindow_ == window) return dc_;
+        if (dc_) ReleaseDC(dcWindow_, dc_);
+        dc_ = GetDC(window);
+        dcWindow_ = dc_ ? window : nullptr;
+        return dc_;
+    }
+    // The DIB the frames go through while part of the window is hidden.
+    // Its rows are wider than the window by the scaler's overrun, which the
+    // last row would otherwise write past the end of the bitmap.
+    bool MakeDib() {
+        if (memDc_) return true;
+        const DibFormat &f = format_;
+        const int w = dstW_, h = dstH_;
         struct {
             BITMAPINFOHEADER header;
             DWORD masks[3];
         } bmi{};
         bmi.header.biSize = sizeof(BITMAPINFOHEADER);
-        bmi.header.biWidth = w;
-        bmi.header.biHeight = -h;  // top-down: rows in the order the scaler writes them
+        bmi.header.biWidth = w + kScalerOverrun;  // room for what the scaler writes past a row; blitted: w
+        bmi.header.biHeight = -h;                 // top-down: rows in the order the scaler writes them
         bmi.header.biPlanes = 1;
         bmi.header.biBitCount = WORD(f.bits);
         bmi.header.biCompression = f.compression;
@@ -212,19 +247,25 @@ class FramePainter {
         dib_ = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO *>(&bmi), DIB_RGB_COLORS, &mem, nullptr, 0);
         memDc_ = CreateCompatibleDC(nullptr);
         if (!dib_ || !memDc_ || !mem) {
-            Release();
+            ReleaseDib();
             return false;
         }
         oldBitmap_ = SelectObject(memDc_, dib_);
         bits_ = static_cast<uint8_t *>(mem);
-        rowBytes_ = (w * f.bits / 8 + 3) & ~3;
-        srcW_ = frame->width;
-        srcH_ = frame->height;
-        srcFormat_ = frame->format;
-        dstW_ = w;
-        dstH_ = h;
-        displayBits_ = bits;
+        rowBytes_ = ((w + kScalerOverrun) * f.bits / 8 + 3) & ~3;
         return true;
+    }
+    void ReleaseDib() {
+        if (memDc_) {
+            if (oldBitmap_) SelectObject(memDc_, oldBitmap_);
+            DeleteDC(memDc_);
+        }
+        if (dib_) DeleteObject(dib_);
+        memDc_ = nullptr;
+        dib_ = nullptr;
+        oldBitmap_ = nullptr;
+        bits_ = nullptr;
+        rowBytes_ = 0;
     }
     // swscale converts unscaled YUV with vertically halved chroma to RGB on a
     // fast path only for an even number of rows; an odd height (the 165 rows
@@ -244,9 +285,10 @@ class FramePainter {
         if (av_image_alloc(rowOut_, rowOutStride_, w, 2, f.pixels, 32) < 0) return false;
         return true;
     }
-    void Convert(const AVFrame *frame) {
-        uint8_t *dst[1] = {bits_};
-        const int dstStride[1] = {rowBytes_};
+    // Into rows of the display's format at `to`, `stride` bytes apart.
+    void Convert(const AVFrame *frame, uint8_t *to, int stride) {
+        uint8_t *dst[1] = {to};
+        const int dstStride[1] = {stride};
         if (!lastRowSws_) {
             sws_scale(sws_.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride);
             return;
@@ -264,7 +306,7 @@ class FramePainter {
                 std::memcpy(rowIn_[plane] + rowInStride_[plane], from, size_t(bytes));  // one chroma row serves two
         }
         sws_scale(lastRowSws_.get(), rowIn_, rowInStride_, 0, 2, rowOut_, rowOutStride_);
-        std::memcpy(bits_ + ptrdiff_t(last) * rowBytes_, rowOut_[0], size_t(std::min(rowBytes_, rowOutStride_[0])));
+        std::memcpy(to + ptrdiff_t(last) * stride, rowOut_[0], size_t(std::min(rowPixelBytes_, rowOutStride_[0])));
     }
     void Release() {
         sws_.reset();
@@ -275,16 +317,9 @@ class FramePainter {
             rowIn_[i] = rowOut_[i] = nullptr;
             rowInStride_[i] = rowOutStride_[i] = 0;
         }
-        if (memDc_) {
-            if (oldBitmap_) SelectObject(memDc_, oldBitmap_);
-            DeleteDC(memDc_);
-        }
-        if (dib_) DeleteObject(dib_);
-        memDc_ = nullptr;
-        dib_ = nullptr;
-        oldBitmap_ = nullptr;
-        bits_ = nullptr;
-        rowBytes_ = 0;
+        ReleaseDib();
+        displayFormat_ = pixman_format_code_t(0);
+        rowPixelBytes_ = 0;
         srcW_ = srcH_ = dstW_ = dstH_ = displayBits_ = 0;
     }
 
@@ -292,6 +327,11 @@ class FramePainter {
     std::unique_ptr<SwsContext, SwsFree> lastRowSws_;  // with odd-height frames: their last row
     uint8_t *rowIn_[4] = {}, *rowOut_[4] = {};
     int rowInStride_[4] = {}, rowOutStride_[4] = {};
+    HDC dc_ = nullptr;  // the window's, kept: GDI follows the window's moves and covers
+    HWND dcWindow_ = nullptr;
+    DibFormat format_{};
+    pixman_format_code_t displayFormat_ = pixman_format_code_t(0);  // 0: no straight writes
+    int rowPixelBytes_ = 0;                                         // of a row's pixels alone
     HDC memDc_ = nullptr;
     HBITMAP dib_ = nullptr;
     HGDIOBJ oldBitmap_ = nullptr;

@@ -122,8 +122,8 @@ inline std::vector<HGDIOBJ> OwnedBitmaps(const ScreenWindow &screen) {
     std::vector<HGDIOBJ> owned;
     if (screen.backBuffer) owned.push_back(screen.backBuffer);
     for (LONG i = 0; i < screen.buttonCount; ++i)
-        for (HBITMAP b : screen.buttons[i]->stateBitmaps)
-            if (b) owned.push_back(b);
+        for (const OwnedBitmap &b : screen.buttons[i]->stateBitmaps)
+            if (b) owned.push_back(b.get());
     return owned;
 }
 

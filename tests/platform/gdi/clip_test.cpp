@@ -170,21 +170,6 @@ TEST(SaveDc, RestoreBringsBackObjectsColoursClipAndOrigin) {
     DeleteObject(pen), DeleteObject(brush), DeleteObject(font);
 }
 
-LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
-
-HWND MakePopup(int x, int y, int w, int h) {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = PlainProc;
-        wc.lpszClassName = "GdiTestPopup";
-        RegisterClassA(&wc);
-        registered = true;
-    }
-    return CreateWindowExA(0, "GdiTestPopup", "", WS_POPUP | WS_VISIBLE, x, y, w, h, nullptr, nullptr, nullptr,
-                           nullptr);
-}
-
 class WindowDcAtDepth : public ::testing::TestWithParam<int> {};
 
 // A window DC draws at the window's place, only where the window shows, and

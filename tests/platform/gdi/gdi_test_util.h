@@ -39,6 +39,19 @@ inline COLORREF QuantiseColor(COLORREF c, int displayBits) {
     return c;
 }
 
+// A visible pop-up window of a plain class at x, y of the display.
+inline HWND MakePopup(int x, int y, int w, int h) {
+    static const bool registered = [] {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = "GdiTestPopup";
+        return RegisterClassA(&wc) != 0;
+    }();
+    (void)registered;
+    return CreateWindowExA(0, "GdiTestPopup", "", WS_POPUP | WS_VISIBLE, x, y, w, h, nullptr, nullptr, nullptr,
+                           nullptr);
+}
+
 // A memory DC holding bm; deletes both on scope exit.
 struct MemDc {
     HDC dc;

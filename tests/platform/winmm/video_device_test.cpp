@@ -343,6 +343,42 @@ TEST_P(VideoDeviceAtDepth, OddHeightYuvFramesKeepTheirLastRow) {
     }
 }
 
+// A YUV film whose width is no multiple of the scaler's blocks (the 220
+// columns of the disc's films) draws its own columns and nothing beside them,
+// with all of its window showing and with a window over part of it.
+TEST_P(VideoDeviceAtDepth, UnevenWidthYuvFramesDrawNothingBesideThem) {
+    plat::SetClockSpeed(20);
+    TestMovie movie;
+    movie.width = 60;
+    movie.frames = 3;
+    const std::string file = Movie("uneven.avi", movie);
+    const int left = 10 + 100, top = 20 + 50;
+    HWND cover = nullptr;
+    for (bool covered : {false, true}) {
+        SCOPED_TRACE(covered ? "partly covered" : "all showing");
+        if (covered) {
+            // A pop-up over the film's lower right corner.
+            cover = CreateWindowExA(0, "MovieTestParent", "", WS_POPUP | WS_VISIBLE, left + 40, top + 30, 10, 10,
+                                    nullptr, nullptr, nullptr, nullptr);
+            ASSERT_NE(cover, nullptr);
+        }
+        HDC dc = GetDC(parent);
+        RECT beside{160, 40, 220, 110};  // right of the film and around its rows
+        FillRect(dc, &beside, HBRUSH(GetStockObject(WHITE_BRUSH)));
+        ReleaseDC(parent, dc);
+        ASSERT_EQ(Mci(OpenCommand(file, "m")), 0u);
+        ASSERT_EQ(Mci("put m window at 100 50 60 48"), 0u);
+        ASSERT_EQ(Mci("play m wait"), 0u);
+        for (int y : {0, 24, 47}) {
+            for (int x : {0, 59}) EXPECT_TRUE(IsRed(plat::ReadDisplayPixel(left + x, top + y))) << x << "," << y;
+            for (int x = 60; x < 100; ++x)
+                ASSERT_EQ(plat::ReadDisplayPixel(left + x, top + y), 0xFFFFFFu) << x << "," << y;
+        }
+        ASSERT_EQ(Mci("close m"), 0u);
+    }
+    DestroyWindow(cover);
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, VideoDeviceAtDepth, ::testing::Values(32, 24, 16, 15, 8));
 
 // A film waiting for its next frame follows the clock: held (the host menu),
