@@ -641,7 +641,11 @@ TEST_P(BrokenTopicTest, TheShowRunsWithItsOwnMusicAndNoFilm) {
     ASSERT_TRUE(App().WaitIdle());
     ASSERT_TRUE(App().AnswerMessageBox(IDOK));
     ASSERT_TRUE(App().WaitUntil([&] { return ShowsPicture(0, 1); })) << "the show did not start";
-    ASSERT_TRUE(App().WaitUntil([&] { return Count("play Music") >= 1; }));
+    // The show's music thread opens its tune on its own time, after the first
+    // picture; the main tune may have been opened and closed meanwhile (the
+    // topic was clicked while it was starting), so wait for the show's own.
+    ASSERT_TRUE(App().WaitUntil([&] { return Count("open \"Music\\Traditions.mid\" alias Music") >= 1; }));
+    ASSERT_TRUE(App().WaitIdle());
 
     std::vector<std::string> lines = App().TraceLines("mci");
     lines.erase(lines.begin(), lines.begin() + commandsBefore_);
@@ -663,7 +667,7 @@ TEST_P(BrokenTopicTest, TheShowRunsWithItsOwnMusicAndNoFilm) {
             ownMusic = true;
         }
     }
-    EXPECT_TRUE(ownMusic);
+    EXPECT_TRUE(ownMusic) << ::testing::PrintToString(lines);
 }
 
 TEST_P(BrokenTopicTest, ClicksUnderTheBoxStartNoSecondShowAndKeepTheSection) {
@@ -675,6 +679,8 @@ TEST_P(BrokenTopicTest, ClicksUnderTheBoxStartNoSecondShowAndKeepTheSection) {
     ASSERT_TRUE(App().MessageBoxOpen());
     ASSERT_TRUE(App().AnswerMessageBox(IDOK));
     ASSERT_TRUE(App().WaitUntil([&] { return ShowsPicture(0, 1); })) << "the first show did not start";
+    // The show's tune is opened by its music thread after the first picture.
+    ASSERT_TRUE(App().WaitUntil([&] { return Count("open \"Music\\Traditions.mid\" alias Music") >= 1; }));
     ASSERT_TRUE(App().WaitIdle()) << "the window thread never came to rest";
     EXPECT_EQ(App().MessageBoxes().size(), 1u);
     EXPECT_EQ(Count("open \"Music\\Traditions.mid\" alias Music"), 1);
