@@ -61,7 +61,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     fluid_player_set_loop(player, -1);
-    std::vector<float> left(size_t(block)), right(size_t(block));
+    std::vector<float> left(static_cast<size_t>(block)), right(static_cast<size_t>(block));
     const double start = CpuSeconds();
     timespec due{};
     clock_gettime(CLOCK_MONOTONIC, &due);
