@@ -15,6 +15,7 @@ extern "C" {
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@ extern "C" {
 #include <vector>
 
 #include "ffmpeg_decoder.h"
+#include "internal/audio.h"
 #include "internal/clock.h"
 #include "internal/display.h"
 #include "internal/mixer.h"
@@ -322,5 +324,37 @@ void BM_MixerIdleShareOfACore(benchmark::State &state) {
     state.counters["share_of_core"] = cpu / wall;
 }
 BENCHMARK(BM_MixerIdleShareOfACore)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with the SDL output on one of SDL's drivers that need no sound
+// card (named by the argument: 0 dummy, 1 disk to /dev/null), as a user with
+// a sound device runs: the mixer's share beside SDL's own thread.
+void BM_SdlMixerIdleShareOfACore(benchmark::State &state) {
+    const char *driver = state.range(0) == 0 ? "dummy" : "disk";
+    plat::SetAudioManual(false);
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    const bool opened = plat::StartAudio({plat::AudioOutput::Sdl, ""});
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    if (!opened) {
+        plat::SetAudioManual(true);
+        state.SkipWithError("this SDL has no such audio driver");
+        return;
+    }
+    double cpu = 0, wall = 0;
+    const uint64_t mixed0 = plat::MixedFrames();
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = ProcessCpuSeconds();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        cpu += ProcessCpuSeconds() - c0;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["mixed_frames"] = double(plat::MixedFrames() - mixed0);
+    plat::StopAudio();
+    plat::SetAudioManual(true);
+    state.counters["share_of_core"] = cpu / wall;
+}
+BENCHMARK(BM_SdlMixerIdleShareOfACore)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
