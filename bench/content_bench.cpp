@@ -21,6 +21,7 @@
 #include "internal/input.h"
 #include "slideshow/scenario_parser.h"
 #include "slideshow/slide_frame.h"
+#include "testing/hooks.h"
 
 namespace {
 

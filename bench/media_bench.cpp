@@ -28,6 +28,7 @@ extern "C" {
 #include "internal/clock.h"
 #include "internal/display.h"
 #include "internal/mixer.h"
+#include "testing/hooks.h"
 
 namespace {
 

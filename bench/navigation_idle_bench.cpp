@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../tests/platform/sdl/xvfb_server.h"
+#include "content/content_manifest.h"
 #include "guide_bench.h"
 #include "testing/driver.h"
 
@@ -134,12 +135,14 @@ void BM_IdlePausedShowShareOfACore(benchmark::State &state) {
         app.Click(x, y);
         return app.WaitIdle();
     };
+    auto press = [&](const content::Rect &r) { return step(r.CentreX(), r.CentreY()); };
     // The main screen, the traditional styles' section, its first topic's
     // show; the show stopped, the options' music and speech rows clicked off.
-    if (!app.WaitUntil([&] { return shows(792, 8, 0xD22878); }, 60000) || !app.WaitIdle() || !step(155, 168) ||
-        !app.WaitUntil([&] { return shows(792, 8, 0xB45A1E); }) || !step(124, 408) ||
-        !app.WaitTrace("mci", "play speech", 20000) || !step(450, 552) || !step(752, 590) || !step(526, 515) ||
-        !step(526, 540)) {
+    if (!app.WaitUntil([&] { return shows(792, 8, 0xD22878); }, 60000) || !app.WaitIdle() ||
+        !press(content::kSection[0].place) || !app.WaitUntil([&] { return shows(792, 8, 0xB45A1E); }) ||
+        !press(content::kSection[0].topics[0].place) || !app.WaitTrace("mci", "play speech", 20000) ||
+        !press(content::kShowControl[content::kShowStop].place) || !press(content::kShowOptions.place) ||
+        !step(526, 515) || !step(526, 540)) {
         state.SkipWithError("the paused show with its music and speech off was not reached");
         return;
     }

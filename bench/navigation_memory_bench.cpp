@@ -13,18 +13,22 @@
 #include <string>
 #include <vector>
 
+#include "content/content_manifest.h"
 #include "guide_bench.h"
 
 namespace {
 
 struct Section {
-    int buttonX, buttonY, topicX, topicY;
+    int buttonX, buttonY, topicX, topicY;  // the centres of the section's button and its first topic
     const char *music;
 };
+constexpr Section Walk(int s, const char *music) {
+    const content::Rect &button = content::kSection[s].place, &topic = content::kSection[s].topics[0].place;
+    return {button.CentreX(), button.CentreY(), topic.CentreX(), topic.CentreY(), music};
+}
 const Section kSections[] = {
-    {155, 168, 124, 408, "Music\\Traditions.mid"}, {155, 210, 671, 294, "Music\\Modern.mid"},
-    {139, 295, 100, 269, "Music\\Equipment.mid"},  {152, 253, 72, 231, "Music\\Technology.mid"},
-    {138, 336, 708, 250, "Music\\Interior.mid"},   {140, 378, 104, 357, "Music\\Landscapes.mid"},
+    Walk(0, "Music\\Traditions.mid"), Walk(1, "Music\\Modern.mid"),   Walk(2, "Music\\Equipment.mid"),
+    Walk(3, "Music\\Technology.mid"), Walk(4, "Music\\Interior.mid"), Walk(5, "Music\\Landscapes.mid"),
 };
 
 std::string WalkScript() {

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "content/content_manifest.h"
 #include "ffmpeg_decoder.h"
 #include "guide_bench.h"
 #include "testing/driver.h"
@@ -100,7 +101,8 @@ void BM_BackMovieThreadVsFfmpegDecode(benchmark::State &state) {
             return;
         }
         app.SetSpeed(1);
-        app.Click(155, 168);  // Traditions
+        const content::Rect &traditions = content::kSection[0].place;
+        app.Click(traditions.CentreX(), traditions.CentreY());
         if (!app.WaitTrace("mci", "play Back_Movie repeat -> 0", 10000) || !app.WaitIdle()) {
             state.SkipWithError("the section's film never started");
             return;

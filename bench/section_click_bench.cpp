@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "content/content_manifest.h"
 #include "guide_bench.h"
 #include "testing/driver.h"
 
@@ -27,24 +28,20 @@ using bench::Clock;
 using bench::Near;
 using bench::SpinUntil;
 
-struct Box {
-    int left, top, width, height;
-};
+using Box = content::Rect;
 
 struct SectionCase {
     Box mainButton;
-    const char *background;  // folder + picture
+    std::string background;  // folder + picture
     Box lastTopic;           // drawn last at the first paint
 };
 
-const SectionCase kSections[] = {
-    {{0, 148, 310, 41}, "Traditions_Window\\Traditions.jpg", {0, 542, 249, 25}},
-    {{0, 190, 310, 41}, "Modern_Window\\Modern.jpg", {614, 446, 168, 35}},
-    {{0, 274, 278, 42}, "Equipment_Window\\Equipment.jpg", {0, 399, 172, 28}},
-    {{0, 233, 305, 41}, "Technology_Window\\Technology.jpg", {0, 369, 232, 24}},
-    {{0, 316, 276, 41}, "Interior_Window\\Interior.jpg", {646, 486, 154, 39}},
-    {{0, 357, 280, 42}, "Landscapes_Window\\Landscapes.jpg", {0, 486, 342, 56}},
-};
+const std::vector<SectionCase> kSections = [] {
+    std::vector<SectionCase> sections;
+    for (const content::Section &s : content::kSection)
+        sections.push_back({s.place, std::string(s.folder) + s.background, s.topics.back().place});
+    return sections;
+}();
 // Section backgrounds at the probe point, in the order above.
 const uint32_t kBackgrounds[] = {0xB45A1E, 0x1E78C8, 0x28A096, 0x78643C, 0xAA3C3C, 0x3C9632};
 constexpr uint32_t kMainScreen = 0xD22878;
@@ -122,7 +119,7 @@ void SectionClicks(benchmark::State &state, int bits) {
 
             // The baseline, on this thread while the program waits.
             const auto d0 = Clock::now();
-            if (!PlainDecode(tj, disc, c.background, &pixels)) {
+            if (!PlainDecode(tj, disc, c.background.c_str(), &pixels)) {
                 state.SkipWithError("the background does not decode");
                 return;
             }

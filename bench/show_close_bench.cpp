@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "content/content_manifest.h"
 #include "guide_bench.h"
 #include "testing/driver.h"
 
@@ -28,7 +29,10 @@ using bench::SpinUntil;
 // (792, 31).
 constexpr uint32_t kMainScreen = 0xD22878, kTraditions = 0xB45A1E, kTraditionsShow = 0xE68C3C;
 constexpr uint32_t kCottedgesFirstPicture = 0x101028;
-constexpr POINT kTraditionsButton{155, 168}, kCottedges{124, 408}, kExit{768, 553};
+constexpr POINT Centre(const content::Rect &r) { return {r.CentreX(), r.CentreY()}; }
+constexpr POINT kTraditionsButton = Centre(content::kSection[0].place),
+                kCottedges = Centre(content::kSection[0].topics[0].place),
+                kExit = Centre(content::kShowControl[content::kShowExit].place);
 
 bool Near(uint32_t a, uint32_t b, int tolerance = 24) { return bench::Near(a, b, tolerance); }
 

@@ -1,9 +1,12 @@
 # Writes a header holding a file's bytes as an array:
 #   cmake -DINPUT=file -DOUTPUT=header.h -DNAME=kName -P embed_file.cmake
-# Without INPUT (or with a missing one) the array is empty.
+# Without INPUT the array is empty; a named INPUT that is missing is an error.
 set(bytes "")
 set(size 0)
-if(DEFINED INPUT AND EXISTS "${INPUT}")
+if(DEFINED INPUT)
+  if(NOT EXISTS "${INPUT}")
+    message(FATAL_ERROR "embed_file: ${INPUT} does not exist")
+  endif()
   file(READ "${INPUT}" hex HEX)
   string(LENGTH "${hex}" hexlen)
   math(EXPR size "${hexlen} / 2")

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "internal/input.h"
+#include "testing/hooks.h"
 
 namespace loader_fuzz {
 

@@ -503,25 +503,11 @@ LRESULT CALLBACK CatalogueProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 void RegisterCatalogueClasses(HBRUSH searchBackground) {
-    UnregisterClassA("CDBase", AppInstance);
-    WNDCLASSA base{};
-    base.style = CS_DBLCLKS;
-    base.lpfnWndProc = CatalogueProc;
-    base.hInstance = AppInstance;
-    base.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
-    base.hCursor = ArrowCursor ? ArrowCursor : LoadCursorA(nullptr, IDC_ARROW);
-    base.lpszClassName = "CDBase";
-    RegisterClassA(&base);
-
-    UnregisterClassA("editbox", AppInstance);
-    WNDCLASSA edit{};
-    edit.style = CS_OWNDC;
-    edit.lpfnWndProc = SearchBoxProc;
-    edit.hInstance = AppInstance;
-    edit.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
-    edit.hbrBackground = searchBackground;
-    edit.lpszClassName = "editbox";
-    RegisterClassA(&edit);
+    RegisterSideWindowClass({"CDBase", &CatalogueProc, CS_DBLCLKS,
+                             ArrowCursor ? ArrowCursor : LoadCursorA(nullptr, IDC_ARROW), nullptr,
+                             LoadIconA(nullptr, IDI_APPLICATION), true});
+    RegisterSideWindowClass(
+        {"editbox", &SearchBoxProc, CS_OWNDC, LoadCursorA(nullptr, IDC_IBEAM), searchBackground, nullptr, true});
 }
 
 void LoadCatalogueItems(CatalogueState &s) {
@@ -567,11 +553,10 @@ int OpenCatalogue(HWND parent, const char *firmName, int mode) {
         static_cast<HBITMAP>(LoadImageA(nullptr, "Database_Source\\Caret.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
     RegisterCatalogueClasses(s.blackBrush.get());
 
-    const POINT corner = CentredOnDisplay(kScreenWidth, kScreenHeight);
     // The window takes the record on WM_CREATE; should it never get that far,
     // the record goes here.
-    HWND window = CreateWindowExA(0, "CDBase", "CD-ROM Database", WS_POPUP | WS_CLIPCHILDREN, corner.x, corner.y,
-                                  kScreenWidth, kScreenHeight, parent, nullptr, AppInstance, &state);
+    HWND window = CreateSideWindow("CDBase", "CD-ROM Database", WS_POPUP | WS_CLIPCHILDREN, ScreenAreaPlacement(),
+                                   parent, &state);
     CatalogueState *created = StateOf(window);
     if (!window || !created) return 0;
     openWindow = window;

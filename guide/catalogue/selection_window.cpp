@@ -305,7 +305,7 @@ LRESULT CALLBACK SelectionProc(HWND window, UINT message, WPARAM wParam, LPARAM 
             HWND catalogue = s->catalogue;
             if (CatalogueState *owner = CatalogueStateOf(catalogue)) {
                 if (owner->selectionWindow == window) owner->selectionWindow = nullptr;
-                SetWindowLongA(catalogue, GWL_STYLE, GetWindowLongA(catalogue, GWL_STYLE) & ~WS_DISABLED);
+                SetWindowDisabled(catalogue, false);
                 SetFocus(catalogue);
                 InvalidateRect(catalogue, nullptr, TRUE);
                 UpdateWindow(catalogue);
@@ -318,22 +318,10 @@ LRESULT CALLBACK SelectionProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 void RegisterSelectionClasses(HBRUSH listBackground) {
-    UnregisterClassA("Select", AppInstance);
-    WNDCLASSA select{};
-    select.style = CS_DBLCLKS;
-    select.lpfnWndProc = SelectionProc;
-    select.hInstance = AppInstance;
-    select.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
-    select.hCursor = ArrowCursor ? ArrowCursor : LoadCursorA(nullptr, IDC_ARROW);
-    select.lpszClassName = "Select";
-    RegisterClassA(&select);
-
-    UnregisterClassA("ChildWind", AppInstance);
-    WNDCLASSA list = select;
-    list.lpfnWndProc = ListProc;
-    list.hbrBackground = listBackground;
-    list.lpszClassName = "ChildWind";
-    RegisterClassA(&list);
+    const HCURSOR arrow = ArrowCursor ? ArrowCursor : LoadCursorA(nullptr, IDC_ARROW);
+    const HICON icon = LoadIconA(nullptr, IDI_APPLICATION);
+    RegisterSideWindowClass({"Select", &SelectionProc, CS_DBLCLKS, arrow, nullptr, icon, true});
+    RegisterSideWindowClass({"ChildWind", &ListProc, CS_DBLCLKS, arrow, listBackground, icon, true});
 }
 
 }  // namespace
@@ -359,13 +347,14 @@ int OpenSelectionWindow(HWND catalogue, POINT topLeft) {
     RegisterSelectionClasses(s.listBrush.get());
     // The window takes the record on WM_CREATE; should it never get that far,
     // the record goes here.
-    HWND window = CreateWindowExA(0, "Select", "", WS_POPUP | WS_CLIPCHILDREN, topLeft.x, topLeft.y, kWindowWidth,
-                                  kWindowHeight, catalogue, nullptr, AppInstance, &state);
+    HWND window = CreateSideWindow("Select", "", WS_POPUP | WS_CLIPCHILDREN,
+                                   RECT{topLeft.x, topLeft.y, topLeft.x + kWindowWidth, topLeft.y + kWindowHeight},
+                                   catalogue, &state);
     SelectionState *created = StateOf(window);
     if (!window || !created) return 0;
     openWindow = window;
     owner->selectionWindow = window;
-    SetWindowLongA(catalogue, GWL_STYLE, GetWindowLongA(catalogue, GWL_STYLE) | WS_DISABLED);
+    SetWindowDisabled(catalogue, true);
     ShowWindow(window, SW_SHOW);
     CreateSelectionList(window, *created);  // when no size notification came first
     UpdateWindow(window);

@@ -256,21 +256,11 @@ int OpenGlossary(HWND parent, const char *term, int mode) {
     s.background.reset(LoadScreenPicture("Glossary_Source\\Glossary.jpg"));
     s.windowIcon.reset(
         static_cast<HICON>(LoadImageA(nullptr, "Glossary_Source\\Glossary.ico", IMAGE_ICON, 0, 0, LR_LOADFROMFILE)));
-    UnregisterClassA("Glossary", AppInstance);
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = GlossaryProc;
-    wc.hInstance = AppInstance;
-    wc.hIcon = s.windowIcon.get();
-    wc.hIconSm = s.windowIcon.get();
-    wc.hCursor = ArrowCursor ? ArrowCursor : LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = "Glossary";
-    RegisterClassExA(&wc);
-
-    const POINT corner = CentredOnDisplay(kScreenWidth, kScreenHeight);
-    openWindow = CreateWindowExA(0, "Glossary", "CD-ROM Database", WS_POPUP | WS_CLIPCHILDREN, corner.x, corner.y,
-                                 kScreenWidth, kScreenHeight, parent, nullptr, AppInstance, &state);
+    RegisterSideWindowClass({"Glossary", &GlossaryProc, CS_DBLCLKS,
+                             ArrowCursor ? ArrowCursor : LoadCursorA(nullptr, IDC_ARROW), nullptr, s.windowIcon.get(),
+                             true});
+    openWindow = CreateSideWindow("Glossary", "CD-ROM Database", WS_POPUP | WS_CLIPCHILDREN, ScreenAreaPlacement(),
+                                  parent, &state);
     if (!openWindow || !StateOf(openWindow)) return 0;
     ShowWindow(openWindow, SW_SHOW);
     UpdateWindow(openWindow);

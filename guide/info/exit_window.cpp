@@ -2,6 +2,7 @@
 
 #include <Jpeg.h>
 
+#include "content/content_manifest.h"
 #include "shell/cp1251_literal.h"
 #include "shell/pictures.h"
 #include "shell/shell_globals.h"
@@ -10,7 +11,6 @@
 namespace {
 
 enum : int { kExitWidth = 350, kExitHeight = 250 };
-const char kExitFolder[] = "Main_Window\\Exit\\";
 const char kExitClass[] = "ExitClass";
 
 void ForwardToButtons(const ExitState &exit, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -36,10 +36,13 @@ BYTE ShowExitWindow(HWND parent) {
     exit.background.reset(Load_JPEG_Picture("Main_Window\\Exit\\Background.jpg", nullptr, nullptr));
     exit.no = std::make_unique<ExitNoButton>(exit);
     exit.yes = std::make_unique<ExitYesButton>(exit);
-    exit.no->Setup(window, exit.background.get(), kExitFolder, "No", 214, 135, 69, 38);
-    exit.no->state = kButtonNormal;
-    exit.yes->Setup(window, exit.background.get(), kExitFolder, "Yes", 147, 135, 65, 38);
-    exit.yes->state = kButtonNormal;
+    const auto setup = [&](ImageButton &button, const content::Button &place) {
+        const content::Rect &r = place.place;
+        button.Setup(window, exit.background.get(), content::kExitFolder, place.name, r.left, r.top, r.width, r.height);
+        button.state = ButtonState::Normal;
+    };
+    setup(*exit.no, content::kExitNoButton);
+    setup(*exit.yes, content::kExitYesButton);
 
     SetWindowDisabled(parent, true);
     const POINT at = CentredOnDisplay(kExitWidth, kExitHeight);

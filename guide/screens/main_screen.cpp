@@ -1,5 +1,6 @@
 #include "screens/main_screen.h"
 
+#include "content/content_manifest.h"
 #include "info/exit_window.h"
 #include "screens/options_window.h"
 #include "shell/media.h"
@@ -8,32 +9,38 @@
 
 namespace {
 
-const char kMainFolder[] = "Main_Window\\";
-
 enum class Kind { Section, About, Exit, Options, Fun, Vocabulary, Catalogue };
 
 struct MainButtonData {
     const char *name;
-    LONG left, top, width, height;
+    content::Rect place;
     Kind kind;
     Section section;      // section buttons only
     const char *preview;  // section buttons only
 };
 
+constexpr MainButtonData SectionButtonData(Section section) {
+    const content::Section &s = content::kSection[static_cast<int>(section)];
+    return {s.button, s.place, Kind::Section, section, s.preview};
+}
+constexpr MainButtonData BarButtonData(content::BarItem item, Kind kind) {
+    return {content::kBar[item].name, content::kBar[item].place, kind, {}, nullptr};
+}
+
 // Creation order is also the order in which the buttons receive messages.
 const MainButtonData kMainButtons[kMainScreenButtons] = {
-    {"Technology", 0, 233, 305, 41, Kind::Section, Section::Technology, "Pic-Build.Bmp"},
-    {"Landscape", 0, 357, 280, 42, Kind::Section, Section::Landscapes, "Pic-Landscp.Bmp"},
-    {"About", 599, 580, 115, 20, Kind::About, {}, nullptr},
-    {"Exit", 719, 580, 71, 20, Kind::Exit, {}, nullptr},
-    {"Traditions", 0, 148, 310, 41, Kind::Section, Section::Traditions, "Pic-History.Bmp"},
-    {"Modern", 0, 190, 310, 41, Kind::Section, Section::Modern, "Pic-Modern.Bmp"},
-    {"Equipment", 0, 274, 278, 42, Kind::Section, Section::Equipment, "Pic-Equip.Bmp"},
-    {"Interior", 0, 316, 276, 41, Kind::Section, Section::Interior, "Pic-Interiors.Bmp"},
-    {"Options", 496, 580, 96, 20, Kind::Options, {}, nullptr},
-    {"Fun", 391, 580, 97, 20, Kind::Fun, {}, nullptr},
-    {"Vocabulary", 287, 580, 94, 20, Kind::Vocabulary, {}, nullptr},
-    {"Catalogue", 201, 580, 78, 20, Kind::Catalogue, {}, nullptr},
+    SectionButtonData(Section::Technology),
+    SectionButtonData(Section::Landscapes),
+    BarButtonData(content::kBarAbout, Kind::About),
+    BarButtonData(content::kBarExit, Kind::Exit),
+    SectionButtonData(Section::Traditions),
+    SectionButtonData(Section::Modern),
+    SectionButtonData(Section::Equipment),
+    SectionButtonData(Section::Interior),
+    BarButtonData(content::kBarOptions, Kind::Options),
+    BarButtonData(content::kBarFun, Kind::Fun),
+    BarButtonData(content::kBarVocabulary, Kind::Vocabulary),
+    BarButtonData(content::kBarCatalogue, Kind::Catalogue),
 };
 
 ImageButton *MakeMainButton(const MainButtonData &data) {
@@ -60,7 +67,7 @@ ImageButton *MakeMainButton(const MainButtonData &data) {
 
 void BuildMainScreen(MainScreenWindow *screen, HWND window) {
     screen->window = window;
-    SetScreenFolder(screen, kMainFolder);
+    SetScreenFolder(screen, content::kMainFolder);
     screen->musicWanted = 0;
     screen->musicPlaying = 0;
     StartMusicThread(screen);
@@ -72,8 +79,11 @@ void BuildMainScreen(MainScreenWindow *screen, HWND window) {
 
     for (const MainButtonData &data : kMainButtons) {
         ImageButton *button = MakeMainButton(data);
-        button->Setup(window, screen->backBuffer, kMainFolder, data.name, data.left, data.top, data.width, data.height);
-        if (data.kind == Kind::Section) static_cast<SectionButton *>(button)->LoadPreview(kMainFolder, data.preview);
+        const content::Rect &place = data.place;
+        button->Setup(window, screen->backBuffer, content::kMainFolder, data.name, place.left, place.top, place.width,
+                      place.height);
+        if (data.kind == Kind::Section)
+            static_cast<SectionButton *>(button)->LoadPreview(content::kMainFolder, data.preview);
         AddScreenButton(screen, button);
     }
     ActivateScreenButtons(screen);

@@ -10,23 +10,8 @@
 enum class Section : int { Traditions, Modern, Equipment, Technology, Interior, Landscapes };
 inline constexpr int kSectionCount = 6;
 
-struct TopicData {
-    const char *name;  // button pictures: folder + name + ".0.bmp" .. ".3.bmp"
-    LONG left, top, width, height;
-    const char *scenario;
-};
-
-struct SectionData {
-    const char *folder;
-    const char *background;
-    const char *movie;
-    const char *movieRect;  // "left top width height", as MCI wants it
-    const TopicData *topics;
-    int topicCount;
-    bool fixedScenarios;  // Landscapes: the scenario belongs to the button class
-};
-
-const SectionData &SectionInfo(Section section);
+// The names, places and scenarios of each section are the content manifest's
+// (content/content_manifest.h), in the order of this enumeration.
 
 // The section record in use, or null: set when a section is built, cleared
 // by its Return. A program that ends on a section screen keeps it here until

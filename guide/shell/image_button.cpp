@@ -37,56 +37,65 @@ void DrawToScreenAndBuffer(HWND window, HBITMAP backBuffer, HBITMAP bitmap, int 
     DeleteDC(source);
 }
 
-ImageButton::~ImageButton() {
-    for (HBITMAP &bitmap : stateBitmaps)
-        if (bitmap) DeleteObject(bitmap);
+const char *ButtonPictureSuffix(ButtonState state) {
+    static constexpr const char *kSuffixes[kButtonStateCount] = {".0.bmp", ".1.bmp", ".2.bmp", ".3.bmp"};
+    const auto index = static_cast<LONG>(state);
+    return index >= 0 && index < kButtonStateCount ? kSuffixes[index] : nullptr;
 }
 
-void ImageButton::Setup(HWND w, HBITMAP buffer, const char *folder, const char *name, int x, int y, int cx, int cy) {
+void StateButton::Place(HWND w, int x, int y, int cx, int cy, const char *folder, const char *name,
+                        std::initializer_list<ButtonState> states) {
     window = w;
-    backBuffer = buffer;
     left = x;
     top = y;
     width = cx;
     height = cy;
-    for (int i = 0; i < 4; ++i) {
-        if (stateBitmaps[i]) DeleteObject(stateBitmaps[i]);
+    for (OwnedBitmap &bitmap : stateBitmaps) bitmap.reset();
+    for (const ButtonState s : states) {
         char path[300];
-        const int length = std::snprintf(path, sizeof path, "%s%s.%d.bmp", folder ? folder : "", name ? name : "", i);
+        const int length =
+            std::snprintf(path, sizeof path, "%s%s%s", folder ? folder : "", name ? name : "", ButtonPictureSuffix(s));
         // A cut path could name another file: a name that does not fit loads nothing.
-        stateBitmaps[i] = length >= 0 && length < static_cast<int>(sizeof path)
-                              ? static_cast<HBITMAP>(LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE))
-                              : nullptr;
+        if (length >= 0 && length < static_cast<int>(sizeof path))
+            stateBitmaps[static_cast<LONG>(s)].reset(
+                static_cast<HBITMAP>(LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
     }
-    state = kButtonInactive;
 }
 
-void ImageButton::Draw() {
-    if (state < kButtonInactive || state > kButtonPressed) return;
-    DrawToScreenAndBuffer(window, backBuffer, stateBitmaps[state], left, top, width, height, coveredBy, coveredCount);
+void StateButton::DrawState(HBITMAP backBuffer) const {
+    const auto index = static_cast<LONG>(state);
+    if (index < 0 || index >= kButtonStateCount) return;
+    DrawToScreenAndBuffer(window, backBuffer, stateBitmaps[index].get(), left, top, width, height, coveredBy,
+                          coveredCount);
 }
 
-void ImageButton::LeaveOverlapTo(const ImageButton &later) {
+void StateButton::LeaveOverlapTo(const StateButton &later) {
     NoteOverlap(RECT{left, top, left + width, top + height},
                 RECT{later.left, later.top, later.left + later.width, later.top + later.height}, coveredBy,
                 &coveredCount);
 }
 
-bool ImageButton::Contains(LPARAM lParam) const {
+bool StateButton::Contains(LPARAM lParam) const {
     const LONG x = LOWORD(lParam);
     const LONG y = HIWORD(lParam);
     return x >= left && x < left + width && y >= top && y < top + height;
 }
 
-int ImageButton::HandleMessage(UINT message, WPARAM, LPARAM lParam) {
+void StateButton::CompleteClick() {
+    Draw();
+    ButtonAction();
+}
+
+int StateButton::HandleMessage(UINT message, WPARAM, LPARAM lParam) {
     switch (message) {
         case WM_PAINT:
             Draw();
             break;
         case WM_MOUSEMOVE: {
-            if (state == kButtonInactive) break;
-            const LONG next =
-                Contains(lParam) ? (state == kButtonPressed ? kButtonPressed : kButtonHover) : kButtonNormal;
+            if (state == ButtonState::Inactive) break;
+            const ButtonState next = Contains(lParam)
+                                         ? (state == ButtonState::Pressed ? ButtonState::Pressed : ButtonState::Hover)
+                                         : ButtonState::Normal;
             if (next != state) {
                 state = next;
                 Draw();
@@ -94,15 +103,14 @@ int ImageButton::HandleMessage(UINT message, WPARAM, LPARAM lParam) {
             break;
         }
         case WM_LBUTTONDOWN:
-            if (state == kButtonInactive || !Contains(lParam)) break;
-            state = kButtonPressed;
+            if (state == ButtonState::Inactive || !Contains(lParam)) break;
+            state = ButtonState::Pressed;
             Draw();
             break;
         case WM_LBUTTONUP:
-            if (state != kButtonPressed || !Contains(lParam)) break;
-            state = kButtonHover;
-            Draw();
-            ButtonAction();
+            if (state != ButtonState::Pressed || !Contains(lParam)) break;
+            state = ButtonState::Hover;
+            CompleteClick();  // may have deleted this button
             break;
         default:
             break;
@@ -110,18 +118,22 @@ int ImageButton::HandleMessage(UINT message, WPARAM, LPARAM lParam) {
     return 1;
 }
 
-PictureButton::~PictureButton() {
-    if (preview) DeleteObject(preview);
+void ImageButton::Setup(HWND w, HBITMAP buffer, const char *folder, const char *name, int x, int y, int cx, int cy) {
+    backBuffer = buffer;
+    Place(w, x, y, cx, cy, folder, name,
+          {ButtonState::Inactive, ButtonState::Normal, ButtonState::Hover, ButtonState::Pressed});
+    state = ButtonState::Inactive;
 }
 
+void ImageButton::Draw() { DrawState(backBuffer); }
+
 void PictureButton::LoadPreview(const char *folder, const char *fileName) {
-    if (preview) DeleteObject(preview);
-    preview = LoadPictureFile(folder, fileName);
+    preview.reset(LoadPictureFile(folder, fileName));
 }
 
 void PictureButton::Draw() {
     ImageButton::Draw();
-    if (state != kButtonHover) return;
-    DrawToScreenAndBuffer(window, backBuffer, preview, previewRect.left, previewRect.top,
+    if (state != ButtonState::Hover) return;
+    DrawToScreenAndBuffer(window, backBuffer, preview.get(), previewRect.left, previewRect.top,
                           previewRect.right - previewRect.left, previewRect.bottom - previewRect.top);
 }

@@ -9,6 +9,7 @@
 #include "shell/media.h"
 #include "shell/pictures.h"
 #include "shell/shell_globals.h"
+#include "shell/side_window.h"
 
 MainScreenWindow *CurrentMainScreen = nullptr;
 SlideShow *SectionSlideShow = nullptr;
@@ -144,7 +145,7 @@ bool AddScreenButton(ScreenWindow *screen, ImageButton *button) {
 
 void ActivateScreenButtons(ScreenWindow *screen) {
     for (LONG i = 0; i < screen->buttonCount; ++i)
-        if (screen->buttons[i]) screen->buttons[i]->state = kButtonNormal;
+        if (screen->buttons[i]) screen->buttons[i]->state = ButtonState::Normal;
 }
 
 LRESULT ScreenProc(ScreenWindow *screen, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -230,12 +231,8 @@ void DeleteScreen(ScreenWindow *screen) {
 void RunSideWindow(HWND screenWindow, SideWindowOpen open, const char *text, int mode, SideWindowCleanup cleanup) {
     SetCursorCached(WaitCursor, 1);
     if (open) open(GetParent(screenWindow), text ? text : "", mode);
-    ShowWindow(screenWindow, SW_HIDE);
-    MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-    ShowWindow(screenWindow, SW_SHOW);
+    // No window to destroy here: a side window that a quit from elsewhere
+    // left open goes with its cleanup, which knows the order of its windows.
+    RunWithScreenHidden(screenWindow, nullptr);
     if (cleanup) cleanup();
 }

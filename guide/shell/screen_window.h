@@ -91,6 +91,7 @@ void DeleteScreenButtons(ScreenWindow *screen);
 using SideWindowOpen = void (*)(HWND owner, const char *text, int mode);
 using SideWindowCleanup = void (*)();
 
-// Runs a side window modally: wait cursor, open, hide the screen window, a
-// nested loop until the side window's WM_QUIT, show the screen window, cleanup.
+// Runs a side window modally: wait cursor, open, then the screen window hidden
+// while a nested loop runs until the side window's WM_QUIT (RunWithScreenHidden),
+// then cleanup.
 void RunSideWindow(HWND screenWindow, SideWindowOpen open, const char *text, int mode, SideWindowCleanup cleanup);

@@ -30,6 +30,11 @@ POINT OnScreenArea(int x, int y) {
     return POINT{origin.x + x, origin.y + y};
 }
 
+RECT ScreenAreaPlacement() {
+    const POINT origin = OnScreenArea(0, 0);
+    return RECT{origin.x, origin.y, origin.x + kScreenWidth, origin.y + kScreenHeight};
+}
+
 HWND CreateSideWindow(const char *className, const char *title, DWORD style, const RECT &placement, HWND owner,
                       void *createParameter) {
     return CreateWindowExA(0, className, title, style, placement.left, placement.top, placement.right - placement.left,

@@ -46,6 +46,8 @@ void RegisterSideWindowClass(const SideWindowClass &windowClass);
 POINT OnScreenArea(int x, int y);
 // The top-left corner of a width x height window centred on the display.
 POINT CentredOnDisplay(int width, int height);
+// The place of a window that covers the 800 x 600 screen area.
+RECT ScreenAreaPlacement();
 
 // Creates a window of a registered class in AppInstance with no extended
 // style at `placement` (display coordinates), owned by `owner`; the create

@@ -7,40 +7,20 @@
 #include "shell/image_button.h"
 #include "slideshow/slide_frame.h"
 
-enum : LONG { kSlideButtonHover = 0, kSlideButtonPressed = 1, kSlideButtonNormal = 2 };
-
-class SlideButton {
+// A control of the bar: the normal, hover and pressed pictures of the show's
+// buttons path + name (there is no inactive one: it is never inactive),
+// drawn on the window only. The hourglass shows while its action runs.
+class SlideButton : public StateButton {
   public:
-    LONG state = kSlideButtonNormal;
-    LONG left = 0;
-    LONG top = 0;
-    LONG width = 0;
-    LONG height = 0;
-    SlidePlayer *player = nullptr;    // borrowed
-    HWND window = nullptr;            // borrowed
-    HBITMAP normalBitmap = nullptr;   // owned: ".1.bmp"
-    HBITMAP hoverBitmap = nullptr;    // owned: ".2.bmp"
-    HBITMAP pressedBitmap = nullptr;  // owned: ".3.bmp"
-    // Where buttons painted after this one overlap it: left to them, so a
-    // hover draws the same pixels as a repaint of the whole bar.
-    RECT coveredBy[kMaxOverlaps] = {};
-    LONG coveredCount = 0;
+    SlidePlayer *player = nullptr;  // borrowed
 
-    SlideButton() = default;
-    virtual ~SlideButton();
-    SlideButton(const SlideButton &) = delete;
-    SlideButton &operator=(const SlideButton &) = delete;
-
-    // Pictures are the player's buttonsPath + name + ".1.bmp" .. ".3.bmp".
+    // Pictures are the player's buttonsPath + name + ".1.bmp" .. ".3.bmp";
+    // the button starts normal.
     void Setup(SlidePlayer *player, HWND window, const char *name, int left, int top, int width, int height);
-    virtual void ButtonAction() = 0;
-    // WM_PAINT and the three mouse messages; returns 1. The action may end the
-    // slide show and destroy this button: nothing of the button is touched
-    // after it.
-    int HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void Draw();
-    // Leaves the part `later` (painted after this button) shares with it to that button.
-    void LeaveOverlapTo(const SlideButton &later);
+    void Draw() override;
+
+  protected:
+    void CompleteClick() override;
 };
 
 class SlideStopButton : public SlideButton {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "content/content_manifest.h"
 #include "hypertext/hyper_text_view.h"
 #include "shell/cp1251_literal.h"
 #include "shell/media.h"
@@ -18,28 +19,22 @@ BYTE ResumeAfterLink = 0;
 
 namespace {
 
-struct ControlPlace {
-    const char *name;
-    int left, top, width, height;
-};
-constexpr ControlPlace kControls[kControlButtonCount] = {
-    {"Stop", 419, 537, 63, 31},   {"Play", 357, 537, 63, 31}, {"Back", 554, 537, 61, 31}, {"Forward", 614, 537, 61, 31},
-    {"Rewind", 491, 537, 63, 31}, {"End", 676, 537, 61, 31},  {"Exit", 738, 531, 61, 44},
-};
+// The control bar's buttons in slot order, as the content manifest places them.
+static_assert(int(kControlButtonCount) == int(content::kShowControls));
 
 SlideButton *MakeControl(int slot) {
     switch (slot) {
-        case 0:
+        case content::kShowStop:
             return new SlideStopButton;
-        case 1:
+        case content::kShowPlay:
             return new SlidePlayButton;
-        case 2:
+        case content::kShowBack:
             return new SlideBackButton;
-        case 3:
+        case content::kShowForward:
             return new SlideForwardButton;
-        case 4:
+        case content::kShowRewind:
             return new SlideRewindButton;
-        case 5:
+        case content::kShowEnd:
             return new SlideEndButton;
         default:
             return new SlideExitButton;
@@ -80,16 +75,18 @@ SlideShow::SlideShow(HWND screenWindow, const char *scenarioPath, WNDPROC previo
     if (player.textView) player.textView->textColour = player.textColor;
 
     for (int slot = 0; slot < kControlButtonCount; ++slot) {
-        const ControlPlace &c = kControls[slot];
+        const content::Button &c = content::kShowControl[slot];
         controlButtons[slot] = MakeControl(slot);
-        controlButtons[slot]->Setup(&player, window, c.name, c.left, c.top, c.width, c.height);
+        controlButtons[slot]->Setup(&player, window, c.name, c.place.left, c.place.top, c.place.width, c.place.height);
     }
     for (int slot = 0; slot < kControlButtonCount; ++slot)
         for (int later = slot + 1; later < kControlButtonCount; ++later)
             controlButtons[slot]->LeaveOverlapTo(*controlButtons[later]);
     optionsButton = new SlideOptionsButton;
-    optionsButton->Setup(window, player.backBuffer, "Main_Window\\", "Options", 704, 580, 96, 20);
-    optionsButton->state = kButtonNormal;
+    const content::Rect &options = content::kShowOptions.place;
+    optionsButton->Setup(window, player.backBuffer, content::kMainFolder, content::kShowOptions.name, options.left,
+                         options.top, options.width, options.height);
+    optionsButton->state = ButtonState::Normal;
 
     controlButtonCount = kControlButtonCount;
     ActiveSlideShow = this;

@@ -152,7 +152,7 @@ bool WrapDib(const BITMAPINFO *bmi, const void *bits, int rows, DibView *out) {
     return bool(out->image);
 }
 
-HBITMAP NewCompatibleBitmap(int w, int h) {
+HBITMAP NewCompatibleBitmap(int w, int h, PixelFill fill) {
     if (!SaneSize(w, h)) return nullptr;
     auto b = std::make_unique<Bitmap>();
     b->width = w;
@@ -161,7 +161,9 @@ HBITMAP NewCompatibleBitmap(int w, int h) {
     const pixman_format_code_t fmt = DisplayFormat();
     const uint64_t stride = DibRowBytes(w, PIXMAN_FORMAT_BPP(fmt));
     if (stride * uint64_t(h) > kMaxBytes) return nullptr;
-    b->memory = AllocatePixels(size_t(stride) * size_t(h));
+    // Bytes past the last pixel of a row are written by nobody.
+    if (stride * 8 != uint64_t(w) * PIXMAN_FORMAT_BPP(fmt)) fill = PixelFill::Zero;
+    b->memory = AllocatePixels(size_t(stride) * size_t(h), fill);
     if (!b->memory) return nullptr;
     b->image.reset(pixman_image_create_bits(fmt, w, h, reinterpret_cast<uint32_t *>(b->memory.get()), int(stride)));
     if (!b->image) return nullptr;

@@ -32,16 +32,17 @@ struct ImageDeleter {
 };
 using ImagePtr = std::unique_ptr<pixman_image_t, ImageDeleter>;
 
-// Pixel memory of bitmaps, zero-filled. Blocks of a screen's size are kept
-// for a while when freed and handed to the next bitmap of that size: a screen
-// switch frees and takes the same few buffers, and fresh pages cost a fault
-// each.
+// Pixel memory of bitmaps, zero-filled unless the caller writes every byte
+// at once. Blocks of a screen's size are kept for a while when freed and
+// handed to the next bitmap of that size: a screen switch frees and takes the
+// same few buffers, and fresh pages cost a fault each.
 struct PixelRelease {
     size_t bytes = 0;
     void operator()(uint8_t *p) const;
 };
 using PixelMemory = std::unique_ptr<uint8_t[], PixelRelease>;
-PixelMemory AllocatePixels(size_t bytes);  // null when out of memory
+enum class PixelFill { Zero, WrittenWhole };
+PixelMemory AllocatePixels(size_t bytes, PixelFill fill = PixelFill::Zero);  // null when out of memory
 
 struct Bitmap : Object {
     Bitmap() : Object(Kind::Bitmap) {}
@@ -174,7 +175,9 @@ struct DibView {
     bool topDown = false;
 };
 bool WrapDib(const BITMAPINFO *bmi, const void *bits, int rows, DibView *out);
-HBITMAP NewCompatibleBitmap(int w, int h);
+// A bitmap of the display's format; with PixelFill::WrittenWhole the caller
+// writes every pixel before anything reads them.
+HBITMAP NewCompatibleBitmap(int w, int h, PixelFill fill = PixelFill::Zero);
 HBITMAP NewDibSection(const BITMAPINFO *bmi, void **bitsOut);
 
 // --- stock objects and DC defaults

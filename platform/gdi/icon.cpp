@@ -159,7 +159,7 @@ HBITMAP BitmapFromImage(const DecodedImage &img, bool dibSection) {
         bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), img.width, img.height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
         bm = NewDibSection(&bmi, nullptr);
     } else {
-        bm = NewCompatibleBitmap(img.width, img.height);
+        bm = NewCompatibleBitmap(img.width, img.height, PixelFill::WrittenWhole);
     }
     Bitmap *b = LookupBitmap(bm);
     if (!b) return nullptr;
@@ -176,7 +176,7 @@ HBITMAP BitmapFromImage(const DecodedImage &img, bool dibSection) {
 // least recently used go once the pixels pass the limit.
 class BitmapFileCache {
   public:
-    std::shared_ptr<const DecodedImage> Find(const std::string &path, const std::string &stamp) {
+    std::shared_ptr<const DecodedImage> Find(const std::string &path, const FileStamp &stamp) {
         std::lock_guard lock(mutex_);
         auto it = entries_.find(path);
         if (it == entries_.end()) return nullptr;
@@ -187,7 +187,7 @@ class BitmapFileCache {
         it->second.used = ++clock_;
         return it->second.image;
     }
-    void Keep(const std::string &path, const std::string &stamp, std::shared_ptr<const DecodedImage> image) {
+    void Keep(const std::string &path, const FileStamp &stamp, std::shared_ptr<const DecodedImage> image) {
         const size_t bytes = image->argb.size() * sizeof(uint32_t);
         if (bytes > kLimit) return;
         std::lock_guard lock(mutex_);
@@ -206,7 +206,7 @@ class BitmapFileCache {
     // Every button picture of every screen of a disc (some 5 MB of pixels).
     static constexpr size_t kLimit = size_t(6) << 20;
     struct Entry {
-        std::string stamp;
+        FileStamp stamp;
         std::shared_ptr<const DecodedImage> image;
         size_t bytes = 0;
         uint64_t used = 0;
@@ -236,24 +236,28 @@ bool CurrentFolder(std::string *out) {
 // A BMP file's pixels, read and decoded without the world lock; null when the
 // file is missing, unreadable or no picture.
 std::shared_ptr<const DecodedImage> BitmapFileImage(LPCSTR name) {
-    const std::optional<std::string> path = ResolveContentPath(name);
-    if (!path) return nullptr;
-    std::unique_ptr<ContentFile> file = OpenContentFileOf(name, *path, kPictureFileLimit);
-    if (!file) return nullptr;
+    const ContentLookup found = ResolveContent(name);
+    if (found.status != ContentStatus::Found) return nullptr;
+    const std::string &path = found.path;
     // A relative path is known by the folder it is relative to as well: a
     // freed inode may come back with the same size in the same clock tick.
     std::string key;
-    const std::string stamp = file->Stamp();
-    if (!stamp.empty() && (path->front() == '/' || CurrentFolder(&key))) {
-        key += '\0' + *path;
-        if (std::shared_ptr<const DecodedImage> known = TheBitmapFileCache().Find(key, stamp)) return known;
+    if (found.stamp.known && !found.folder && (path.front() == '/' || CurrentFolder(&key))) {
+        key += '\0' + path;
+        // The lookup saw the file as it is: pixels kept of that file need no
+        // open of it.
+        if (std::shared_ptr<const DecodedImage> known = TheBitmapFileCache().Find(key, found.stamp)) return known;
     }
+    std::unique_ptr<ContentFile> file = OpenContentFileOf(name, path, kPictureFileLimit);
+    if (!file) return nullptr;
     std::vector<uint8_t> data;
     if (!ReadOpenContentFile(*file, &data)) return nullptr;
     std::optional<DecodedImage> img = DecodeBmp(data.data(), data.size());
     if (!img || !Consistent(*img)) return nullptr;
     auto image = std::make_shared<const DecodedImage>(std::move(*img));
-    if (!key.empty()) TheBitmapFileCache().Keep(key, stamp, image);
+    // Kept as the file read was, should it have changed since the lookup.
+    const FileStamp stamp = file->Stamp();
+    if (!key.empty() && stamp.known) TheBitmapFileCache().Keep(key, stamp, image);
     return image;
 }
 

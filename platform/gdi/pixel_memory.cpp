@@ -34,7 +34,7 @@ Pool &ThePool() {
 
 }  // namespace
 
-PixelMemory AllocatePixels(size_t bytes) {
+PixelMemory AllocatePixels(size_t bytes, PixelFill fill) {
     if (bytes >= kPooledFrom) {
         Pool &pool = ThePool();
         uint8_t *reused = nullptr;
@@ -49,11 +49,12 @@ PixelMemory AllocatePixels(size_t bytes) {
             }
         }
         if (reused) {
-            std::memset(reused, 0, bytes);
+            if (fill == PixelFill::Zero) std::memset(reused, 0, bytes);
             return PixelMemory(reused, PixelRelease{bytes});
         }
     }
-    auto *p = static_cast<uint8_t *>(std::calloc(bytes ? bytes : 1, 1));
+    auto *p = static_cast<uint8_t *>(fill == PixelFill::Zero ? std::calloc(bytes ? bytes : 1, 1)
+                                                             : std::malloc(bytes ? bytes : 1));
     return PixelMemory(p, PixelRelease{bytes});
 }
 

@@ -8,9 +8,9 @@
 #ifndef ROVENGAL_WINDOWS_H
 #define ROVENGAL_WINDOWS_H
 
+#include <stdarg.h>
 #include <stddef.h>
 #include <stdint.h>
-#include <stdarg.h>
 #include <string.h>
 
 #define WINAPI
@@ -86,11 +86,10 @@ typedef union _LARGE_INTEGER {
 #define MAX_PATH 260
 
 typedef void *HANDLE;
-#define DECLARE_HANDLE(name) \
-    struct name##__ {        \
-        int unused;          \
-    };                       \
-    typedef struct name##__ *name
+// Every handle kind is a pointer to its own incomplete tag type: the layer
+// hands out opaque values, and a brush cannot be passed where a window is
+// expected without a cast.
+#define DECLARE_HANDLE(kind) typedef struct kind##_tag *kind
 DECLARE_HANDLE(HWND);
 DECLARE_HANDLE(HINSTANCE);
 DECLARE_HANDLE(HDC);
@@ -110,24 +109,41 @@ typedef HANDLE HGLOBAL;
 #define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
 
 // ---------------------------------------------------------------------------
-// Macros
+// Packing helpers and memory macros
 
-#define MAKEWORD(a, b) ((WORD)(((BYTE)((DWORD_PTR)(a) & 0xff)) | ((WORD)((BYTE)((DWORD_PTR)(b) & 0xff))) << 8))
-#define MAKELONG(a, b) ((LONG)(((WORD)((DWORD_PTR)(a) & 0xffff)) | ((DWORD)((WORD)((DWORD_PTR)(b) & 0xffff))) << 16))
-#define LOWORD(l) ((WORD)((DWORD_PTR)(l) & 0xffff))
-#define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xffff))
-#define LOBYTE(w) ((BYTE)((DWORD_PTR)(w) & 0xff))
-#define HIBYTE(w) ((BYTE)((((DWORD_PTR)(w)) >> 8) & 0xff))
-#define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
-#define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
-#define MAKELRESULT(l, h) ((LRESULT)(DWORD)MAKELONG(l, h))
-#define RGB(r, g, b) ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) | (((DWORD)(BYTE)(b)) << 16)))
-#define GetRValue(rgb) (LOBYTE(rgb))
-#define GetGValue(rgb) (LOBYTE(((WORD)(rgb)) >> 8))
-#define GetBValue(rgb) (LOBYTE((rgb) >> 16))
-#define MAKEINTRESOURCEA(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
+// Packing and unpacking of words, longs and colours. Functions rather than
+// macros: each argument is evaluated once, and every caller passes an integer
+// of whatever width (a signed LPARAM, an unsigned WPARAM, a plain int) which
+// is taken as its unsigned bit pattern and cut to the part that is asked for.
+// All of them work in constant expressions.
+constexpr BYTE LOBYTE(DWORD_PTR value) { return static_cast<BYTE>(value & 0xffu); }
+constexpr BYTE HIBYTE(DWORD_PTR value) { return static_cast<BYTE>((value >> 8) & 0xffu); }
+constexpr WORD LOWORD(DWORD_PTR value) { return static_cast<WORD>(value & 0xffffu); }
+constexpr WORD HIWORD(DWORD_PTR value) { return static_cast<WORD>((value >> 16) & 0xffffu); }
+// low in bits 0-7, high in bits 8-15
+constexpr WORD MAKEWORD(DWORD_PTR low, DWORD_PTR high) { return static_cast<WORD>(LOBYTE(low) | (LOBYTE(high) << 8)); }
+// low in bits 0-15, high in bits 16-31; a LONG, so a high word from 0x8000 on makes it negative
+constexpr LONG MAKELONG(DWORD_PTR low, DWORD_PTR high) {
+    return static_cast<LONG>(static_cast<DWORD>(LOWORD(low)) | (static_cast<DWORD>(LOWORD(high)) << 16));
+}
+// The message parameters carry the 32 bits of MAKELONG unsigned: no sign
+// reaches the upper half of a 64-bit WPARAM or LPARAM.
+constexpr WPARAM MAKEWPARAM(DWORD_PTR low, DWORD_PTR high) { return static_cast<DWORD>(MAKELONG(low, high)); }
+constexpr LPARAM MAKELPARAM(DWORD_PTR low, DWORD_PTR high) { return static_cast<DWORD>(MAKELONG(low, high)); }
+constexpr LRESULT MAKELRESULT(DWORD_PTR low, DWORD_PTR high) { return static_cast<DWORD>(MAKELONG(low, high)); }
+// A COLORREF holds red in bits 0-7, green in 8-15 and blue in 16-23.
+constexpr COLORREF RGB(DWORD_PTR red, DWORD_PTR green, DWORD_PTR blue) {
+    return static_cast<COLORREF>(LOBYTE(red) | (static_cast<DWORD>(LOBYTE(green)) << 8) |
+                                 (static_cast<DWORD>(LOBYTE(blue)) << 16));
+}
+constexpr BYTE GetRValue(COLORREF colour) { return LOBYTE(colour); }
+constexpr BYTE GetGValue(COLORREF colour) { return LOBYTE(colour >> 8); }
+constexpr BYTE GetBValue(COLORREF colour) { return LOBYTE(colour >> 16); }
+// A resource named by a number travels in a name pointer: the number is the
+// pointer's value, below 0x10000 where no string can live.
+inline LPSTR MAKEINTRESOURCEA(DWORD_PTR id) { return reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(LOWORD(id))); }
 #define MAKEINTRESOURCE MAKEINTRESOURCEA
-#define IS_INTRESOURCE(r) ((((ULONG_PTR)(r)) >> 16) == 0)
+inline bool IS_INTRESOURCE(LPCSTR name) { return (reinterpret_cast<ULONG_PTR>(name) >> 16) == 0; }
 #define ZeroMemory(d, n) memset((d), 0, (n))
 #define FillMemory(d, n, f) memset((d), (f), (n))
 #define CopyMemory(d, s, n) memcpy((d), (s), (n))
@@ -929,8 +945,7 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA *lpWndClass);
 BOOL WINAPI UnregisterClassA(LPCSTR lpClassName, HINSTANCE hInstance);
 BOOL WINAPI GetClassInfoA(HINSTANCE hInstance, LPCSTR lpClassName, LPWNDCLASSA lpWndClass);
 HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
-                            int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
-                            LPVOID lpParam);
+                            int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
 #define CreateWindowA(cls, name, style, x, y, w, h, parent, menu, inst, param) \
     CreateWindowExA(0L, cls, name, style, x, y, w, h, parent, menu, inst, param)
 BOOL WINAPI DestroyWindow(HWND hWnd);
@@ -1090,9 +1105,8 @@ int WINAPI SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void *
                      UINT ColorUse);
 int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc, UINT StartScan,
                              UINT cLines, const void *lpvBits, const BITMAPINFO *lpbmi, UINT ColorUse);
-int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
-                         int SrcWidth, int SrcHeight, const void *lpBits, const BITMAPINFO *lpbmi, UINT iUsage,
-                         DWORD rop);
+int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc, int SrcWidth,
+                         int SrcHeight, const void *lpBits, const BITMAPINFO *lpbmi, UINT iUsage, DWORD rop);
 BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
 BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
                        int wSrc, int hSrc, DWORD rop);
@@ -1152,8 +1166,8 @@ BOOL WINAPI SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
 
 // --- GDI: fonts and text
 HFONT WINAPI CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight, DWORD bItalic,
-                         DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision,
-                         DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily, LPCSTR pszFaceName);
+                         DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision, DWORD iClipPrecision,
+                         DWORD iQuality, DWORD iPitchAndFamily, LPCSTR pszFaceName);
 HFONT WINAPI CreateFontIndirectA(const LOGFONTA *lplf);
 BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c);
 BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT *lprect, LPCSTR lpString, UINT c,

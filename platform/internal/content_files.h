@@ -11,6 +11,16 @@
 
 namespace plat {
 
+// What tells a file from any other and from itself once changed: its
+// device, inode, size and change times. Not known where the backing gives
+// none.
+struct FileStamp {
+    bool known = false;
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t modified = 0, changed = 0;  // nanoseconds since the epoch
+    bool operator==(const FileStamp &) const = default;
+};
+
 // An open content file.
 class ContentFile {
   public:
@@ -20,17 +30,14 @@ class ContentFile {
     // what is left of it), -1 when the bytes cannot be read. Safe to call from
     // several threads at once.
     virtual int64_t ReadAt(uint64_t offset, void *buffer, size_t n) = 0;
-    // What tells this file from any other and from itself once changed (its
-    // device, inode, size and change times), for caches of what was read from
-    // it; empty where the backing gives none.
-    virtual std::string Stamp() const { return {}; }
+    // For caches of what was read from it.
+    virtual FileStamp Stamp() const { return {}; }
 };
 
 struct ContentEntry {
     bool directory = false;
     uint64_t size = 0;
-    bool writable = false;  // a disc image never is
-    bool special = false;   // a FIFO, device or socket: never opened
+    bool special = false;  // a FIFO, device or socket: never opened
 };
 
 class ContentBacking {
@@ -45,6 +52,21 @@ class ContentBacking {
     // Whether the entry at `path`, in a folder inside the disc, leads out of
     // it (a symbolic link whose target is outside the disc root).
     virtual bool LeadsOutside(const std::string &) { return false; }
+
+    // What the entry at `path` leads to (as Stat gives it) and whether it is
+    // a symbolic link itself, in one look where the backing can take one:
+    // the resolver asks this of every component of every name.
+    struct Probe {
+        std::optional<ContentEntry> entry;
+        bool link = false;
+        // What the file there, opened, would give as its Stamp().
+        FileStamp stamp;
+    };
+    virtual Probe ProbeEntry(const std::string &path) { return Probe{Stat(path), false, {}}; }
+
+    // Whether the file or folder at `path` may be written (a disc image's
+    // never may).
+    virtual bool Writable(const std::string &) { return false; }
 };
 
 // The host's file system: relative paths from the current directory, host
@@ -58,6 +80,9 @@ void SetContentBacking(std::shared_ptr<ContentBacking> backing);
 // ("/...") in the host's file system, any other in the current backing.
 std::unique_ptr<ContentFile> OpenContentFile(const std::string &resolved);
 std::optional<ContentEntry> StatContentFile(const std::string &resolved);
+// Whether what the resolver found may be written; asked only by the calls
+// that report it, as it costs a look of its own.
+bool ContentFileWritable(const std::string &resolved);
 // The whole file; false when it cannot be opened or read, or holds more than
 // `limit` bytes.
 bool ReadContentFile(const std::string &resolved, std::string *out, uint64_t limit = uint64_t(1) << 31);

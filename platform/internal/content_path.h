@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "internal/content_files.h"
+
 namespace plat {
 
 enum class ContentStatus {
@@ -27,6 +29,9 @@ struct ContentLookup {
     // found, and of the special file for Special; empty otherwise.
     std::string path;
     bool folder = false;  // Found: a folder
+    // Found: what the file opened there would give as its Stamp(), for
+    // caches that can then do without opening it.
+    FileStamp stamp;
 };
 
 // Where a content name leads, without tracing: the detailed answer, for the
@@ -38,6 +43,8 @@ ContentLookup LookupContentPath(const char *name);
 // of the disc included) or "damaged: NAME: not a regular file", with the name
 // as the program asked for it.
 std::optional<std::string> ResolveContentPath(const char *name);
+// The same with what was found there, traced alike.
+ContentLookup ResolveContent(const char *name);
 // The same without the trace (for probes whose failure is expected).
 std::optional<std::string> FindContentPath(const char *name);
 

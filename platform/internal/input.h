@@ -45,10 +45,8 @@ bool IsMessageBoxOpen();
 // Presses the given button of the open message box; false when none is open.
 bool AnswerMessageBox(int result = IDOK);
 std::vector<MessageBoxRecord> MessageBoxLog();
-// Unit tests of code that may show a message box: when non-zero, every message
-// box is recorded, traced and answered at once with this result, without a
-// modal loop. 0 (the default) turns it off.
-void SetMessageBoxAutoAnswer(int result);
+// Answering every box at once without a modal loop: SetMessageBoxAutoAnswer
+// in testing/hooks.h.
 
 enum class CursorShape { Arrow, Wait, IBeam, Hand, Cross, AppStarting, No, SizeAll, UpArrow, Hidden, Custom };
 CursorShape CurrentCursorShape();

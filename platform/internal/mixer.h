@@ -68,10 +68,8 @@ float VoiceLevel(const std::string &name, int ms = 100);
 // Names metered during the last second.
 std::vector<std::string> MeteredVoices();
 
-// Tests: takes the mixer off its sink (SDL or the headless thread), so the
-// stream advances only by RenderAudio on the caller's thread (a waited play or
-// a SND_SYNC sound then waits for a RenderAudio from another thread).
-void SetAudioManual(bool manual);
+// Taking the mixer off its sink, so that only RenderAudio advances it:
+// SetAudioManual in testing/hooks.h.
 // Mixes `frames` frames and returns them interleaved.
 std::vector<float> RenderAudio(size_t frames);
 // Frames mixed since the process started.

@@ -2,7 +2,6 @@
 // of what the program never reports itself (missing content files, message
 // boxes, MCI commands). Safe from any thread.
 #pragma once
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,7 +11,6 @@ bool OpenTrace(const std::string &path);
 void CloseTrace();
 bool TraceEnabled();
 void Trace(std::string_view channel, std::string_view details);
-// Tests may listen to every traced line (also when no file is open).
-void SetTraceListener(std::function<void(std::string_view channel, std::string_view details)> listener);
+// Listening to every traced line: SetTraceListener in testing/hooks.h.
 
 }  // namespace plat

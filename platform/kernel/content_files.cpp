@@ -19,16 +19,18 @@
 namespace plat {
 namespace {
 
+FileStamp StampOf(const struct stat &st) {
+    const auto ns = [](const timespec &t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return FileStamp{true,           uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size),
+                     ns(st.st_mtim), ns(st.st_ctim)};
+}
+
 class FolderFile : public ContentFile {
   public:
-    FolderFile(int fd, const struct stat &st) : fd_(fd), size_(uint64_t(st.st_size)) {
-        stamp_ = std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' + std::to_string(st.st_size) + ':' +
-                 std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec) + ':' +
-                 std::to_string(st.st_ctim.tv_sec) + '.' + std::to_string(st.st_ctim.tv_nsec);
-    }
+    FolderFile(int fd, const struct stat &st) : fd_(fd), size_(uint64_t(st.st_size)), stamp_(StampOf(st)) {}
     ~FolderFile() override { ::close(fd_); }
     uint64_t Size() const override { return size_; }
-    std::string Stamp() const override { return stamp_; }
+    FileStamp Stamp() const override { return stamp_; }
     int64_t ReadAt(uint64_t offset, void *buffer, size_t n) override {
         auto *out = static_cast<char *>(buffer);
         size_t done = 0;
@@ -45,20 +47,33 @@ class FolderFile : public ContentFile {
   private:
     int fd_;
     uint64_t size_;
-    std::string stamp_;
+    FileStamp stamp_;
 };
+
+const char *HostName(const std::string &path) { return path.empty() ? "." : path.c_str(); }
+
+ContentEntry EntryOf(const struct stat &st) {
+    return ContentEntry{S_ISDIR(st.st_mode), uint64_t(st.st_size), !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)};
+}
 
 class Folder : public ContentBacking {
   public:
     std::optional<ContentEntry> Stat(const std::string &path) override {
         struct stat st;
-        if (::stat(path.empty() ? "." : path.c_str(), &st) != 0) return std::nullopt;
-        return ContentEntry{S_ISDIR(st.st_mode), uint64_t(st.st_size),
-                            ::access(path.empty() ? "." : path.c_str(), W_OK) == 0,
-                            !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)};
+        if (::stat(HostName(path), &st) != 0) return std::nullopt;
+        return EntryOf(st);
     }
+    Probe ProbeEntry(const std::string &path) override {
+        // Anything but a link is what it leads to: one look answers both.
+        struct stat st;
+        if (::lstat(HostName(path), &st) != 0) return Probe{};
+        const bool link = S_ISLNK(st.st_mode);
+        if (link && ::stat(HostName(path), &st) != 0) return Probe{std::nullopt, true, {}};
+        return Probe{EntryOf(st), link, StampOf(st)};
+    }
+    bool Writable(const std::string &path) override { return ::access(HostName(path), W_OK) == 0; }
     bool List(const std::string &dir, std::vector<std::string> *names) override {
-        std::unique_ptr<DIR, int (*)(DIR *)> d(::opendir(dir.empty() ? "." : dir.c_str()), ::closedir);
+        std::unique_ptr<DIR, int (*)(DIR *)> d(::opendir(HostName(dir)), ::closedir);
         if (!d) return false;
         while (const dirent *e = ::readdir(d.get())) {
             const std::string_view name = e->d_name;
@@ -69,7 +84,7 @@ class Folder : public ContentBacking {
     std::unique_ptr<ContentFile> Open(const std::string &path) override {
         // Non-blocking, in case something other than a regular file stands
         // there: a FIFO would hold the open until a writer came.
-        const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        const int fd = ::open(HostName(path), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (fd < 0) return nullptr;
         struct stat st;
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -78,7 +93,8 @@ class Folder : public ContentBacking {
             errno = folder ? EISDIR : ENXIO;  // folders, FIFOs and devices are not files
             return nullptr;
         }
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        // Of the flags F_SETFL changes only O_NONBLOCK was set.
+        ::fcntl(fd, F_SETFL, 0);
         return std::make_unique<FolderFile>(fd, st);
     }
     bool LeadsOutside(const std::string &path) override {
@@ -105,6 +121,11 @@ Current &Backing() {
 }
 
 bool IsHostPath(const std::string &resolved) { return !resolved.empty() && resolved.front() == '/'; }
+
+// A host path ("/...") is in the host's file system, any other in the disc.
+std::shared_ptr<ContentBacking> BackingOf(const std::string &resolved) {
+    return IsHostPath(resolved) ? FolderBacking() : CurrentContentBacking();
+}
 
 std::unique_ptr<ContentFile> OpenWholeOf(const char *name, const std::string &resolved, uint64_t limit) {
     std::unique_ptr<ContentFile> file = OpenContentFile(resolved);
@@ -178,11 +199,15 @@ void SetContentBacking(std::shared_ptr<ContentBacking> backing) {
 }
 
 std::unique_ptr<ContentFile> OpenContentFile(const std::string &resolved) {
-    return (IsHostPath(resolved) ? FolderBacking() : CurrentContentBacking())->Open(resolved);
+    return BackingOf(resolved)->Open(resolved);
 }
 
 std::optional<ContentEntry> StatContentFile(const std::string &resolved) {
-    return (IsHostPath(resolved) ? FolderBacking() : CurrentContentBacking())->Stat(resolved == "." ? "" : resolved);
+    return BackingOf(resolved)->Stat(resolved == "." ? "" : resolved);
+}
+
+bool ContentFileWritable(const std::string &resolved) {
+    return BackingOf(resolved)->Writable(resolved == "." ? "" : resolved);
 }
 
 bool ReadContentFile(const std::string &resolved, std::string *out, uint64_t limit) {

@@ -35,10 +35,10 @@ bool IsValidUtf8(std::string_view s) {
 std::string Join(const std::string &dir, const std::string &name) { return dir.empty() ? name : dir + "/" + name; }
 
 // The entry of `dir` (relative to the disc root; empty is the root) that the
-// program's component `want` (code page 1251) names. Files copied to this host
-// may carry their names in either code page 1251 or UTF-8.
-std::optional<std::string> MatchComponent(ContentBacking &disc, const std::string &dir, const std::string &want) {
-    if (disc.Stat(Join(dir, want))) return want;
+// program's component `want` (code page 1251) names when no entry of exactly
+// that name leads anywhere. Files copied to this host may carry their names
+// in either code page 1251 or UTF-8.
+std::optional<std::string> MatchOtherSpelling(ContentBacking &disc, const std::string &dir, const std::string &want) {
     const bool high = HasHighBytes(want);
     if (high) {
         std::string utf8 = Cp1251ToUtf8(want);
@@ -68,11 +68,10 @@ void SetHostPathsAllowed(bool allowed) { hostPathsAllowed = allowed; }
 namespace {
 
 // A found path: a folder or a regular file is content, anything else special.
-ContentLookup Classify(ContentBacking &disc, std::string path) {
-    const std::optional<ContentEntry> entry = disc.Stat(path == "." ? "" : path);
-    if (!entry) return {};
-    if (entry->special) return ContentLookup{ContentStatus::Special, std::move(path), false};
-    return ContentLookup{ContentStatus::Found, std::move(path), entry->directory};
+ContentLookup Classify(const ContentBacking::Probe &probe, std::string path) {
+    if (!probe.entry) return {};
+    if (probe.entry->special) return ContentLookup{ContentStatus::Special, std::move(path), false, {}};
+    return ContentLookup{ContentStatus::Found, std::move(path), probe.entry->directory, probe.stamp};
 }
 
 }  // namespace
@@ -83,11 +82,13 @@ ContentLookup LookupContentPath(const char *name) {
     // Host paths given by tools and tests.
     if (asked.front() == '/') {
         if (!hostPathsAllowed) return {};
-        return Classify(*FolderBacking(), std::string(asked));
+        return Classify(FolderBacking()->ProbeEntry(std::string(asked)), std::string(asked));
     }
 
     const std::shared_ptr<ContentBacking> disc = CurrentContentBacking();
     std::vector<std::string> parts;
+    std::string path;            // the parts joined
+    ContentBacking::Probe last;  // what the last part leads to, once looked at
     size_t start = 0;
     while (start <= asked.size()) {
         size_t end = asked.find_first_of("\\/", start);
@@ -99,21 +100,33 @@ ContentLookup LookupContentPath(const char *name) {
             // Content names never leave the disc.
             if (parts.empty()) return {};
             parts.pop_back();
+            path.clear();
+            for (const std::string &p : parts) path = Join(path, p);
+            last = {};
             continue;
         }
-        std::string dir;
-        for (const std::string &p : parts) dir = Join(dir, p);
-        std::optional<std::string> found = MatchComponent(*disc, dir, std::string(comp));
-        if (!found) return {};
+        // Most names are spelt as on the disc: one look at the name as asked
+        // finds the entry, and tells whether it is a link to check.
+        std::string want(comp);
+        std::string at = Join(path, want);
+        last = disc->ProbeEntry(at);
+        bool mayLink = last.link;
+        if (!last.entry) {
+            std::optional<std::string> found = MatchOtherSpelling(*disc, path, want);
+            if (!found) return {};
+            want = std::move(*found);
+            at = Join(path, want);
+            mayLink = true;  // not looked at yet
+        }
         // Checked before anything below it is looked at or listed.
-        if (disc->LeadsOutside(Join(dir, *found))) return ContentLookup{ContentStatus::Outside, {}, false};
-        parts.push_back(std::move(*found));
+        if (mayLink && disc->LeadsOutside(at)) return ContentLookup{ContentStatus::Outside, {}, false, {}};
+        parts.push_back(std::move(want));
+        path = std::move(at);
     }
 
-    std::string path;
-    for (const std::string &p : parts) path = Join(path, p);
-    if (path.empty()) return ContentLookup{ContentStatus::Found, ".", true};
-    return Classify(*disc, std::move(path));
+    if (path.empty()) return ContentLookup{ContentStatus::Found, ".", true, {}};
+    if (!last.entry) last = disc->ProbeEntry(path);
+    return Classify(last, std::move(path));
 }
 
 std::optional<std::string> FindContentPath(const char *name) {
@@ -122,20 +135,26 @@ std::optional<std::string> FindContentPath(const char *name) {
     return std::move(found.path);
 }
 
-std::optional<std::string> ResolveContentPath(const char *name) {
+ContentLookup ResolveContent(const char *name) {
     ContentLookup found = LookupContentPath(name);
     switch (found.status) {
         case ContentStatus::Found:
-            return std::move(found.path);
+            break;
         case ContentStatus::Special:
             TraceDamagedContent(name, "not a regular file");
-            return std::nullopt;
+            break;
         case ContentStatus::Missing:
         case ContentStatus::Outside:
             Trace("missing", Cp1251ToUtf8(name ? name : ""));
-            return std::nullopt;
+            break;
     }
-    return std::nullopt;
+    return found;
+}
+
+std::optional<std::string> ResolveContentPath(const char *name) {
+    ContentLookup found = ResolveContent(name);
+    if (found.status != ContentStatus::Found) return std::nullopt;
+    return std::move(found.path);
 }
 
 void TraceDamagedContent(const char *name, const char *why) {

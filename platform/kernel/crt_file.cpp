@@ -358,7 +358,7 @@ int _access(const char *path, int mode) {
         errno = ENOENT;
         return -1;
     }
-    if ((mode & 2) && !entry->writable) {
+    if ((mode & 2) && !ContentFileWritable(*host)) {
         errno = EACCES;
         return -1;
     }

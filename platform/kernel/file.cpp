@@ -149,6 +149,6 @@ DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName) {
     }
     DWORD attributes = 0;
     if (entry->directory) attributes |= FILE_ATTRIBUTE_DIRECTORY;
-    if (!entry->writable) attributes |= FILE_ATTRIBUTE_READONLY;
+    if (!ContentFileWritable(*path)) attributes |= FILE_ATTRIBUTE_READONLY;
     return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
 }

@@ -4,6 +4,8 @@
 #include <memory>
 #include <mutex>
 
+#include "testing/hooks.h"
+
 namespace plat {
 namespace {
 

@@ -18,6 +18,7 @@
 #include "internal/live_areas.h"
 #include "internal/mixer.h"
 #include "internal/trace.h"
+#include "testing/hooks.h"
 
 namespace plat::testing {
 namespace {

@@ -12,6 +12,7 @@
 #include "internal/input.h"
 #include "internal/trace.h"
 #include "internal/world_lock.h"
+#include "testing/hooks.h"
 #include "user/user_state.h"
 
 namespace plat::user {

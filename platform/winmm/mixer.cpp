@@ -21,6 +21,7 @@
 
 #include "internal/audio.h"
 #include "internal/clock.h"
+#include "testing/hooks.h"
 #include "winmm/synth_hub.h"
 
 namespace plat {

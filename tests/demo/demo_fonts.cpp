@@ -1,5 +1,5 @@
 // A panel of text in the three font families the program uses.
-#include "cp1251_literal.h"
+#include "cp1251/cp1251_literal.h"
 #include "demo_parts.h"
 #include "layer_demo.h"
 

@@ -1,7 +1,7 @@
 // A modal pop-up: it disables its owner and runs a nested message loop that
 // ends on WM_QUIT, as the program's side windows do; the outer loop then
 // carries on.
-#include "cp1251_literal.h"
+#include "cp1251/cp1251_literal.h"
 #include "demo_parts.h"
 #include "layer_demo.h"
 

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "cp1251_literal.h"
+#include "cp1251/cp1251_literal.h"
 #include "demo_parts.h"
 #include "internal/cp1251.h"
 

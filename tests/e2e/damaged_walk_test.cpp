@@ -54,56 +54,40 @@ struct SectionWalk {
     const char *speech;  // the first frame's
     const char *music;
 };
+
+// Each section's first topic, as the manifest places it, with what its show plays first.
+constexpr SectionWalk Walk(const char *name, int s, const char *textPage, const char *speech, const char *music) {
+    const content::Section &section = content::kSection[s];
+    return {name, section.place, section.topics[0].place, section.topics[0].scenario, textPage, speech, music};
+}
 const SectionWalk kSections[] = {
-    {"Traditions",
-     {0, 148, 310, 41},
-     {0, 396, 249, 25},
-     "Traditions_Window\\Cottedges.Slide.Show.Txt",
-     "Traditions_Window\\Cottedges.Txt",
-     "Traditions_Window\\Cottedges\\Speech1.wav",
-     "Music\\Traditions.mid"},
-    {"Modern",
-     {0, 190, 310, 41},
-     {614, 277, 115, 35},
-     "Modern_Window\\Tendentions.Slide.Show.Txt",
-     "Modern_Window\\Tendentions.Txt",
-     "Modern_Window\\Tendentions\\Speech1.wav",
-     "Music\\Modern.mid"},
-    {"Equipment",
-     {0, 274, 278, 42},
-     {0, 256, 201, 27},
-     "Equipment_Window\\Water.Slide.Show.Txt",
-     "Equipment_Window\\Water.Txt",
-     "Equipment_Window\\Water\\Speech1.wav",
-     "Music\\Equipment.mid"},
-    {"Technology",
-     {0, 233, 305, 41},
-     {0, 219, 144, 24},
-     "Technology_Window\\Founding.Slide.Show.Txt",
-     "Technology_Window\\Founding.Txt",
-     "Technology_Window\\Founding\\Speech1.wav",
-     "Music\\Technology.mid"},
-    {"Interior",
-     {0, 316, 276, 41},
-     {627, 232, 162, 37},
-     "Interior_Window\\Planning.Slide.Show.Txt",
-     "Interior_Window\\Planning.Txt",
-     "Interior_Window\\Planning\\Speech1.wav",
-     "Music\\Interior.mid"},
-    {"Landscapes",
-     {0, 357, 280, 42},
-     {0, 330, 208, 55},
-     "Landscapes_Window\\Location.slide.show.txt",
-     "Landscapes_Window\\Location.Txt",
-     "Landscapes_Window\\Location\\Speech1.wav",
-     "Music\\Landscapes.mid"},
+    Walk("Traditions", 0, "Traditions_Window\\Cottedges.Txt", "Traditions_Window\\Cottedges\\Speech1.wav",
+         "Music\\Traditions.mid"),
+    Walk("Modern", 1, "Modern_Window\\Tendentions.Txt", "Modern_Window\\Tendentions\\Speech1.wav", "Music\\Modern.mid"),
+    Walk("Equipment", 2, "Equipment_Window\\Water.Txt", "Equipment_Window\\Water\\Speech1.wav", "Music\\Equipment.mid"),
+    Walk("Technology", 3, "Technology_Window\\Founding.Txt", "Technology_Window\\Founding\\Speech1.wav",
+         "Music\\Technology.mid"),
+    Walk("Interior", 4, "Interior_Window\\Planning.Txt", "Interior_Window\\Planning\\Speech1.wav",
+         "Music\\Interior.mid"),
+    Walk("Landscapes", 5, "Landscapes_Window\\Location.Txt", "Landscapes_Window\\Location\\Speech1.wav",
+         "Music\\Landscapes.mid"),
 };
 
 // Screen-area points of the controls the walk uses.
-constexpr POINT kCatalogueButton{240, 590}, kVocabularyButton{334, 590}, kFunButton{439, 590}, kOptionsButton{544, 590},
-    kAboutButton{656, 590}, kExitButton{754, 590}, kReturnButton{754, 590};
-constexpr POINT kShowStop{450, 552}, kShowPlay{388, 552}, kShowRewind{522, 552}, kShowBack{584, 552},
-    kShowForward{644, 552}, kShowEnd{706, 552}, kShowExit{768, 553};
+using nav::Centre;
+constexpr POINT kCatalogueButton = Centre(content::kBar[content::kBarCatalogue].place),
+                kVocabularyButton = Centre(content::kBar[content::kBarVocabulary].place),
+                kFunButton = Centre(content::kBar[content::kBarFun].place),
+                kOptionsButton = Centre(content::kBar[content::kBarOptions].place),
+                kAboutButton = Centre(content::kBar[content::kBarAbout].place),
+                kExitButton = Centre(content::kBar[content::kBarExit].place), kReturnButton = kExitButton;
+constexpr POINT kShowStop = Centre(content::kShowControl[content::kShowStop].place),
+                kShowPlay = Centre(content::kShowControl[content::kShowPlay].place),
+                kShowRewind = Centre(content::kShowControl[content::kShowRewind].place),
+                kShowBack = Centre(content::kShowControl[content::kShowBack].place),
+                kShowForward = Centre(content::kShowControl[content::kShowForward].place),
+                kShowEnd = Centre(content::kShowControl[content::kShowEnd].place),
+                kShowExit = Centre(content::kShowControl[content::kShowExit].place);
 constexpr POINT kGlossaryOk{748, 580}, kGlossaryNext{705, 544};
 constexpr POINT kCatalogueOk{770, 585}, kNextFirm{720, 495}, kPreviousFirm{678, 495}, kByProducts{430, 589},
     kByServices{545, 589}, kShowAll{650, 589}, kSearchField{130, 583};
@@ -116,7 +100,7 @@ constexpr POINT kPuzzleNextToHole{232 + 3 * 125 + 62, 117 + 2 * 105 + 52}, kPuzz
 constexpr POINT kConstructorCategories[] = {{240, 115}, {334, 115}, {428, 115}, {522, 115}, {617, 115}};
 constexpr POINT kConstructorVariants[] = {{93, 100}, {93, 330}};
 constexpr POINT kBedroom{758, 50}, kKitchen{694, 52}, kCompany{260, 580}, kConstructorReturn{750, 590};
-constexpr POINT kExitYes{225 + 147 + 32, 175 + 135 + 19};
+constexpr POINT kExitYes = nav::OnExitWindow(content::kExitYesButton.place);
 
 constexpr double kSpeed = 40;
 

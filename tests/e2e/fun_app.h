@@ -14,8 +14,8 @@ namespace fun {
 
 using namespace nav;
 
-inline constexpr Box kFunButton{391, 580, 97, 20};
-inline constexpr Box kAboutButton{599, 580, 115, 20};
+inline constexpr Box kFunButton = content::kBar[content::kBarFun].place;
+inline constexpr Box kAboutButton = content::kBar[content::kBarAbout].place;
 inline constexpr Box kMenu{392, 528, 200, 50};
 inline constexpr POINT kPuzzleLine{492, 540};
 inline constexpr POINT kConstructorLine{492, 565};

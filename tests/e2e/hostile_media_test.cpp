@@ -29,8 +29,11 @@ using nav::OnWindowThread;
 
 constexpr uint64_t k4G = uint64_t(4) << 30;
 constexpr double kSpeed = 4;
-constexpr POINT kTraditions{155, 168}, kCottedges{124, 408}, kShowExit{768, 553}, kReturn{754, 590},
-    kExitButton{754, 590}, kExitProbe{235, 185}, kExitYes{225 + 147 + 32, 175 + 135 + 19};
+constexpr POINT kTraditions = nav::Centre(content::kSection[0].place),
+                kCottedges = nav::Centre(content::kSection[0].topics[0].place),
+                kShowExit = nav::Centre(content::kShowControl[content::kShowExit].place),
+                kReturn = nav::Centre(content::kBar[content::kBarExit].place), kExitButton = kReturn,
+                kExitProbe{235, 185}, kExitYes = nav::OnExitWindow(content::kExitYesButton.place);
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSanitized = true;  // shadow memory counts as the process's own

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/content_manifest.h"
 #include "probe_points.h"
 #include "shell/image_button.h"
 #include "shell/screen_window.h"
@@ -43,12 +44,12 @@ inline DriverOptions DiscOptions(int width = 800, int height = 600) {
     return options;
 }
 
-// A placed rectangle of the screen area: left, top, width, height.
-struct Box {
-    int left, top, width, height;
-    int CentreX() const { return left + width / 2; }
-    int CentreY() const { return top + height / 2; }
-};
+// A placed rectangle of the screen area: left, top, width, height. The
+// places of the buttons the tests click come from the content manifest.
+using Box = content::Rect;
+constexpr POINT Centre(const Box &b) { return {b.CentreX(), b.CentreY()}; }
+// The exit window's place on the display: centred, 350 x 250.
+constexpr POINT OnExitWindow(const Box &b) { return {225 + b.CentreX(), 175 + b.CentreY()}; }
 
 // The state stripe of a disc button, read where the disc puts it.
 inline uint32_t Stripe(const Driver &app, const Box &b) { return app.Pixel(b.left + 2, b.top + b.height / 2); }
@@ -56,11 +57,11 @@ inline bool StripeIs(const Driver &app, const Box &b, LONG state) {
     return Exact(Stripe(app, b), disc::probe::kButtonState[state]);
 }
 
-inline constexpr Box kTraditionsButton{0, 148, 310, 41};
-inline constexpr Box kModernButton{0, 190, 310, 41};
-inline constexpr Box kEquipmentButton{0, 274, 278, 42};
-inline constexpr Box kOptionsButton{496, 580, 96, 20};
-inline constexpr Box kExitButton{719, 580, 71, 20};  // Return on the section screens
+inline constexpr Box kTraditionsButton = content::kSection[0].place;
+inline constexpr Box kModernButton = content::kSection[1].place;
+inline constexpr Box kEquipmentButton = content::kSection[2].place;
+inline constexpr Box kOptionsButton = content::kBar[content::kBarOptions].place;
+inline constexpr Box kExitButton = content::kBar[content::kBarExit].place;  // Return on the section screens
 
 inline bool ShowsBackground(const Driver &app, Colour c) {
     return Near(app.Pixel(disc::probe::kScreenPoint.x, disc::probe::kScreenPoint.y), c, disc::probe::kJpegTolerance);
@@ -121,8 +122,8 @@ inline std::vector<HGDIOBJ> OwnedBitmaps(const ScreenWindow &screen) {
     std::vector<HGDIOBJ> owned;
     if (screen.backBuffer) owned.push_back(screen.backBuffer);
     for (LONG i = 0; i < screen.buttonCount; ++i)
-        for (HBITMAP b : screen.buttons[i]->stateBitmaps)
-            if (b) owned.push_back(b);
+        for (const OwnedBitmap &b : screen.buttons[i]->stateBitmaps)
+            if (b) owned.push_back(b.get());
     return owned;
 }
 

@@ -28,8 +28,9 @@ constexpr POINT kVolumeRow{kOptionsLeft + 100, kOptionsTop + 62};
 
 // The exit window: 350 x 250, centred on the display.
 constexpr int kExitLeft = 225, kExitTop = 175;
-constexpr Box kYes{kExitLeft + 147, kExitTop + 135, 65, 38};
-constexpr Box kNo{kExitLeft + 214, kExitTop + 135, 69, 38};
+constexpr Box OnScreen(const content::Rect &r) { return {kExitLeft + r.left, kExitTop + r.top, r.width, r.height}; }
+constexpr Box kYes = OnScreen(content::kExitYesButton.place);
+constexpr Box kNo = OnScreen(content::kExitNoButton.place);
 
 bool OptionsShown(const Driver &app) { return Exact(app.Pixel(kPopupProbe.x, kPopupProbe.y), kPopup); }
 

@@ -80,69 +80,69 @@ struct SectionCase {
 const SectionCase kSections[] = {
     {"Traditions",
      0,
-     {0, 148, 310, 41},
+     content::kSection[0].place,
      "Traditions_Window\\",
      "Traditions_Window\\Back_Movie.Avi",
      "561 41 220 165",
      {561, 41, 220, 165},
      12,
-     {0, 396, 249, 25},
-     {0, 542, 249, 25},
+     content::kSection[0].topics.front().place,
+     content::kSection[0].topics.back().place,
      "Traditions_Window\\New.Slide.Show.Txt"},
     {"Modern",
      1,
-     {0, 190, 310, 41},
+     content::kSection[1].place,
      "Modern_Window\\",
      "Modern_Window\\Back_Movie.Avi",
      "559 37 220 165",
      {559, 37, 220, 165},
      11,
-     {614, 277, 115, 35},
-     {614, 446, 168, 35},
+     content::kSection[1].topics.front().place,
+     content::kSection[1].topics.back().place,
      "Modern_Window\\Lawer.Slide.Show.Txt"},
     {"Equipment",
      2,
-     {0, 274, 278, 42},
+     content::kSection[2].place,
      "Equipment_Window\\",
      "Equipment_Window\\Back_Movie.Avi",
      "12 32 220 165",
      {12, 32, 220, 165},
      11,
-     {0, 256, 201, 27},
-     {0, 399, 172, 28},
+     content::kSection[2].topics.front().place,
+     content::kSection[2].topics.back().place,
      "Equipment_Window\\Toilet.Slide.Show.Txt"},
     {"Technology",
      3,
-     {0, 233, 305, 41},
+     content::kSection[3].place,
      "Technology_Window\\",
      "Technology_Window\\Back_Movie.Avi",
      "12 33 220 165",
      {12, 33, 220, 165},
      12,
-     {0, 219, 144, 24},
-     {0, 369, 232, 24},
+     content::kSection[3].topics.front().place,
+     content::kSection[3].topics.back().place,
      "Technology_Window\\Key.Slide.Show.Txt"},
     {"Interior",
      4,
-     {0, 316, 276, 41},
+     content::kSection[4].place,
      "Interior_Window\\",
      "Interior_Window\\Back_Movie.Avi",
      "561 41 220 165",
      {561, 41, 220, 165},
      13,
-     {627, 232, 162, 37},
-     {646, 486, 154, 39},
+     content::kSection[4].topics.front().place,
+     content::kSection[4].topics.back().place,
      "Interior_Window\\Torvi.Slide.Show.Txt"},
     {"Landscapes",
      5,
-     {0, 357, 280, 42},
+     content::kSection[5].place,
      "Landscapes_Window\\",
      "Landscapes_Window\\Back_Movie.Avi",
      "5 28 220 165",
      {5, 28, 220, 165},
      10,
-     {0, 330, 208, 55},
-     {0, 486, 342, 56},
+     content::kSection[5].topics.front().place,
+     content::kSection[5].topics.back().place,
      "Landscapes_Window\\Materials.slide.show.txt"},
 };
 
@@ -161,8 +161,9 @@ TEST_F(MainScreenTest, HoveringSectionButtonsShowsTheirPreviewsWhichStay) {
     struct {
         Box button;
         int preview;
-    } const cases[] = {{{0, 148, 310, 41}, 0}, {{0, 190, 310, 41}, 1}, {{0, 274, 278, 42}, 2},
-                       {{0, 233, 305, 41}, 3}, {{0, 316, 276, 41}, 4}, {{0, 357, 280, 42}, 5}};
+    } const cases[] = {{content::kSection[0].place, 0}, {content::kSection[1].place, 1},
+                       {content::kSection[2].place, 2}, {content::kSection[3].place, 3},
+                       {content::kSection[4].place, 4}, {content::kSection[5].place, 5}};
     const auto previewShown = [&](int section) {
         return Exact(App().Pixel(disc::probe::kPreviewPoint.x, disc::probe::kPreviewPoint.y), kPreview[section]);
     };
@@ -184,8 +185,8 @@ TEST_F(MainScreenTest, HoveringSectionButtonsShowsTheirPreviewsWhichStay) {
 // The bottom bar is the same six places on the main screen and on a section
 // screen (Exit there, Return here); each lights up under the pointer alone.
 TEST_F(MainScreenTest, BottomBarButtonsHoverOnTheMainAndTheSectionScreens) {
-    const Box bar[] = {{201, 580, 78, 20}, {287, 580, 94, 20},  {391, 580, 97, 20},
-                       {496, 580, 96, 20}, {599, 580, 115, 20}, {719, 580, 71, 20}};
+    std::vector<Box> bar;
+    for (const content::Button &button : content::kBar) bar.push_back(button.place);
     StartGuide();
     for (bool section : {false, true}) {
         if (section) OpenSection(kTraditionsButton, kSectionScreen[0]);

@@ -20,17 +20,19 @@ using disc::probe::kSlideShowBackground;
 using disc::probe::SlideColour;
 using nav::Box;
 
-constexpr Box kShowExit{738, 531, 61, 44};
+constexpr Box kShowExit = content::kShowControl[content::kShowExit].place;
 
 // The six section buttons of the main screen with the first topic of each.
 struct SectionStart {
     const char *name;
     Box section, firstTopic;
 };
+constexpr SectionStart Start(const char *name, int s) {
+    return {name, content::kSection[s].place, content::kSection[s].topics[0].place};
+}
 constexpr SectionStart kSections[6] = {
-    {"Traditions", {0, 148, 310, 41}, {0, 396, 249, 25}},  {"Modern", {0, 190, 310, 41}, {614, 277, 115, 35}},
-    {"Equipment", {0, 274, 278, 42}, {0, 256, 201, 27}},   {"Technology", {0, 233, 305, 41}, {0, 219, 144, 24}},
-    {"Interiors", {0, 316, 276, 41}, {627, 232, 162, 37}}, {"Landscapes", {0, 357, 280, 42}, {0, 330, 208, 55}},
+    Start("Traditions", 0), Start("Modern", 1),    Start("Equipment", 2),
+    Start("Technology", 3), Start("Interiors", 4), Start("Landscapes", 5),
 };
 
 class ScreenIntegrityTest : public fun::FunTest {
@@ -111,7 +113,7 @@ TEST_F(ScreenIntegrityTest, MessageBoxesOnceAnswered) {
     ASSERT_TRUE(App().WaitIdle());
     CheckRepaint("scenario error answered");
 
-    ClickBox(Box{0, 424, 249, 25});  // Shale, the second topic
+    ClickBox(content::kSection[0].topics[1].place);  // Shale, the second topic
     ASSERT_TRUE(App().WaitMessageBox());
     EXPECT_EQ(App().MessageBoxes().back().caption, "Загрузка текстового файла");
     CheckRepaint("missing text page shown");

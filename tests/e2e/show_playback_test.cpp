@@ -39,10 +39,15 @@ using nav::Box;
 using nav::Driver;
 using nav::OnWindowThread;
 
-constexpr Box kCottedges{0, 396, 249, 25};  // Traditions topic 0: three pictures
-constexpr Box kShale{0, 424, 249, 25};      // topic 1: pictures 1, 2, 2
-constexpr Box kStop{419, 537, 63, 31}, kPlay{357, 537, 63, 31}, kBack{554, 537, 61, 31}, kForward{614, 537, 61, 31},
-    kRewind{491, 537, 63, 31}, kEnd{676, 537, 61, 31}, kExit{738, 531, 61, 44}, kOptions{704, 580, 96, 20};
+constexpr Box kCottedges = content::kSection[0].topics[0].place;  // Traditions topic 0: three pictures
+constexpr Box kShale = content::kSection[0].topics[1].place;      // topic 1: pictures 1, 2, 2
+constexpr Box kStop = content::kShowControl[content::kShowStop].place,
+              kPlay = content::kShowControl[content::kShowPlay].place,
+              kBack = content::kShowControl[content::kShowBack].place,
+              kForward = content::kShowControl[content::kShowForward].place,
+              kRewind = content::kShowControl[content::kShowRewind].place,
+              kEnd = content::kShowControl[content::kShowEnd].place,
+              kExit = content::kShowControl[content::kShowExit].place, kOptions = content::kShowOptions.place;
 constexpr POINT kIndicator{21, 551};
 constexpr POINT kGlossaryOk{748, 580}, kCatalogueOk{770, 585};
 // The options window opens at (496, 503): rows of 25 pixels.
@@ -222,35 +227,14 @@ struct SectionTopics {
     std::vector<Box> topics;
 };
 // The six section buttons of the main screen and their topic buttons, in order.
-const SectionTopics kAllTopics[6] = {
-    {{0, 148, 310, 41},
-     {{0, 396, 249, 25},
-      {0, 424, 249, 25},
-      {0, 453, 249, 25},
-      {0, 483, 249, 25},
-      {0, 512, 249, 25},
-      {0, 542, 249, 25}}},
-    {{0, 190, 310, 41},
-     {{614, 277, 115, 35}, {614, 321, 105, 33}, {614, 362, 65, 31}, {614, 403, 124, 34}, {614, 446, 168, 35}}},
-    {{0, 274, 278, 42},
-     {{0, 256, 201, 27}, {0, 290, 168, 30}, {0, 327, 188, 29}, {0, 362, 236, 29}, {0, 399, 172, 28}}},
-    {{0, 233, 305, 41},
-     {{0, 219, 144, 24},
-      {0, 250, 144, 23},
-      {0, 279, 143, 24},
-      {0, 310, 143, 23},
-      {0, 340, 171, 23},
-      {0, 369, 232, 24}}},
-    {{0, 316, 276, 41},
-     {{627, 232, 162, 37},
-      {565, 268, 224, 56},
-      {659, 325, 126, 32},
-      {621, 359, 164, 33},
-      {641, 396, 145, 48},
-      {599, 447, 189, 35},
-      {646, 486, 154, 39}}},
-    {{0, 357, 280, 42}, {{0, 330, 208, 55}, {0, 384, 240, 52}, {0, 435, 122, 54}, {0, 486, 342, 56}}},
-};
+const std::vector<SectionTopics> kAllTopics = [] {
+    std::vector<SectionTopics> all;
+    for (const content::Section &section : content::kSection) {
+        SectionTopics &s = all.emplace_back(SectionTopics{section.place, {}});
+        for (const content::Topic &topic : section.topics) s.topics.push_back(topic.place);
+    }
+    return all;
+}();
 
 TEST_F(ShowTest, EveryTopicButtonStartsItsOwnShowAndExitReturnsToItsSection) {
     nav::DriverOptions options = nav::DiscOptions();

@@ -27,8 +27,8 @@ using disc::probe::kGlossary;
 using disc::probe::kMainScreen;
 using disc::probe::kSectionScreen;
 
-constexpr Box kCatalogueButton{201, 580, 78, 20};
-constexpr Box kVocabularyButton{287, 580, 94, 20};
+constexpr Box kCatalogueButton = content::kBar[content::kBarCatalogue].place;
+constexpr Box kVocabularyButton = content::kBar[content::kBarVocabulary].place;
 // Catalogue items (window = display coordinates: the window is at the origin).
 constexpr POINT kCatalogueOk{770, 585}, kNextFirm{720, 495}, kPreviousFirm{678, 495};
 constexpr POINT kByProducts{430, 589}, kByServices{543, 589}, kShowAll{650, 589};

@@ -8,6 +8,7 @@
 
 #include "content_folder.h"
 #include "internal/input.h"
+#include "testing/hooks.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "content_folder.h"
 #include "internal/input.h"
 #include "picture_files.h"
+#include "testing/hooks.h"
 
 namespace {
 

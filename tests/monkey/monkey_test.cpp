@@ -50,6 +50,7 @@
 #include "internal/trace.h"
 #include "program_view.h"
 #include "testing/driver.h"
+#include "testing/hooks.h"
 
 namespace monkey {
 namespace {

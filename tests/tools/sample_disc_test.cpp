@@ -26,6 +26,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "content/content_manifest.h"
 #include "cp1251.h"
 #include "disc_layout.h"
 #include "glossary_terms.h"
@@ -34,7 +35,6 @@ extern "C" {
 #include "spoken_commentary.h"
 #include "topic_texts.h"
 
-#ifdef SAMPLE_DISC_WITH_GUIDE
 #include "catalogue/catalogue_data.h"
 #include "glossary/glossary_data.h"
 #include "hypertext/hyper_text_document.h"
@@ -42,7 +42,7 @@ extern "C" {
 #include "internal/cp1251.h"
 #include "internal/input.h"
 #include "slideshow/scenario_parser.h"
-#endif
+#include "testing/hooks.h"
 
 namespace fs = std::filesystem;
 namespace probe = disc::probe;
@@ -95,13 +95,9 @@ std::optional<fs::path> ResolveUnder(const fs::path &root, const std::string &na
 }
 
 std::optional<fs::path> Resolve(const std::string &name) {
-#ifdef SAMPLE_DISC_WITH_GUIDE
     std::optional<std::string> p = plat::FindContentPath(name.c_str());
     if (!p) return std::nullopt;
     return kDisc / *p;
-#else
-    return ResolveUnder(kDisc, name);
-#endif
 }
 
 struct Size {
@@ -288,56 +284,19 @@ std::vector<Named> NamedFiles() {
         {"Constructor\\Buttons\\Return.bmp", 92, 21},
         {"Constructor\\Buttons\\Torvi.bmp", 130, 38},
     };
-    const Button buttons[] = {
-        {"Main_Window\\", "Technology", 305, 41},
-        {"Main_Window\\", "Landscape", 280, 42},
-        {"Main_Window\\", "About", 115, 20},
-        {"Main_Window\\", "Exit", 71, 20},
-        {"Main_Window\\", "Traditions", 310, 41},
-        {"Main_Window\\", "Modern", 310, 41},
-        {"Main_Window\\", "Equipment", 278, 42},
-        {"Main_Window\\", "Interior", 276, 41},
-        {"Main_Window\\", "Options", 96, 20},
-        {"Main_Window\\", "Fun", 97, 20},
-        {"Main_Window\\", "Vocabulary", 94, 20},
-        {"Main_Window\\", "Catalogue", 78, 20},
-        {"Main_Window\\", "Return", 71, 20},
-        {"Main_Window\\Exit\\", "No", 69, 38},
-        {"Main_Window\\Exit\\", "Yes", 65, 38},
-        {"Traditions_Window\\", "Cottedges", 249, 25},
-        {"Traditions_Window\\", "Shale", 249, 25},
-        {"Traditions_Window\\", "Fahverk", 249, 25},
-        {"Traditions_Window\\", "USA", 249, 25},
-        {"Traditions_Window\\", "Russian", 249, 25},
-        {"Traditions_Window\\", "New", 249, 25},
-        {"Modern_Window\\", "Tendentions", 115, 35},
-        {"Modern_Window\\", "Portals", 105, 33},
-        {"Modern_Window\\", "Windows", 65, 31},
-        {"Modern_Window\\", "Garden", 124, 34},
-        {"Modern_Window\\", "Lawer", 168, 35},
-        {"Equipment_Window\\", "Water", 201, 27},
-        {"Equipment_Window\\", "Heat", 168, 30},
-        {"Equipment_Window\\", "Clime", 188, 29},
-        {"Equipment_Window\\", "Power", 236, 29},
-        {"Equipment_Window\\", "Toilet", 172, 28},
-        {"Technology_Window\\", "Founding", 144, 24},
-        {"Technology_Window\\", "Walls", 144, 23},
-        {"Technology_Window\\", "Perek", 143, 24},
-        {"Technology_Window\\", "Roof", 143, 23},
-        {"Technology_Window\\", "Face", 171, 23},
-        {"Technology_Window\\", "Key", 232, 24},
-        {"Interior_Window\\", "Planning", 162, 37},
-        {"Interior_Window\\", "Light", 224, 56},
-        {"Interior_Window\\", "Staircase", 126, 32},
-        {"Interior_Window\\", "Oven", 164, 33},
-        {"Interior_Window\\", "Materials", 145, 48},
-        {"Interior_Window\\", "Country", 189, 35},
-        {"Interior_Window\\", "Torvi", 154, 39},
-        {"Landscapes_Window\\", "Location", 208, 55},
-        {"Landscapes_Window\\", "Planning", 240, 52},
-        {"Landscapes_Window\\", "WaterPools", 122, 54},
-        {"Landscapes_Window\\", "Materials", 342, 56},
+    // Button pictures have the size of the place the program gives the button.
+    std::vector<Button> buttons;
+    auto button = [&](const char *folder, const char *name, const content::Rect &place) {
+        buttons.push_back({folder, name, place.width, place.height});
     };
+    for (const content::Section &section : content::kSection)
+        button(content::kMainFolder, section.button, section.place);
+    for (const content::Button &b : content::kBar) button(content::kMainFolder, b.name, b.place);
+    button(content::kMainFolder, content::kReturnButton, content::kBar[content::kBarExit].place);
+    button(content::kExitFolder, content::kExitNoButton.name, content::kExitNoButton.place);
+    button(content::kExitFolder, content::kExitYesButton.name, content::kExitYesButton.place);
+    for (const content::Section &section : content::kSection)
+        for (const content::Topic &topic : section.topics) button(section.folder, topic.name, topic.place);
     for (const Button &b : buttons)
         for (int s = 0; s < 4; ++s)
             files.push_back({std::string(b.folder) + b.name + "." + std::to_string(s) + ".bmp", b.w, b.h});
@@ -364,25 +323,13 @@ std::vector<Named> NamedFiles() {
     return files;
 }
 
-const char *const kScenarios[] = {
-    "Traditions_Window\\Cottedges.Slide.Show.Txt", "Traditions_Window\\Shale.Slide.Show.Txt",
-    "Traditions_Window\\Fahverk.Slide.Show.Txt",   "Traditions_Window\\USA.Slide.Show.Txt",
-    "Traditions_Window\\Russian.Slide.Show.Txt",   "Traditions_Window\\New.Slide.Show.Txt",
-    "Modern_Window\\Tendentions.Slide.Show.Txt",   "Modern_Window\\Portals.Slide.Show.Txt",
-    "Modern_Window\\Windows.Slide.Show.Txt",       "Modern_Window\\Garden.Slide.Show.Txt",
-    "Modern_Window\\Lawer.Slide.Show.Txt",         "Equipment_Window\\Water.Slide.Show.Txt",
-    "Equipment_Window\\Heat.Slide.Show.Txt",       "Equipment_Window\\Clime.Slide.Show.Txt",
-    "Equipment_Window\\Power.Slide.Show.Txt",      "Equipment_Window\\Toilet.Slide.Show.Txt",
-    "Technology_Window\\Founding.Slide.Show.Txt",  "Technology_Window\\Walls.Slide.Show.Txt",
-    "Technology_Window\\Perek.Slide.Show.Txt",     "Technology_Window\\Roof.Slide.Show.Txt",
-    "Technology_Window\\Face.Slide.Show.Txt",      "Technology_Window\\Key.Slide.Show.Txt",
-    "Interior_Window\\Planning.Slide.Show.Txt",    "Interior_Window\\Light.Slide.Show.Txt",
-    "Interior_Window\\Staircase.Slide.Show.Txt",   "Interior_Window\\Oven.Slide.Show.Txt",
-    "Interior_Window\\Materials.Slide.Show.Txt",   "Interior_Window\\Country.Slide.Show.Txt",
-    "Interior_Window\\Torvi.Slide.Show.Txt",       "Landscapes_Window\\Location.slide.show.txt",
-    "Landscapes_Window\\Planning.slide.show.txt",  "Landscapes_Window\\Water.slide.show.txt",
-    "Landscapes_Window\\Materials.slide.show.txt",
-};
+std::vector<const char *> Scenarios() {
+    std::vector<const char *> scenarios;
+    for (const content::Section &section : content::kSection)
+        for (const content::Topic &topic : section.topics) scenarios.push_back(topic.scenario);
+    return scenarios;
+}
+const std::vector<const char *> kScenarios = Scenarios();
 
 std::vector<std::string> SplitLines(const std::string &text) {
     std::vector<std::string> lines;
@@ -423,6 +370,33 @@ TEST(SampleDisc, EveryNamedFileIsThereAtItsSize) {
         ASSERT_TRUE(s.has_value()) << "does not decode";
         EXPECT_EQ(s->w, f.w);
         EXPECT_EQ(s->h, f.h);
+    }
+}
+
+// The generator is a writer of its own: its layout table and the disc it
+// writes agree with the program's content manifest, file by file and place
+// by place.
+TEST(SampleDisc, AgreesWithTheContentManifest) {
+    for (const fs::path &root : {kDisc, kProbeDisc})
+        for (const content::File &file : content::FixedFiles())
+            EXPECT_TRUE(ResolveUnder(root, file.name).has_value()) << file.name << " missing on " << root.filename();
+    ASSERT_EQ(disc::Sections().size(), size_t(content::kSections));
+    for (int s = 0; s < content::kSections; ++s) {
+        const disc::Section &written = disc::Sections()[size_t(s)];
+        const content::Section &read = content::kSection[s];
+        SCOPED_TRACE(written.key);
+        EXPECT_EQ(written.folder, read.folder);
+        EXPECT_EQ(written.background, read.background);
+        EXPECT_EQ(written.folder + "Back_Movie.Avi", read.movie);
+        EXPECT_EQ((content::Rect{written.movieX, written.movieY, 220, 165}), read.movieWindow);
+        ASSERT_EQ(written.topics.size(), read.topics.size());
+        for (size_t t = 0; t < written.topics.size(); ++t) {
+            const disc::TopicButton &w = written.topics[t];
+            const content::Topic &r = read.topics[t];
+            EXPECT_EQ(w.name, r.name);
+            EXPECT_EQ((content::Rect{w.x, w.y, w.w, w.h}), r.place) << w.name;
+            EXPECT_EQ(written.folder + w.scenario, r.scenario);
+        }
     }
 }
 
@@ -1266,6 +1240,31 @@ TEST(SampleDisc, VoiceWaveReader) {
     }
 }
 
+// The generator writes its UTF-8 texts as code page 1251 and stops on text the
+// code page cannot hold, rather than leave question marks on the disc.
+TEST(SampleDiscText, StoresCodePageTextAndRefusesTheRest) {
+    const struct {
+        const char *utf8;
+        const char *bytes;  // nullptr: refused
+    } cases[] = {
+        {"Дом №1 «Ёлка» — 5 €", "\xC4\xEE\xEC \xB9\x31 \xAB\xA8\xEB\xEA\xE0\xBB \x97 5 \x88"},
+        {"", ""},
+        {"Grüße", nullptr},         // no ü in the code page
+        {"дом\xD0", nullptr},       // cut short
+        {"\xC0\xAF", nullptr},      // an overlong '/'
+        {"\xED\xA0\x80", nullptr},  // a surrogate
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.utf8);
+        if (c.bytes) {
+            EXPECT_EQ(disc::ToCp1251(c.utf8), c.bytes);
+            EXPECT_EQ(disc::FromCp1251(c.bytes), c.utf8);
+        } else {
+            EXPECT_THROW(disc::ToCp1251(c.utf8), std::runtime_error);
+        }
+    }
+}
+
 TEST(SampleDisc, SameBytesEveryRunAndSmall) {
     fs::path second = fs::temp_directory_path() / ("sample-disc-again-" + std::to_string(getpid()));
     fs::remove_all(second);
@@ -1289,7 +1288,6 @@ TEST(SampleDisc, SameBytesEveryRunAndSmall) {
     fs::remove_all(second);
 }
 
-#ifdef SAMPLE_DISC_WITH_GUIDE
 
 struct Player : SlidePlayer {
     HyperTextView view;
@@ -1425,6 +1423,5 @@ TEST(SampleDiscWithLoaders, CatalogueAndGlossary) {
     EXPECT_GE(none, 1);
 }
 
-#endif
 
 }  // namespace

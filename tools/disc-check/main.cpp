@@ -10,6 +10,7 @@
 #include "internal/content_files.h"
 #include "internal/content_path.h"
 #include "internal/input.h"
+#include "testing/hooks.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <regex>
 
+#include "content/content_manifest.h"
 #include "disc_check.h"
 #include "internal/content_files.h"
 #include "internal/content_path.h"
-#include "screens/section_screen.h"
 #include "slideshow/scenario_parser.h"
 
 namespace check {
@@ -193,10 +193,8 @@ void CheckScenario(Report &report, FileChecker &files, const LinkTargets &target
 }  // namespace
 
 void CheckScenarios(Report &report, FileChecker &files, const LinkTargets &targets) {
-    for (int s = 0; s < kSectionCount; ++s) {
-        const SectionData &section = SectionInfo(static_cast<Section>(s));
-        for (int t = 0; t < section.topicCount; ++t) CheckScenario(report, files, targets, section.topics[t].scenario);
-    }
+    for (const content::Section &section : content::kSection)
+        for (const content::Topic &topic : section.topics) CheckScenario(report, files, targets, topic.scenario);
 }
 
 }  // namespace check

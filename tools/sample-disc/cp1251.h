@@ -5,7 +5,6 @@
 
 namespace disc {
 
-char32_t NextUtf8(std::string_view s, size_t &i);
 // Throws on a character that code page 1251 cannot hold: the disc must not
 // silently carry question marks.
 std::string ToCp1251(std::string_view utf8);

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "cp1251.h"
+#include "cp1251/cp1251.h"
 
 namespace disc {
 
@@ -75,7 +75,7 @@ int FontRenderer::Draw(Image &img, const TextStyle &style, int x, int baseline, 
     int pen = x * 64;
     FT_UInt prev = 0;
     for (size_t i = 0; i < utf8.size();) {
-        char32_t ch = NextUtf8(utf8, i);
+        char32_t ch = cp1251::NextUtf8(utf8, i);
         FT_UInt glyph = FT_Get_Char_Index(face, ch);
         if (prev && glyph && FT_HAS_KERNING(face)) {
             FT_Vector k;
@@ -101,8 +101,7 @@ int FontRenderer::Measure(const TextStyle &style, std::string_view utf8) {
     return Draw(scratch, style, 0, 0, utf8);
 }
 
-void FontRenderer::DrawCentred(Image &img, const TextStyle &style, int x, int y, int w, int h,
-                               std::string_view utf8) {
+void FontRenderer::DrawCentred(Image &img, const TextStyle &style, int x, int y, int w, int h, std::string_view utf8) {
     int tw = Measure(style, utf8);
     // Cyrillic capitals are about 0.72 of the character height.
     int cap = int(style.pixelHeight * 0.72);

@@ -10,6 +10,7 @@
 
 #include "games_fixture.h"
 #include "internal/input.h"
+#include "testing/hooks.h"
 
 namespace {
 

@@ -13,9 +13,10 @@
 
 #include "../content_folder.h"
 #include "../picture_files.h"
+#include "../test_window.h"
 #include "internal/display.h"
 #include "internal/trace.h"
-#include "../test_window.h"
+#include "testing/hooks.h"
 
 // The MCI commands sent while it lives, without their results.
 class MciCommandLog {

@@ -12,6 +12,7 @@
 #include "glossary/glossary_window.h"
 #include "internal/display.h"
 #include "internal/input.h"
+#include "testing/hooks.h"
 
 namespace {
 

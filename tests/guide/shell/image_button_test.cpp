@@ -10,7 +10,8 @@
 namespace {
 
 // State pictures of distinct colours: inactive, normal, hover, pressed.
-constexpr uint32_t kStateColour[4] = {0x404040, 0x0000FF, 0x00FF00, 0xFF0000};
+constexpr uint32_t kStateColours[kButtonStateCount] = {0x404040, 0x0000FF, 0x00FF00, 0xFF0000};
+uint32_t StateColour(ButtonState s) { return kStateColours[static_cast<int>(s)]; }
 constexpr uint32_t kPreviewColour = 0xFFFF00;
 constexpr int kLeft = 100, kTop = 50, kWidth = 60, kHeight = 20;
 
@@ -32,7 +33,7 @@ class ImageButtonTest : public ShellTest {
     void SetUp() override {
         ShellTest::SetUp();
         for (int i = 0; i < 4; ++i)
-            WriteSolidBmp("Main_Window/Traditions." + std::to_string(i) + ".bmp", kWidth, kHeight, kStateColour[i]);
+            WriteSolidBmp("Main_Window/Traditions." + std::to_string(i) + ".bmp", kWidth, kHeight, kStateColours[i]);
         WriteSolidBmp("Main_Window/Pic-History.Bmp", 220, 165, kPreviewColour);
         HDC display = GetDC(nullptr);
         backBuffer = CreateCompatibleBitmap(display, 800, 600);
@@ -56,15 +57,15 @@ class ImageButtonTest : public ShellTest {
 };
 
 TEST_F(ImageButtonTest, SetupLoadsTheFourStatePicturesAndStaysInactive) {
-    EXPECT_EQ(button.state, kButtonInactive);
-    for (HBITMAP b : button.stateBitmaps) EXPECT_NE(b, nullptr);
+    EXPECT_EQ(button.state, ButtonState::Inactive);
+    for (const OwnedBitmap &b : button.stateBitmaps) EXPECT_NE(b.get(), nullptr);
     EXPECT_EQ(button.window, window);
     EXPECT_EQ(button.backBuffer, backBuffer);
     // Every state draws its own picture.
-    for (LONG s = 0; s < 4; ++s) {
-        button.state = s;
+    for (int s = 0; s < kButtonStateCount; ++s) {
+        button.state = static_cast<ButtonState>(s);
         button.Draw();
-        EXPECT_EQ(Shown(), kStateColour[s]) << "state " << s;
+        EXPECT_EQ(Shown(), kStateColours[s]) << "state " << s;
     }
 }
 
@@ -76,7 +77,7 @@ struct Step {
 struct SequenceCase {
     const char *name;
     std::vector<Step> steps;
-    LONG finalState;
+    ButtonState finalState;
     int actions;
     friend void PrintTo(const SequenceCase &c, std::ostream *os) { *os << c.name; }
 };
@@ -84,48 +85,48 @@ struct SequenceCase {
 class ButtonSequenceTest : public ImageButtonTest, public ::testing::WithParamInterface<SequenceCase> {};
 
 TEST_P(ButtonSequenceTest, EndsInStateWithActions) {
-    button.state = kButtonNormal;
+    button.state = ButtonState::Normal;
     button.Draw();
     for (const Step &s : GetParam().steps) Send(s.message, s.x, s.y);
     EXPECT_EQ(button.state, GetParam().finalState);
     EXPECT_EQ(button.actions, GetParam().actions);
-    EXPECT_EQ(Shown(), kStateColour[GetParam().finalState]);
+    EXPECT_EQ(Shown(), StateColour(GetParam().finalState));
 }
 
 constexpr int kInX = kLeft + 5, kInY = kTop + 5;
 const SequenceCase kSequences[] = {
-    {"ClickWithoutMoving", {{WM_LBUTTONDOWN, kInX, kInY}, {WM_LBUTTONUP, kInX, kInY}}, kButtonHover, 1},
+    {"ClickWithoutMoving", {{WM_LBUTTONDOWN, kInX, kInY}, {WM_LBUTTONUP, kInX, kInY}}, ButtonState::Hover, 1},
     {"HoverThenClick",
      {{WM_MOUSEMOVE, kInX, kInY},
       {WM_LBUTTONDOWN, kInX, kInY},
       {WM_MOUSEMOVE, kInX + 3, kInY},
       {WM_LBUTTONUP, kInX + 3, kInY}},
-     kButtonHover,
+     ButtonState::Hover,
      1},
     {"PressOutMoveBackRelease",
      {{WM_LBUTTONDOWN, kInX, kInY}, {WM_MOUSEMOVE, 10, 10}, {WM_MOUSEMOVE, kInX, kInY}, {WM_LBUTTONUP, kInX, kInY}},
-     kButtonHover,
+     ButtonState::Hover,
      0},
-    {"ReleaseOutside", {{WM_LBUTTONDOWN, kInX, kInY}, {WM_LBUTTONUP, 10, 10}}, kButtonPressed, 0},
-    {"PressOutsideReleaseInside", {{WM_LBUTTONDOWN, 10, 10}, {WM_LBUTTONUP, kInX, kInY}}, kButtonNormal, 0},
-    {"LeaveAfterHover", {{WM_MOUSEMOVE, kInX, kInY}, {WM_MOUSEMOVE, 10, 10}}, kButtonNormal, 0},
+    {"ReleaseOutside", {{WM_LBUTTONDOWN, kInX, kInY}, {WM_LBUTTONUP, 10, 10}}, ButtonState::Pressed, 0},
+    {"PressOutsideReleaseInside", {{WM_LBUTTONDOWN, 10, 10}, {WM_LBUTTONUP, kInX, kInY}}, ButtonState::Normal, 0},
+    {"LeaveAfterHover", {{WM_MOUSEMOVE, kInX, kInY}, {WM_MOUSEMOVE, 10, 10}}, ButtonState::Normal, 0},
     // The last pixel column and row are outside.
     {"EdgesAreExclusive",
      {{WM_MOUSEMOVE, kLeft + kWidth, kTop}, {WM_LBUTTONDOWN, kLeft, kTop + kHeight}},
-     kButtonNormal,
+     ButtonState::Normal,
      0},
-    {"FirstPixelIsInside", {{WM_LBUTTONDOWN, kLeft, kTop}, {WM_LBUTTONUP, kLeft, kTop}}, kButtonHover, 1},
+    {"FirstPixelIsInside", {{WM_LBUTTONDOWN, kLeft, kTop}, {WM_LBUTTONUP, kLeft, kTop}}, ButtonState::Hover, 1},
     // Points left of or above the window arrive as large unsigned words.
     {"NegativeCoordinatesNeverHit",
      {{WM_MOUSEMOVE, -5, kInY}, {WM_LBUTTONDOWN, kInX, -3}, {WM_LBUTTONUP, kInX, -3}},
-     kButtonNormal,
+     ButtonState::Normal,
      0},
     {"TwoClicks",
      {{WM_LBUTTONDOWN, kInX, kInY},
       {WM_LBUTTONUP, kInX, kInY},
       {WM_LBUTTONDOWN, kInX, kInY},
       {WM_LBUTTONUP, kInX, kInY}},
-     kButtonHover,
+     ButtonState::Hover,
      2},
 };
 
@@ -136,16 +137,16 @@ TEST_F(ImageButtonTest, InactiveButtonIsDrawnButIgnoresTheMouse) {
     Send(WM_MOUSEMOVE, kInX, kInY);
     Send(WM_LBUTTONDOWN, kInX, kInY);
     Send(WM_LBUTTONUP, kInX, kInY);
-    EXPECT_EQ(button.state, kButtonInactive);
+    EXPECT_EQ(button.state, ButtonState::Inactive);
     EXPECT_EQ(button.actions, 0);
     EXPECT_EQ(button.draws, 0);
     Send(WM_PAINT, 0, 0);
     EXPECT_EQ(button.draws, 1);
-    EXPECT_EQ(Shown(), kStateColour[kButtonInactive]);
+    EXPECT_EQ(Shown(), StateColour(ButtonState::Inactive));
 }
 
 TEST_F(ImageButtonTest, MovesRedrawOnlyWhenTheStateChanges) {
-    button.state = kButtonNormal;
+    button.state = ButtonState::Normal;
     Send(WM_MOUSEMOVE, kInX, kInY);
     Send(WM_MOUSEMOVE, kInX + 1, kInY);
     Send(WM_MOUSEMOVE, kInX + 2, kInY);
@@ -166,10 +167,10 @@ TEST_F(ImageButtonTest, HoverPictureIsDrawnBeforeTheActionRuns) {
         uint32_t seen = 0;
     } probe;
     probe.Setup(window, backBuffer, "Main_Window\\", "Traditions", kLeft, kTop, kWidth, kHeight);
-    probe.state = kButtonNormal;
+    probe.state = ButtonState::Normal;
     probe.HandleMessage(WM_LBUTTONDOWN, 0, At(kInX, kInY));
     probe.HandleMessage(WM_LBUTTONUP, 0, At(kInX, kInY));
-    EXPECT_EQ(probe.seen, kStateColour[kButtonHover]);
+    EXPECT_EQ(probe.seen, StateColour(ButtonState::Hover));
 }
 
 TEST_F(ImageButtonTest, MissingPicturesDrawNothingAndStillWork) {
@@ -179,8 +180,8 @@ TEST_F(ImageButtonTest, MissingPicturesDrawNothingAndStillWork) {
         int actions = 0;
     } plain;
     plain.Setup(window, backBuffer, "Main_Window\\", "Nothing", kLeft, kTop, kWidth, kHeight);
-    for (HBITMAP b : plain.stateBitmaps) EXPECT_EQ(b, nullptr);
-    plain.state = kButtonNormal;
+    for (const OwnedBitmap &b : plain.stateBitmaps) EXPECT_EQ(b.get(), nullptr);
+    plain.state = ButtonState::Normal;
     plain.HandleMessage(WM_PAINT, 0, 0);
     plain.HandleMessage(WM_LBUTTONDOWN, 0, At(kInX, kInY));
     plain.HandleMessage(WM_LBUTTONUP, 0, At(kInX, kInY));
@@ -189,8 +190,8 @@ TEST_F(ImageButtonTest, MissingPicturesDrawNothingAndStillWork) {
 
 TEST_F(ImageButtonTest, PreviewShowsWhileHoveredAndStaysAfterLeaving) {
     button.LoadPreview("Main_Window\\", "Pic-History.Bmp");
-    ASSERT_NE(button.preview, nullptr);
-    button.state = kButtonNormal;
+    ASSERT_NE(button.preview.get(), nullptr);
+    button.state = ButtonState::Normal;
     const int px = button.previewRect.left + 10, py = button.previewRect.top + 10;
     button.Draw();
     EXPECT_NE(plat::ReadDisplayPixel(px, py), kPreviewColour);
@@ -202,7 +203,7 @@ TEST_F(ImageButtonTest, PreviewShowsWhileHoveredAndStaysAfterLeaving) {
     EXPECT_NE(plat::ReadDisplayPixel(776, 177), kPreviewColour);
 
     Send(WM_MOUSEMOVE, 10, 10);
-    EXPECT_EQ(button.state, kButtonNormal);
+    EXPECT_EQ(button.state, ButtonState::Normal);
     EXPECT_EQ(plat::ReadDisplayPixel(px, py), kPreviewColour);
     EXPECT_EQ(BitmapPixel(backBuffer, px, py), kPreviewColour);
 
@@ -211,7 +212,7 @@ TEST_F(ImageButtonTest, PreviewShowsWhileHoveredAndStaysAfterLeaving) {
     CountingButton other;
     other.Setup(window, backBuffer, "Main_Window\\", "Traditions", 100, 200, kWidth, kHeight);
     other.LoadPreview("Main_Window\\", "Pic-Modern.Bmp");
-    other.state = kButtonNormal;
+    other.state = ButtonState::Normal;
     other.HandleMessage(WM_MOUSEMOVE, 0, At(105, 205));
     EXPECT_EQ(plat::ReadDisplayPixel(px, py), 0x00FFFFu);
 }
@@ -219,12 +220,12 @@ TEST_F(ImageButtonTest, PreviewShowsWhileHoveredAndStaysAfterLeaving) {
 TEST_F(ImageButtonTest, JpegPreviewAndMissingPreview) {
     ASSERT_TRUE(WriteTestJpeg("Main_Window/Pic.jpg", 220, 165, [](int, int) { return TestRgb{255, 255, 255}; }));
     button.LoadPreview("Main_Window\\", "Pic.jpg");
-    EXPECT_NE(button.preview, nullptr);
+    EXPECT_NE(button.preview.get(), nullptr);
     button.LoadPreview("Main_Window\\", "Absent.Bmp");  // replaces, and the old one is released
-    EXPECT_EQ(button.preview, nullptr);
-    button.state = kButtonHover;
+    EXPECT_EQ(button.preview.get(), nullptr);
+    button.state = ButtonState::Hover;
     button.Draw();
-    EXPECT_EQ(Shown(), kStateColour[kButtonHover]);
+    EXPECT_EQ(Shown(), StateColour(ButtonState::Hover));
 }
 
 }  // namespace

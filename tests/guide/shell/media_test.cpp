@@ -15,6 +15,7 @@
 #include "internal/trace.h"
 #include "shell/screen_window.h"
 #include "shell_fixture.h"
+#include "testing/hooks.h"
 
 namespace {
 

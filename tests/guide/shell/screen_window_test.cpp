@@ -98,7 +98,7 @@ TEST_F(ScreenWindowTest, SectionProcedureForwardsToButtonsInOrderAndReturnsOne) 
     };
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(AddScreenButton(screen, new Ordered(&order, i)));
     ActivateScreenButtons(screen);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(screen->buttons[i]->state, kButtonNormal);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(screen->buttons[i]->state, ButtonState::Normal);
 
     EXPECT_EQ(SendMessageA(window, WM_PAINT, 0, 0), 1);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));

@@ -55,6 +55,11 @@ TEST_F(SideWindowTest, PlacesOnTheCentredScreenAreaAndOnTheDisplay) {
     EXPECT_EQ(options.y, 84 + 503);
     EXPECT_EQ(exit.x, 337);
     EXPECT_EQ(exit.y, 259);
+    const RECT area = ScreenAreaPlacement();
+    EXPECT_EQ(area.left, 112);
+    EXPECT_EQ(area.top, 84);
+    EXPECT_EQ(area.right, 112 + 800);
+    EXPECT_EQ(area.bottom, 84 + 600);
 }
 
 int *CreatedWith = nullptr;

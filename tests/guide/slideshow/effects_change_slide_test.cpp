@@ -15,6 +15,7 @@
 #include "shell/shell_globals.h"
 #include "slideshow/change_slide.h"
 #include "slideshow/slide_player.h"
+#include "testing/hooks.h"
 
 namespace {
 

@@ -262,35 +262,35 @@ TEST_F(SlideButtonTest, RunsItsActionOnlyForAClickInside) {
         const char *label;
         std::vector<Event> events;
         int actions;
-        LONG state;
+        ButtonState state;
     };
     // The button covers (100, 100) to (163, 131).
     const Case cases[] = {
-        {"press and release inside", {{WM_LBUTTONDOWN, 110, 110}, {WM_LBUTTONUP, 110, 110}}, 1, kSlideButtonHover},
+        {"press and release inside", {{WM_LBUTTONDOWN, 110, 110}, {WM_LBUTTONUP, 110, 110}}, 1, ButtonState::Hover},
         {"moving off while pressed",
          {{WM_LBUTTONDOWN, 110, 110}, {WM_MOUSEMOVE, 300, 300}, {WM_MOUSEMOVE, 110, 110}, {WM_LBUTTONUP, 110, 110}},
          0,
-         kSlideButtonHover},
+         ButtonState::Hover},
         {"pressed, moved off and released outside",
          {{WM_LBUTTONDOWN, 110, 110}, {WM_MOUSEMOVE, 300, 300}, {WM_LBUTTONUP, 300, 300}},
          0,
-         kSlideButtonNormal},
+         ButtonState::Normal},
         {"pressed inside, moved inside",
          {{WM_LBUTTONDOWN, 110, 110}, {WM_MOUSEMOVE, 150, 120}, {WM_LBUTTONUP, 150, 120}},
          1,
-         kSlideButtonHover},
-        {"release without press", {{WM_MOUSEMOVE, 110, 110}, {WM_LBUTTONUP, 110, 110}}, 0, kSlideButtonHover},
+         ButtonState::Hover},
+        {"release without press", {{WM_MOUSEMOVE, 110, 110}, {WM_LBUTTONUP, 110, 110}}, 0, ButtonState::Hover},
         {"right and bottom edges are outside",
          {{WM_LBUTTONDOWN, 163, 131}, {WM_LBUTTONUP, 163, 131}},
          0,
-         kSlideButtonNormal},
-        {"left of the window never hits", {{WM_LBUTTONDOWN, -5, 110}, {WM_LBUTTONUP, -5, 110}}, 0, kSlideButtonNormal},
+         ButtonState::Normal},
+        {"left of the window never hits", {{WM_LBUTTONDOWN, -5, 110}, {WM_LBUTTONUP, -5, 110}}, 0, ButtonState::Normal},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         CountingButton button;
         button.Setup(nullptr, window, "Missing", 100, 100, 63, 31);
-        EXPECT_EQ(button.state, kSlideButtonNormal);
+        EXPECT_EQ(button.state, ButtonState::Normal);
         for (const Event &e : c.events) button.HandleMessage(e.message, 0, MAKELPARAM(WORD(e.x), WORD(e.y)));
         EXPECT_EQ(button.actions, c.actions);
         EXPECT_EQ(button.state, c.state);

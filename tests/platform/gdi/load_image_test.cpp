@@ -1,9 +1,11 @@
 // LoadImageA on BMP files of every form and on icons, drawing icons through
 // their masks, and the system icons. Fixtures are written at run time.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -209,7 +211,8 @@ TEST(LoadImage, AFileLoadedAgainGivesWhatItHoldsNow) {
         std::function<void()> change;
         COLORREF now;
     };
-    const std::filesystem::path file = disc.Root() / "b.bmp", other = disc.Root() / "new.bmp";
+    const std::filesystem::path file = disc.Root() / "b.bmp", other = disc.Root() / "new.bmp",
+                                outside = disc.Root().string() + "-outside.bmp";
     for (const Change &c : std::vector<Change>{
              {"rewritten with another size", [&] { disc.Write("b.bmp", bmp(0x00FF00, 3)); }, kGreen},
              {"replaced by another file of the same size",
@@ -219,6 +222,28 @@ TEST(LoadImage, AFileLoadedAgainGivesWhatItHoldsNow) {
               },
               kBlue},
              {"removed", [&] { std::filesystem::remove(file); }, CLR_INVALID},
+             {"written again", [&] { disc.Write("b.bmp", bmp(0xFF0000, 2)); }, kRed},
+             // What the disc must not give stays out, seen before or not.
+             {"a link out of the disc in its place",
+              [&] {
+                  std::ofstream(outside, std::ios::binary) << bmp(0xFF0000, 2);
+                  std::filesystem::remove(file);
+                  std::filesystem::create_symlink(outside, file);
+              },
+              CLR_INVALID},
+             {"a FIFO in its place",
+              [&] {
+                  std::filesystem::remove(file);
+                  mkfifo(file.c_str(), 0644);
+              },
+              CLR_INVALID},
+             {"a link inside in its place",
+              [&] {
+                  std::filesystem::remove(file);
+                  disc.Write("green.bmp", bmp(0x00FF00, 2));
+                  std::filesystem::create_symlink("green.bmp", file);
+              },
+              kGreen},
          }) {
         c.change();
         HBITMAP now = load();
@@ -227,6 +252,7 @@ TEST(LoadImage, AFileLoadedAgainGivesWhatItHoldsNow) {
         else
             EXPECT_EQ(colourOf(now), c.now) << c.how;
     }
+    std::filesystem::remove(outside);
 }
 
 // A 4 x 4 icon with 24-bit colours and an AND mask: the left half is

@@ -18,6 +18,7 @@
 #include "host/host_settings.h"
 #include "internal/clock.h"
 #include "internal/mixer.h"
+#include "testing/hooks.h"
 
 namespace plat {
 namespace {

@@ -6,6 +6,7 @@
 #include "../kernel/temp_disc.h"
 #include "internal/trace.h"
 #include "jpeg_fixture.h"
+#include "testing/hooks.h"
 
 using namespace jpegtest;
 

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "internal/content_path.h"
 #include "internal/trace.h"
 #include "temp_disc.h"
+#include "testing/hooks.h"
 
 using namespace plat;
 namespace fs = std::filesystem;
@@ -94,6 +96,60 @@ TEST_F(HostileDisc, NamesResolveOnlyInsideTheDisc) {
         EXPECT_EQ(traced_, c.traced ? std::vector<std::string>{c.traced} : std::vector<std::string>{});
     }
     EXPECT_EQ(FindContentPath("tune.mid"), "tune.mid");
+}
+
+TEST_F(HostileDisc, ALinkThatLeadsNowhereGivesWayToAnotherSpelling) {
+    disc_.Write("Music/Other.mid", "inside");
+    fs::create_symlink("nowhere.mid", disc_.Root() / "Music" / "other.mid");
+    EXPECT_EQ(FindContentPath("Music\\other.mid"), "Music/Other.mid");
+    EXPECT_EQ(FindContentPath("music\\OTHER.MID"), "Music/Other.mid");
+}
+
+TEST_F(HostileDisc, EveryLookupSeesTheTreeAsItIsNow) {
+    // The disc may change under the running program: each lookup answers for
+    // what stands there at that moment.
+    const fs::path root = disc_.Root();
+    const fs::path music = root / "Music", tune = music / "Ralv27m1.mid";
+    const auto replace = [](const fs::path &at, const fs::path &target) {
+        fs::remove_all(at);
+        fs::create_symlink(target, at);
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        const char *asked;
+        ContentStatus status;
+        bool folder = false;
+    };
+    const Step steps[] = {
+        {"as written", [] {}, "Music\\Ralv27m1.mid", ContentStatus::Found},
+        {"removed", [&] { fs::remove(tune); }, "Music\\Ralv27m1.mid", ContentStatus::Missing},
+        {"a folder in its place", [&] { fs::create_directory(tune); }, "Music\\Ralv27m1.mid", ContentStatus::Found,
+         true},
+        {"a FIFO in its place",
+         [&] {
+             fs::remove(tune);
+             mkfifo(tune.c_str(), 0644);
+         },
+         "Music\\Ralv27m1.mid", ContentStatus::Special},
+        {"a link out of the disc in its place", [&] { replace(tune, outside_ / "secret.txt"); }, "Music\\Ralv27m1.mid",
+         ContentStatus::Outside},
+        {"a link inside in its place", [&] { replace(tune, "../Main_Window/Options.2.bmp"); }, "Music\\Ralv27m1.mid",
+         ContentStatus::Found},
+        {"its folder a link out of the disc", [&] { replace(music, outside_ / "Music"); }, "Music\\Song.MID",
+         ContentStatus::Outside},
+        {"its folder a link inside", [&] { replace(music, "Main_Window"); }, "Music\\Options.2.bmp",
+         ContentStatus::Found},
+        {"its folder gone", [&] { fs::remove(music); }, "Music\\Options.2.bmp", ContentStatus::Missing},
+        {"its folder back", [&] { disc_.Write("Music/Song.MID", "inside"); }, "Music", ContentStatus::Found, true},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const ContentLookup found = LookupContentPath(step.asked);
+        EXPECT_EQ(found.status, step.status);
+        EXPECT_EQ(found.folder, step.folder);
+    }
 }
 
 TEST_F(HostileDisc, EveryOpenFailsAtOnceOnWhatIsNoRegularFileOfTheDisc) {

@@ -7,6 +7,7 @@
 
 #include "internal/trace.h"
 #include "temp_disc.h"
+#include "testing/hooks.h"
 
 using namespace plat;
 

@@ -144,6 +144,7 @@ TEST(CrtFile, OpensFailForMissingFilesWritesAndFolders) {
     EXPECT_EQ(_open("folder\\f.txt", _O_RDONLY | _O_CREAT), -1);
     EXPECT_EQ(_access("FOLDER\\F.TXT", 0), 0);
     EXPECT_EQ(_access("FOLDER\\F.TXT", 4), 0);
+    EXPECT_EQ(_access("FOLDER\\F.TXT", 2), 0);  // the folder disc may be written
     EXPECT_EQ(_access("folder\\g.txt", 0), -1);
 }
 

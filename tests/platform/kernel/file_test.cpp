@@ -53,7 +53,7 @@ TEST(KernelFile, FailuresAndAttributes) {
     EXPECT_EQ(GetFileAttributesA("MUSIC") & FILE_ATTRIBUTE_DIRECTORY, DWORD(FILE_ATTRIBUTE_DIRECTORY));
     const DWORD fileAttributes = GetFileAttributesA("music\\A.MID");
     EXPECT_NE(fileAttributes, INVALID_FILE_ATTRIBUTES);
-    EXPECT_EQ(fileAttributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_EQ(fileAttributes, DWORD(FILE_ATTRIBUTE_NORMAL));  // a file that may be written
     EXPECT_EQ(GetFileAttributesA("music\\none.mid"), INVALID_FILE_ATTRIBUTES);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "temp_disc.h"
+#include "testing/hooks.h"
 
 using namespace plat;
 

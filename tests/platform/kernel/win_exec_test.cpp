@@ -6,6 +6,7 @@
 
 #include "internal/trace.h"
 #include "internal/volume_control.h"
+#include "testing/hooks.h"
 
 namespace {
 

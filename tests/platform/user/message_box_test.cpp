@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "internal/trace.h"
+#include "testing/hooks.h"
 #include "user_test_util.h"
 
 using namespace usertest;

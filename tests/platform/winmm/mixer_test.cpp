@@ -13,6 +13,7 @@
 #include "internal/clock.h"
 #include "mci_test_util.h"
 #include "media_files.h"
+#include "testing/hooks.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "internal/mixer.h"
 #include "mci_test_util.h"
 #include "media_files.h"
+#include "testing/hooks.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "internal/mixer.h"
 #include "mci_test_util.h"
 #include "media_files.h"
+#include "testing/hooks.h"
 #include "winmm/midi_file.h"
 #include "winmm/synth_hub.h"
 

@@ -13,6 +13,7 @@
 #include "mci_test_util.h"
 #include "media_encode.h"
 #include "media_files.h"
+#include "testing/hooks.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "mci_test_util.h"
 #include "media_encode.h"
 #include "media_files.h"
+#include "testing/hooks.h"
 
 namespace {
 
