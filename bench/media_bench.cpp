@@ -310,9 +310,8 @@ void BM_CinepakMovieVsFfmpegDecode(benchmark::State &state) {
 }
 BENCHMARK(BM_CinepakMovieVsFfmpegDecode)->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// The process's CPU while the mixer runs its headless sink with no voice.
-void BM_MixerIdleShareOfACore(benchmark::State &state) {
-    plat::SetAudioManual(false);
+// The process's share of a core over two seconds of each iteration.
+double IdleShareOfACore(benchmark::State &state) {
     double cpu = 0, wall = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -321,8 +320,14 @@ void BM_MixerIdleShareOfACore(benchmark::State &state) {
         cpu += ProcessCpuSeconds() - c0;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
+    return wall > 0 ? cpu / wall : 0;
+}
+
+// The process's CPU while the mixer runs its headless sink with no voice.
+void BM_MixerIdleShareOfACore(benchmark::State &state) {
+    plat::SetAudioManual(false);
+    state.counters["share_of_core"] = IdleShareOfACore(state);
     plat::SetAudioManual(true);
-    state.counters["share_of_core"] = cpu / wall;
 }
 BENCHMARK(BM_MixerIdleShareOfACore)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -342,19 +347,11 @@ void BM_SdlMixerIdleShareOfACore(benchmark::State &state) {
         state.SkipWithError("this SDL has no such audio driver");
         return;
     }
-    double cpu = 0, wall = 0;
     const uint64_t mixed0 = plat::MixedFrames();
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        const double c0 = ProcessCpuSeconds();
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        cpu += ProcessCpuSeconds() - c0;
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
+    state.counters["share_of_core"] = IdleShareOfACore(state);
     state.counters["mixed_frames"] = double(plat::MixedFrames() - mixed0);
     plat::StopAudio();
     plat::SetAudioManual(true);
-    state.counters["share_of_core"] = cpu / wall;
 }
 BENCHMARK(BM_SdlMixerIdleShareOfACore)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
