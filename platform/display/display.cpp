@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "internal/process_state.h"
 #include "internal/world_lock.h"
 
 namespace plat {
@@ -26,12 +27,9 @@ struct Display {
     std::unique_ptr<pixman_image_t, ImageDeleter> image;
 };
 
-// Never destroyed: movie and program threads may still draw while the
+// In the process record: movie and program threads may still draw while the
 // process exits.
-Display &TheDisplay() {
-    static Display *d = new Display;
-    return *d;
-}
+Display &TheDisplay() { return Process().display.Get<Display>(); }
 
 std::atomic<uint64_t> g_generation{1};
 std::atomic<void (*)()> g_wake{nullptr};
@@ -50,10 +48,7 @@ struct Damage {
     Region others;
     bool othersEverywhere = false;
 };
-Damage &TheDamage() {
-    static Damage *d = new Damage;
-    return *d;
-}
+Damage &TheDamage() { return Process().damage.Get<Damage>(); }
 
 // Starts or ends the watch over other threads' writes for the calling thread,
 // with an empty record.
