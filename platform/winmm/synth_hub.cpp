@@ -1,6 +1,7 @@
 #include "winmm/synth_hub.h"
 
 #include <fluidsynth.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -409,6 +410,10 @@ void Close(Song song) {
         hub->ReleaseHolders(song.slot);
     }
     hub->changed_.notify_all();
+    // The song's samples were freed in many blocks among others still in use,
+    // so the heap keeps their pages: give them back, or the process stays as
+    // large as the largest tune it played.
+    malloc_trim(0);
 }
 
 bool Play(Song song, int64_t fromUs, int64_t toUs, bool repeat) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -123,6 +124,54 @@ TEST_F(Sequencer, EveryNoteIsHeardHoweverItsChannelChoosesItsPreset) {
         ASSERT_EQ(Mci("close Music"), 0u);
         RenderMs(100);
     }
+}
+
+// Bytes in use on the heap, where the synthesizer keeps the samples it loads.
+size_t HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// Only the open song's samples are loaded: closing a song frees those of its
+// presets, and the next song loads its own, so memory does not grow with each
+// tune a walk through the screens plays.
+TEST_F(Sequencer, ClosingASongFreesItsSamples) {
+    if (!plat::synth::HasSoundFont()) GTEST_SKIP() << "no SoundFont installed";
+    auto play = [&](const std::string &file) {
+        EXPECT_EQ(Mci("open " + file + " alias Music"), 0u);
+        EXPECT_EQ(Mci("play Music"), 0u);
+        RenderMs(300);
+    };
+    auto close = [&] {
+        EXPECT_EQ(Mci("close Music"), 0u);
+        RenderMs(100);
+    };
+    // Strings, piano, brass and drums on their own channels.
+    const std::string big = dir.Write("big.mid", SongOf({{0, {0xC0, 48}},
+                                                         {0, {0xC2, 61}},
+                                                         {0, {0x90, 60, 100}},
+                                                         {0, {0x91, 64, 100}},
+                                                         {0, {0x92, 67, 100}},
+                                                         {0, {0x99, 36, 100}},
+                                                         {480, {0x80, 60, 0}},
+                                                         {0, {0x81, 64, 0}},
+                                                         {0, {0x82, 67, 0}},
+                                                         {0, {0x89, 36, 0}}}));
+    const std::string small =
+        dir.Write("small.mid", SongOf({{0, {0xC0, 73}}, {0, {0x90, 72, 100}}, {480, {0x80, 72, 0}}}));
+    play(small);  // the synthesizer's own state, made once
+    close();
+    const size_t base = HeapInUse();
+    play(big);
+    const size_t loaded = HeapInUse() - base;
+    EXPECT_GT(loaded, size_t(256) << 10);
+    close();
+    EXPECT_LT(HeapInUse(), base + loaded / 10) << "the closed song's samples stay loaded";
+    play(small);
+    const size_t next = HeapInUse();
+    EXPECT_GT(next, base) << "the next song's samples are not loaded";
+    EXPECT_LT(next, base + loaded / 2);
+    close();
 }
 
 // The parse of a status query is kept per thread: queries of different
