@@ -77,10 +77,6 @@ int MediaInput::OpenHeaders(const std::string &path, const AVInputFormat *format
 
 bool MediaInput::Open(const std::string &path, const char *container) {
     if (OpenHeaders(path, av_find_input_format(container)) < 0) return false;
-    // Playback is paced by the packets' own timestamps: no guess at the frame
-    // rate is needed, so the probe stops once it has the codecs' parameters
-    // instead of reading and decoding a score of frames on every open.
-    format_->fps_probe_size = 0;
     if (avformat_find_stream_info(format_, nullptr) < 0) return false;
     budget_ = kGapBudget + LargestPacket(format_);
     Restart();
