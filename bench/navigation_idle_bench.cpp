@@ -1,8 +1,10 @@
 // The guide idle: on its main screen, in a window under a private X server
 // against headless, in one run (the program's CPU share, its music included,
 // the same in both, while nothing on the screen changes: a presenter that
-// wakes only when something changes costs nothing more than no presenter);
-// and headless on a screen with no media at all (a paused show, its music and
+// wakes only when something changes costs nothing more than no presenter).
+// The baseline is the same program headless, reached the same way and read
+// over the same 6 s; both read the threads' CPU time in nanoseconds. And
+// headless on a screen with no media at all (a paused show, its music and
 // speech switched off, its last speech over), where nothing is left to do.
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -11,7 +13,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -26,20 +30,31 @@ namespace {
 
 using bench::Clock;
 
-// The CPU seconds a running child has used (user and system).
-double ChildCpuSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return -1;
-    // The fields after the command name, which may hold spaces.
-    std::istringstream rest(line.substr(line.rfind(')') + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::stoull(field);
-        if (i == 15) stime = std::stoull(field);
+// The CPU time each thread of a running child has used, in nanoseconds, by
+// thread id: the scheduler's own account (/proc/PID/task/TID/schedstat),
+// exact where the process's user and system times count whole clock ticks.
+std::map<std::string, unsigned long long> ChildThreadCpuNs(pid_t pid) {
+    std::map<std::string, unsigned long long> threads;
+    std::error_code ec;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream stat(task.path() / "schedstat");
+        unsigned long long ns = 0;
+        if (stat >> ns) threads[task.path().filename().string()] = ns;
     }
-    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+    return threads;
+}
+
+// The CPU seconds the child's threads used between two readings: a thread
+// that started between them counts from zero; one that ended between them
+// is lost, which an idle program does not do.
+double CpuSecondsBetween(const std::map<std::string, unsigned long long> &before,
+                         const std::map<std::string, unsigned long long> &after) {
+    unsigned long long ns = 0;
+    for (const auto &[tid, used] : after) {
+        auto it = before.find(tid);
+        ns += used - (it == before.end() ? 0 : std::min(used, it->second));
+    }
+    return double(ns) * 1e-9;
 }
 
 // Runs the guide to its main screen (its music opened), lets it settle and
@@ -74,12 +89,12 @@ double IdleShare(const std::string &disc, bool windowed, std::chrono::seconds wi
     double share = -1;
     if (bench::SpinUntil(atMainScreen, std::chrono::seconds(90))) {
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        const double cpu0 = ChildCpuSeconds(pid);
+        const auto cpu0 = ChildThreadCpuNs(pid);
         const auto t0 = Clock::now();
         std::this_thread::sleep_for(window);
-        const double cpu1 = ChildCpuSeconds(pid);
+        const auto cpu1 = ChildThreadCpuNs(pid);
         const double real = std::chrono::duration<double>(Clock::now() - t0).count();
-        if (cpu0 >= 0 && cpu1 >= 0) share = (cpu1 - cpu0) / real;
+        if (!cpu0.empty() && !cpu1.empty()) share = CpuSecondsBetween(cpu0, cpu1) / real;
     }
     kill(pid, SIGTERM);
     int status = 0;
@@ -100,8 +115,8 @@ void BM_IdleMainScreenWindowVsHeadless(benchmark::State &state) {
     }
     std::vector<double> windowed, headless;
     for (auto _ : state) {
-        const double w = IdleShare(disc, true, std::chrono::seconds(4));
-        const double h = IdleShare(disc, false, std::chrono::seconds(4));
+        const double w = IdleShare(disc, true, std::chrono::seconds(6));
+        const double h = IdleShare(disc, false, std::chrono::seconds(6));
         if (w < 0 || h < 0) {
             state.SkipWithError("the guide did not reach its main screen");
             return;

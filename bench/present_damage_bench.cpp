@@ -1,8 +1,14 @@
 // The cost of presenting one changed film frame (220 x 165) in an 800 x 600
-// window against presenting a whole changed frame, in the same run: the
-// process CPU of each frame (the display thread's copy, scaling and hand-over
-// to the X server, and the drawing thread's wait) while the display thread
-// shows one frame after another.
+// window, in process CPU a frame (the display thread's copy, scaling and
+// hand-over to the X server, and the drawing thread's wait), against two
+// baselines measured in the same run:
+// - film_vs_whole: a whole changed 800 x 600 frame uploaded and redrawn
+//   through the renderer, the way every frame was presented before the
+//   window surface took the picture (the renderer is still the way for
+//   windows without a usable surface, and is forced for this baseline);
+// - film_vs_surface_whole: a whole changed frame through the window surface,
+//   what the presenter now pays for a screen switch; the rest of a film
+//   frame's cost against it is what every frame pays whatever its size.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -57,6 +63,19 @@ double FrameCpuMs(bool whole) {
     return costs[costs.size() / 2];
 }
 
+// Starts the presenter in an 800 x 600 window at 1x, through the renderer
+// when `renderer`; false (with the reason in *error) when it cannot.
+bool StartPresenter(bool renderer, std::string *error) {
+    if (!plat::StartSdlBackend({.window = true, .scale = 1, .renderer = renderer}, error)) return false;
+    plat::WaitSdlPresented(plat::DisplayGeneration(), 5000);
+    if (plat::CurrentSdlPresentStats().windowSurface == renderer) {
+        plat::StopSdlBackend();
+        *error = renderer ? "the renderer was not used" : "the window has no usable surface";
+        return false;
+    }
+    return true;
+}
+
 void BM_PresentFilmFrameVsWholeFrame(benchmark::State &state) {
     plat::testing_sdl::XvfbServer xvfb;
     if (!plat::testing_sdl::OnPath("Xvfb") || !xvfb.Start(1024, 768)) {
@@ -64,21 +83,28 @@ void BM_PresentFilmFrameVsWholeFrame(benchmark::State &state) {
         return;
     }
     plat::CreateDisplay(800, 600, 32);
-    std::string error;
-    if (!plat::StartSdlBackend({.window = true, .scale = 1}, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    plat::WaitSdlPresented(plat::DisplayGeneration(), 5000);
-    double film = 0, whole = 0;
+    double film = 0, whole = 0, rendered = 0;
     int rounds = 0;
     for (auto _ : state) {
+        std::string error;
+        if (!StartPresenter(true, &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        const double r = FrameCpuMs(true);
+        plat::StopSdlBackend();
+        if (!StartPresenter(false, &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
         const double w = FrameCpuMs(true);
         const double f = FrameCpuMs(false);
-        if (w <= 0 || f <= 0) {
+        plat::StopSdlBackend();
+        if (r <= 0 || w <= 0 || f <= 0) {
             state.SkipWithError("frames were not presented");
-            break;
+            return;
         }
+        rendered += r;
         whole += w;
         film += f;
         ++rounds;
@@ -86,10 +112,11 @@ void BM_PresentFilmFrameVsWholeFrame(benchmark::State &state) {
     }
     if (rounds > 0) {
         state.counters["film_frame_cpu_ms"] = film / rounds;
-        state.counters["whole_frame_cpu_ms"] = whole / rounds;
-        state.counters["film_vs_whole"] = film / whole;
+        state.counters["renderer_whole_frame_cpu_ms"] = rendered / rounds;
+        state.counters["surface_whole_frame_cpu_ms"] = whole / rounds;
+        state.counters["film_vs_whole"] = film / rendered;
+        state.counters["film_vs_surface_whole"] = film / whole;
     }
-    plat::StopSdlBackend();
 }
 BENCHMARK(BM_PresentFilmFrameVsWholeFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,13 @@
 // The cost of presenting one frame full screen at 1920x1080 in the sharp
-// mode (whole-pixel stage, then filtered down to 1440x1080) against the
-// integer mode (800x600 at 1x) in the same run: the copy of the display,
-// the scaling and the hand-over to the X server, as the display thread times
-// them.
+// mode (whole-pixel stage, then filtered down to 1440x1080), as the display
+// thread times it (the copy of the display, the scaling and the hand-over to
+// the X server), against two baselines through the same presenter in the
+// same run:
+// - ratio: the integer mode, 800x600 at 1x, a plain copy of a third of the
+//   pixels the sharp mode computes and sends;
+// - sharp_vs_smooth: the smooth mode, pixman's plain bilinear scaling of the
+//   same frame to the same 1440x1080, the same pixels computed and sent
+//   without the sharp edges.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -49,16 +54,18 @@ void BM_PresentSharpVsIntegerAt1080p(benchmark::State &state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    double sharp = 0, integer = 0;
+    double sharp = 0, integer = 0, smooth = 0;
     int rounds = 0;
     for (auto _ : state) {
         const double i = MedianFrameMs(plat::ScaleMode::Integer);
+        const double m = MedianFrameMs(plat::ScaleMode::Smooth);
         const double s = MedianFrameMs(plat::ScaleMode::Sharp);
-        if (i <= 0 || s <= 0) {
+        if (i <= 0 || m <= 0 || s <= 0) {
             state.SkipWithError("frames were not presented");
             break;
         }
         integer += i;
+        smooth += m;
         sharp += s;
         ++rounds;
         state.SetIterationTime(s / 1000.0);
@@ -66,7 +73,9 @@ void BM_PresentSharpVsIntegerAt1080p(benchmark::State &state) {
     if (rounds > 0) {
         state.counters["sharp_ms"] = sharp / rounds;
         state.counters["integer_ms"] = integer / rounds;
+        state.counters["smooth_ms"] = smooth / rounds;
         state.counters["ratio"] = sharp / integer;
+        state.counters["sharp_vs_smooth"] = sharp / smooth;
         state.counters["output_w"] = plat::CurrentSdlPresentStats().outputW;
     }
     plat::StopSdlBackend();

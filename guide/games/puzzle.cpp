@@ -67,27 +67,29 @@ void DrawCellBorders(HDC dc, const PuzzleState &state) {
 void StartPuzzleTimer(HWND window) { SetTimer(window, kPuzzleTimer, kPuzzleTimerPeriod, nullptr); }
 void StopPuzzleTimer(HWND window) { KillTimer(window, kPuzzleTimer); }
 
-void DrawSolvedFrame(HDC target, const PuzzleState &state) {
+// The board of a win: the whole picture without hole and borders, in a dark
+// red frame. `picture` has the chosen picture selected.
+void DrawSolvedBoard(HDC target, HDC picture, const PuzzleState &state) {
+    BitBlt(target, kPuzzleBoardLeft, kPuzzleBoardTop, kPuzzleColumns * kPuzzleCellWidth,
+           kPuzzleRows * kPuzzleCellHeight, picture, 0, 0, SRCCOPY);
     SelectedObject pen(target, PenOr(state.solvedPen, BLACK_PEN));
     SelectedObject brush(target, GetStockObject(NULL_BRUSH));
     Rectangle(target, kBoardRect.left, kBoardRect.top, kBoardRect.right, kBoardRect.bottom);
 }
 
-// The whole picture without hole and borders, in a dark red frame, and the
-// win sound. `picture` has the chosen picture selected.
+// Draws the won board at once and plays the win sound; paints draw it too
+// until the next move or picture takes it away.
 void ShowPuzzleSolved(HWND window, PuzzleState &state, HDC picture) {
     WindowDc target(window);
-    BitBlt(target.get(), kPuzzleBoardLeft, kPuzzleBoardTop, kPuzzleColumns * kPuzzleCellWidth,
-           kPuzzleRows * kPuzzleCellHeight, picture, 0, 0, SRCCOPY);
-    DrawSolvedFrame(target.get(), state);
-    state.solvedFrameShown = true;
+    DrawSolvedBoard(target.get(), picture, state);
+    state.solvedBoardShown = true;
     SoundPlayer(kPuzzleWinSound);
 }
 
-// The next move takes the solved frame away, whole.
-void RemoveSolvedFrame(HWND window, PuzzleState &state) {
-    if (!state.solvedFrameShown) return;
-    state.solvedFrameShown = false;
+// The next move takes the won board away, its frame whole.
+void RemoveSolvedBoard(HWND window, PuzzleState &state) {
+    if (!state.solvedBoardShown) return;
+    state.solvedBoardShown = false;
     RECT around = kBoardRect;
     InflateRect(&around, 2, 2);
     InvalidateRect(window, &around, FALSE);
@@ -106,10 +108,14 @@ void PaintPuzzle(HWND window, PuzzleState &state) {
     {
         MemoryDc picture(dc);
         SelectedObject chosen(picture.get(), state.ChosenPicture());
-        for (int c = 0; c < kPuzzleCells; ++c) DrawCell(dc, picture.get(), state.board, c, c == state.board.emptyCell);
+        if (state.solvedBoardShown) {
+            DrawSolvedBoard(dc, picture.get(), state);
+        } else {
+            for (int c = 0; c < kPuzzleCells; ++c)
+                DrawCell(dc, picture.get(), state.board, c, c == state.board.emptyCell);
+            DrawCellBorders(dc, state);
+        }
     }
-    DrawCellBorders(dc, state);
-    if (state.solvedFrameShown) DrawSolvedFrame(dc, state);
     if (state.litItem >= 0) DrawBitmapRect(dc, state.items[state.litItem]);  // it stays lit
     EndPaint(window, &ps);
     StartPuzzleTimer(window);
@@ -128,7 +134,7 @@ void OnThumbnail(HWND window, PuzzleState &state, int item) {
     StopPuzzleTimer(window);
     state.board.Solve();
     state.selectedPicture = rememberedPicture = item;
-    RemoveSolvedFrame(window, state);
+    RemoveSolvedBoard(window, state);
     for (int i = kPuzzleItemShuffle; i < kPuzzleItemCount; ++i) {
         const RECT r = ItemRect(state.items[i]);
         InvalidateRect(window, &r, FALSE);
@@ -162,7 +168,7 @@ void OnCell(HWND window, PuzzleState &state, int c) {
         return;
     }
     if (state.shuffleMovesLeft == -1) SoundPlayer(kPuzzleMoveSound);
-    RemoveSolvedFrame(window, state);
+    RemoveSolvedBoard(window, state);
 
     WindowDc dc(window);
     MemoryDc picture(dc.get());

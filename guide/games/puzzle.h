@@ -21,7 +21,7 @@ struct PuzzleState {
     int selectedPicture = kPuzzleFirstThumbnail;  // thumbnail item of the chosen picture
     int shuffleMovesLeft = -1;                    // -1 when no shuffle runs
     bool boardRepaintPending = true;              // the next paint repaints the whole board
-    bool solvedFrameShown = false;                // the frame of a won board is on the window
+    bool solvedBoardShown = false;                // a won board (whole picture, frame) is on the window
     int litItem = -1;                             // the control the pointer lit, or -1
 
     BitmapRect items[kPuzzleItemCount];  // exit and shuffle carry their pictures

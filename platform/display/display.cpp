@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 
+#include "internal/process_state.h"
 #include "internal/world_lock.h"
 
 namespace plat {
@@ -25,12 +26,9 @@ struct Display {
     std::unique_ptr<pixman_image_t, ImageDeleter> image;
 };
 
-// Never destroyed: movie and program threads may still draw while the
+// In the process record: movie and program threads may still draw while the
 // process exits.
-Display &TheDisplay() {
-    static Display *d = new Display;
-    return *d;
-}
+Display &TheDisplay() { return Process().display.Get<Display>(); }
 
 std::atomic<uint64_t> g_generation{1};
 std::atomic<void (*)()> g_wake{nullptr};
@@ -44,10 +42,7 @@ struct Damage {
     Region region;
     bool everything = true;
 };
-Damage &TheDamage() {
-    static Damage *d = new Damage;
-    return *d;
-}
+Damage &TheDamage() { return Process().damage.Get<Damage>(); }
 
 pixman_format_code_t FormatForBits(int bits) {
     switch (bits) {

@@ -17,6 +17,7 @@
 #include "internal/content_path.h"
 #include "internal/gdi_objects.h"
 #include "internal/image_decode.h"
+#include "internal/process_state.h"
 #include "internal/world_lock.h"
 
 namespace plat::gdi {
@@ -223,10 +224,7 @@ class BitmapFileCache {
     uint64_t clock_ = 0;
 };
 
-BitmapFileCache &TheBitmapFileCache() {
-    static BitmapFileCache *cache = new BitmapFileCache;  // bitmaps load until exit
-    return *cache;
-}
+BitmapFileCache &TheBitmapFileCache() { return Process().bitmapFiles.Get<BitmapFileCache>(); }
 
 bool CurrentFolder(std::string *out) {
     char folder[PATH_MAX];

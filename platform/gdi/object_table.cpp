@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gdi/gdi_private.h"
+#include "internal/process_state.h"
 #include "internal/world_lock.h"
 
 namespace plat::gdi {
@@ -24,13 +25,10 @@ struct Table {
     std::vector<uint32_t> freeList;
 };
 
-// Never destroyed, like the world lock: objects that the program keeps in
-// static storage are deleted by their destructors at process exit, and threads
-// may still draw then, so the table must outlive every static destructor.
-Table &TheTable() {
-    static Table *t = new Table;
-    return *t;
-}
+// Objects that the program keeps in static storage are deleted by their
+// destructors at process exit, and threads may still draw then: the table
+// lives in the process record, which outlives every static destructor.
+Table &TheTable() { return Process().gdiObjects.Get<Table>(); }
 
 }  // namespace
 
@@ -83,10 +81,7 @@ struct StockSet {
     HBITMAP defaultBitmap = nullptr;
 };
 
-StockSet &Stocks() {
-    static StockSet *s = new StockSet;  // never destroyed, as the table
-    return *s;
-}
+StockSet &Stocks() { return Process().stockObjects.Get<StockSet>(); }
 
 HGDIOBJ MakeBrush(COLORREF c, UINT style, bool dc) {
     auto b = std::make_unique<Brush>();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gdi/gdi_private.h"
+#include "internal/process_state.h"
 
 namespace plat::gdi {
 namespace {
@@ -26,11 +27,8 @@ struct Pool {
     size_t bytes = 0;
 };
 
-// Never destroyed: bitmaps may be freed while the process exits.
-Pool &ThePool() {
-    static Pool *pool = new Pool;
-    return *pool;
-}
+// In the process record: bitmaps may be freed while the process exits.
+Pool &ThePool() { return Process().pixelPool.Get<Pool>(); }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "host/display_backends.h"
 #include "host/host_menu.h"
 #include "host/host_options.h"
 #include "host/script.h"
@@ -127,13 +128,14 @@ int RunHost(int argc, char **argv, ProgramEntry entry) {
     CreateDisplay(o.width, o.height, o.bits);
     SetClockSpeed(o.speed);
 
-    if (!o.headless) {
+    const DisplayBackend &backend = *FindDisplayBackend(o.headless ? "headless" : "sdl");
+    {
         SdlOptions sdl;
         sdl.window = o.window;
         sdl.scale = o.scale;
         sdl.mode = o.scaleMode;
         std::string reason, warning;
-        if (!StartSdlBackend(sdl, &reason, &warning)) {
+        if (!backend.probe(&reason) || !backend.start(sdl, &reason, &warning)) {
             if (!o.message.empty()) return 2;  // said on standard error already
             if (reason.empty()) reason = "no display could be opened";
             if (reason.find("--headless") == std::string::npos) reason += " (run with --headless to go without one)";
@@ -146,10 +148,10 @@ int RunHost(int argc, char **argv, ProgramEntry entry) {
 
     // The host menu (F12) and its remembered volumes; the program's volume
     // control is the menu's volume page.
-    ConnectHostMenu(!o.headless);
+    ConnectHostMenu(backend.shows);
 
     AudioOptions audio;
-    audio.output = o.headless || !o.message.empty() ? AudioOutput::Headless : AudioOutput::Sdl;
+    audio.output = !backend.shows || !o.message.empty() ? AudioOutput::Headless : AudioOutput::Sdl;
     audio.soundFont = o.soundFont;
     if (!StartAudio(audio)) std::fprintf(stderr, "%s: no sound device could be opened; sound is off\n", prog.c_str());
 
@@ -172,7 +174,7 @@ int RunHost(int argc, char **argv, ProgramEntry entry) {
     }
     DisconnectHostMenu();
     StopAudio();
-    if (!o.headless) StopSdlBackend();
+    backend.stop();
     CloseTrace();
     return code;
 }

@@ -15,6 +15,7 @@
 #include "internal/cp1251.h"
 #include "internal/display.h"
 #include "internal/mixer.h"
+#include "internal/process_state.h"
 #include "internal/trace.h"
 #include "internal/volume_control.h"
 
@@ -123,10 +124,8 @@ struct HostMenu::Layout {
 
 HostMenu::HostMenu() = default;
 
-HostMenu &TheHostMenu() {
-    static HostMenu *menu = new HostMenu;  // display and script threads may use it during exit
-    return *menu;
-}
+// In the process record: display and script threads may use it during exit.
+HostMenu &TheHostMenu() { return Process().hostMenu.Get<HostMenu>(); }
 
 void HostMenu::Configure(const HostSettings &settings, std::string settingsPath, bool picture, Hooks hooks) {
     std::lock_guard lock(mutex_);

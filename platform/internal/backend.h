@@ -20,6 +20,9 @@ struct SdlOptions {
     bool window = false;  // start in a window instead of desktop fullscreen
     int scale = 0;        // window scale factor; 0 picks the largest that fits
     ScaleMode mode = ScaleMode::Sharp;
+    // Draw through a renderer even where the window's own surface would do
+    // (the way for windows without a usable surface; benchmarks compare).
+    bool renderer = false;
 };
 
 // Opens the SDL window on a display thread of its own, which presents the

@@ -6,6 +6,8 @@
 #include <map>
 #include <mutex>
 
+#include "internal/process_state.h"
+
 namespace plat {
 namespace {
 
@@ -32,10 +34,7 @@ struct Listeners {
     int next = 1;
 };
 
-Listeners &ClockListeners() {
-    static Listeners *listeners = new Listeners;  // never destroyed, as the state
-    return *listeners;
-}
+Listeners &ClockListeners() { return Process().clockListeners.Get<Listeners>(); }
 
 void TellListeners() {
     Listeners &l = ClockListeners();
@@ -43,12 +42,9 @@ void TellListeners() {
     for (auto &[id, call] : l.calls) call();
 }
 
-ClockState &State() {
-    // Never destroyed: detached threads may still sleep on it while the
-    // process exits.
-    static ClockState *state = new ClockState;
-    return *state;
-}
+// In the process record: detached threads may still sleep on it while the
+// process exits.
+ClockState &State() { return Process().clock.Get<ClockState>(); }
 
 // Starts the clock when the program loads rather than at its first use.
 [[maybe_unused]] const bool kStarted = (State(), true);

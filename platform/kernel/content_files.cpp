@@ -15,6 +15,7 @@
 
 #include "internal/content_path.h"
 #include "internal/disc_image.h"
+#include "internal/process_state.h"
 
 namespace plat {
 namespace {
@@ -115,10 +116,7 @@ struct Current {
     std::mutex mutex;
     std::shared_ptr<ContentBacking> backing;
 };
-Current &Backing() {
-    static Current *current = new Current;  // outlives exit-time readers
-    return *current;
-}
+Current &Backing() { return Process().contentBacking.Get<Current>(); }  // outlives exit-time readers
 
 bool IsHostPath(const std::string &resolved) { return !resolved.empty() && resolved.front() == '/'; }
 

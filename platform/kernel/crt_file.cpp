@@ -18,6 +18,7 @@
 
 #include "internal/content_files.h"
 #include "internal/content_path.h"
+#include "internal/process_state.h"
 
 namespace plat {
 namespace {
@@ -187,12 +188,13 @@ struct Descriptor {
 struct DescriptorTable {
     std::mutex mutex;
     std::unordered_map<int, Descriptor> fds;
+    // Only a reset for tests ends the table: the numbers held go back.
+    ~DescriptorTable() {
+        for (const auto &entry : fds) ::close(entry.first);
+    }
 };
 
-DescriptorTable &Descriptors() {
-    static DescriptorTable *table = new DescriptorTable;  // outlives exit-time readers
-    return *table;
-}
+DescriptorTable &Descriptors() { return Process().descriptors.Get<DescriptorTable>(); }  // outlives exit-time readers
 
 // Translates a text-mode read in place, as the Windows runtime does: a CR
 // that ends the buffer looks at the next byte of the file to decide.

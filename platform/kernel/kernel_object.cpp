@@ -3,6 +3,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "internal/process_state.h"
+
 namespace plat {
 namespace {
 
@@ -16,11 +18,8 @@ struct HandleTable {
     std::unordered_map<uintptr_t, std::shared_ptr<KernelObject>> objects;
 };
 
-HandleTable &Table() {
-    // Never destroyed: threads still running at exit may close handles.
-    static HandleTable *table = new HandleTable;
-    return *table;
-}
+// In the process record: threads still running at exit may close handles.
+HandleTable &Table() { return Process().kernelHandles.Get<HandleTable>(); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "internal/clock.h"
+#include "internal/process_state.h"
 #include "kernel/kernel_object.h"
 
 namespace plat {
@@ -42,6 +43,9 @@ void RunThread(std::shared_ptr<ThreadObject> t) {
         std::lock_guard lock(t->mutex);
         t->exitCode = code;
         t->finished = true;
+        // Counted out before a wait can see it end; what is left touches
+        // only its own object.
+        Process().programThreads.fetch_sub(1);
     }
     t->changed.notify_all();
 }
@@ -64,9 +68,11 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE
     t->suspendCount = (dwCreationFlags & CREATE_SUSPENDED) ? 1 : 0;
     HANDLE h = InsertKernelObject(t);
     if (lpThreadId) *lpThreadId = t->id;
+    Process().programThreads.fetch_add(1);
     try {
         std::thread(RunThread, t).detach();
     } catch (const std::system_error &) {
+        Process().programThreads.fetch_sub(1);
         RemoveKernelObject(h);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "internal/process_state.h"
 #include "testing/hooks.h"
 
 namespace plat {
@@ -17,11 +18,8 @@ struct TraceState {
     std::shared_ptr<const Listener> listener;
 };
 
-TraceState &State() {
-    // Never destroyed: threads still running at exit may trace.
-    static TraceState *state = new TraceState;
-    return *state;
-}
+// In the process record: threads still running at exit may trace.
+TraceState &State() { return Process().trace.Get<TraceState>(); }
 
 }  // namespace
 

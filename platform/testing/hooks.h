@@ -21,4 +21,12 @@ void SetMessageBoxAutoAnswer(int result);
 // function stops listening.
 void SetTraceListener(std::function<void(std::string_view channel, std::string_view details)> listener);
 
+// Brings every part of the layer's process state back to its start: no
+// windows, classes, messages, timers, GDI objects, handles, open files or
+// devices; the clock at zero and running at normal speed; no trace or
+// listener. Refuses, and changes nothing, while a program thread is still
+// running (returns false). Call it from the thread that ran the test, with no
+// layer lock held.
+bool ResetProcessStateForTests();
+
 }  // namespace plat

@@ -2,6 +2,7 @@
 // DC, blinking on the platform clock, taken off the window while it paints.
 #include "internal/clock.h"
 #include "internal/live_areas.h"
+#include "internal/process_state.h"
 #include "internal/world_lock.h"
 #include "user/user_state.h"
 
@@ -24,10 +25,7 @@ struct CaretState {
 };
 
 // Caller holds WorldLock.
-CaretState &Carets() {
-    static CaretState s;
-    return s;
-}
+CaretState &Carets() { return Process().caret.Get<CaretState>(); }
 
 // Inverts the caret's pixels; drawing it twice removes it.
 void Invert(const Caret &c) {

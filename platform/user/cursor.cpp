@@ -5,6 +5,7 @@
 #include "internal/display.h"
 #include "internal/gdi_objects.h"
 #include "internal/input.h"
+#include "internal/process_state.h"
 #include "user/user_state.h"
 
 namespace plat::user {
@@ -31,10 +32,7 @@ struct CursorState {
     uint64_t generation = 1;
 };
 
-CursorState &Cursors() {
-    static CursorState s;
-    return s;
-}
+CursorState &Cursors() { return Process().cursors.Get<CursorState>(); }
 
 bool SystemShape(HCURSOR h, CursorShape *shape) {
     const uintptr_t v = reinterpret_cast<uintptr_t>(h);

@@ -5,6 +5,7 @@
 
 #include "internal/clock.h"
 #include "internal/input.h"
+#include "internal/process_state.h"
 #include "internal/world_lock.h"
 #include "user/message_queue.h"
 #include "user/user_state.h"
@@ -24,10 +25,7 @@ struct KeyState {
     std::array<std::atomic<uint8_t>, 256> async{};
 };
 
-KeyState &Keys() {
-    static KeyState k;
-    return k;
-}
+KeyState &Keys() { return Process().keys.Get<KeyState>(); }
 
 void SetAsync(UINT vk, bool down) {
     if (vk < 256) Keys().async[vk] = down ? 1 : 0;

@@ -10,6 +10,7 @@
 #include "internal/cp1251.h"
 #include "internal/display.h"
 #include "internal/input.h"
+#include "internal/process_state.h"
 #include "internal/trace.h"
 #include "internal/world_lock.h"
 #include "testing/hooks.h"
@@ -53,10 +54,7 @@ struct Registry {
     int autoAnswer = 0;
 };
 
-Registry &Boxes() {
-    static Registry r;
-    return r;
-}
+Registry &Boxes() { return Process().messageBoxes.Get<Registry>(); }
 
 std::string Cp(const char *utf8) { return Utf8ToCp1251(utf8); }
 

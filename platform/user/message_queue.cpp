@@ -13,6 +13,7 @@
 #include <climits>
 
 #include "internal/clock.h"
+#include "internal/process_state.h"
 #include "internal/world_lock.h"
 #include "user/user_state.h"
 
@@ -22,11 +23,7 @@ namespace plat::user {
 // event goes to no window. Caller holds WorldLock.
 std::optional<CookedInput> CookInput(const InputEvent &ev);
 
-// Never destroyed: other threads post and wake while the process exits.
-MessageQueue &Queue() {
-    static MessageQueue *q = new MessageQueue;
-    return *q;
-}
+MessageQueue &Queue() { return Process().queue.Get<MessageQueue>(); }
 
 void WakeWindowThread() {
     MessageQueue &q = Queue();

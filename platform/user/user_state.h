@@ -63,6 +63,7 @@ struct UserState {
     uintptr_t nextHandle = 0x10020;
     HWND focus = nullptr, active = nullptr, capture = nullptr;
     uint64_t generation = 1;
+    bool systemClassesRegistered = false;  // "Static" and the message box
 };
 
 // The state; caller holds WorldLock.

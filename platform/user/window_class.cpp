@@ -1,5 +1,6 @@
 // Window classes: the program's registrations and the layer's own ("static"
 // and the message box). Names compare without regard to letter case.
+#include "internal/process_state.h"
 #include "internal/world_lock.h"
 #include "user/user_state.h"
 
@@ -47,9 +48,9 @@ ATOM Register(const WindowClass &proto, bool system) {
 
 void RegisterSystemClasses() {
     WorldGuard g(WorldLock());
-    static bool done = false;
-    if (done) return;
-    done = true;
+    UserState &s = State();
+    if (s.systemClassesRegistered) return;
+    s.systemClassesRegistered = true;
     WindowClass st;
     st.name = "Static";
     st.proc = StaticProc;

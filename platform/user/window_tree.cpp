@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "internal/display.h"
+#include "internal/process_state.h"
 #include "internal/window_surface.h"
 #include "internal/world_lock.h"
 #include "user/user_state.h"
@@ -40,12 +41,7 @@ HWND DescendAt(Window &w, int x, int y) {
 
 }  // namespace
 
-// Never destroyed: program threads may still reach windows while the process
-// exits.
-UserState &State() {
-    static UserState *state = new UserState;
-    return *state;
-}
+UserState &State() { return Process().windows.Get<UserState>(); }
 
 Window *Find(HWND hwnd) {
     if (!hwnd) return nullptr;

@@ -15,6 +15,7 @@
 #include "internal/content_path.h"
 #include "internal/cp1251.h"
 #include "internal/live_areas.h"
+#include "internal/process_state.h"
 #include "internal/trace.h"
 #include "winmm/mci_command.h"
 #include "winmm/mci_devices.h"
@@ -32,12 +33,9 @@ struct DeviceTable {
     std::map<std::string, std::string> lastStatus;  // alias -> last traced status line
 };
 
-// Never destroyed: program threads may still send commands while the process
-// exits, and devices must not be torn down under them.
-DeviceTable &Table() {
-    static DeviceTable *table = new DeviceTable;
-    return *table;
-}
+// In the process record: program threads may still send commands while the
+// process exits, and devices must not be torn down under them.
+DeviceTable &Table() { return Process().mciDevices.Get<DeviceTable>(); }
 
 enum class DeviceType { None, Sequencer, Wave, Video };
 

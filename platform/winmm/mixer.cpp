@@ -21,6 +21,7 @@
 
 #include "internal/audio.h"
 #include "internal/clock.h"
+#include "internal/process_state.h"
 #include "testing/hooks.h"
 #include "winmm/synth_hub.h"
 
@@ -104,12 +105,9 @@ struct MixerState {
     }
 };
 
-// Never destroyed: program threads may still open and play voices while the
-// process exits. StopAudio is the orderly end of the sink.
-MixerState &State() {
-    static MixerState *state = new MixerState;
-    return *state;
-}
+// In the process record: program threads may still open and play voices
+// while the process exits. StopAudio is the orderly end of the sink.
+MixerState &State() { return Process().mixer.Get<MixerState>(); }
 
 void AppendBlock(MeterHistory &h, size_t frames, double sum) {
     h.blocks.emplace_back(frames, sum);

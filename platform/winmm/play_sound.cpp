@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "internal/content_path.h"
+#include "internal/process_state.h"
 #include "winmm/pcm_voice.h"
 
 namespace plat {
@@ -16,10 +17,7 @@ struct PlaySoundState {
     std::shared_ptr<PcmVoice> current;
 };
 
-PlaySoundState &State() {
-    static PlaySoundState state;
-    return state;
-}
+PlaySoundState &State() { return Process().playSound.Get<PlaySoundState>(); }
 
 // Swaps in the next sound (or none) and ends the previous one.
 void Replace(std::shared_ptr<PcmVoice> next) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "internal/mixer.h"
+#include "internal/process_state.h"
 #include "internal/trace.h"
 
 namespace plat {
@@ -341,17 +342,21 @@ class Hub : public MixVoice {
     float groups_[2 * synth::kMaxSongs][kBlock] = {};
 };
 
-// Never destroyed: a program thread may still send a command while the
+struct HubPart {
+    std::mutex mutex;
+    std::shared_ptr<Hub> hub;
+};
+
+// In the process record: a program thread may still send a command while the
 // process exits; the mixer owns the synthesizer and ends it.
 std::shared_ptr<Hub> TheHub() {
-    static std::mutex *m = new std::mutex;
-    static std::shared_ptr<Hub> *hub = new std::shared_ptr<Hub>;
-    std::lock_guard lock(*m);
-    if (!*hub) {
-        *hub = std::make_shared<Hub>();
-        AddVoice(*hub);
+    HubPart &part = Process().synthHub.Get<HubPart>();
+    std::lock_guard lock(part.mutex);
+    if (!part.hub) {
+        part.hub = std::make_shared<Hub>();
+        AddVoice(part.hub);
     }
-    return *hub;
+    return part.hub;
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ extern "C" {
 #include "internal/clock.h"
 #include "internal/display.h"
 #include "internal/gdi_objects.h"
+#include "internal/process_state.h"
 #include "winmm/audio_decode.h"
 #include "winmm/mci_devices.h"
 #include "winmm/media_input.h"
@@ -82,10 +83,8 @@ struct ExitGuard {
     std::set<VideoDevice *> devices;  // open devices, whose threads the handler joins
 };
 
-ExitGuard &Guard() {
-    static ExitGuard *guard = new ExitGuard;  // never destroyed: threads may outlive static teardown
-    return *guard;
-}
+// In the process record: threads may outlive static teardown.
+ExitGuard &Guard() { return Process().movieExit.Get<ExitGuard>(); }
 
 void StopMoviesAtExit();
 

@@ -1,5 +1,9 @@
 #include "display/sdl/frame_scaler.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 
@@ -45,14 +49,40 @@ bool FrameScaler::Configure(const ScalePlan &plan, int displayW, int displayH) {
     displayH_ = displayH;
     sourceW_ = plan.stageW > 0 ? plan.stageW : displayW;
     sourceH_ = plan.stageW > 0 ? plan.stageH : displayH;
-    if (plan.stageW <= 0) {
-        stage_.reset();
-    } else if (!stage_ || pixman_image_get_width(stage_.get()) != plan.stageW ||
-               pixman_image_get_height(stage_.get()) != plan.stageH) {
-        stage_.reset(pixman_image_create_bits(PIXMAN_x8r8g8b8, plan.stageW, plan.stageH, nullptr, 0));
-        if (!stage_) return false;
+    columnFirst_.clear();
+    columnSecond_.clear();
+    columnWeight_.clear();
+    rows_.clear();
+    if (plan.stageW > 0) {
+        for (const Tap &t : Taps(plan.stageW, plan.box.w, plan.stageW / displayW)) {
+            columnFirst_.push_back(t.first);
+            columnSecond_.push_back(t.second);
+            columnWeight_.push_back(t.weight);
+        }
+        rows_ = Taps(plan.stageH, plan.box.h, plan.stageH / displayH);
     }
+    filteredRow_[0] = filteredRow_[1] = -1;
     return true;
+}
+
+// The bilinear sampling of a stage `stage` pixels long shown `size` pixels
+// long, in the fixed point pixman's filter uses (the factor rounded to
+// 1/65536, 7 bits of weight): output pixel i samples the stage at
+// (i + 1/2) * factor - 1/2, between stage pixels s and s + 1 (held at the
+// edges), which are display pixels s / n and (s + 1) / n.
+std::vector<FrameScaler::Tap> FrameScaler::Taps(int stage, int size, int n) {
+    const int64_t factor = (int64_t(stage) * 65536 + size / 2) / size;
+    std::vector<Tap> taps(static_cast<size_t>(size));
+    for (int i = 0; i < size; ++i) {
+        const int64_t centre = (int64_t(i) * 65536 + 32768) * factor;
+        const int64_t at = ((centre + 32768) >> 16) - 32768;
+        const int64_t s = at >> 16;
+        const int first = int(std::clamp<int64_t>(s, 0, stage - 1)) / n;
+        const int second = int(std::clamp<int64_t>(s + 1, 0, stage - 1)) / n;
+        const uint32_t weight = first == second ? 0 : uint32_t((at >> 9) & 0x7F) << 1;
+        taps[size_t(i)] = Tap{first, weight == 0 ? first : second, weight};
+    }
+    return taps;
 }
 
 IntRect FrameScaler::OutputArea(const IntRect &r) const {
@@ -76,37 +106,106 @@ IntRect FrameScaler::OutputArea(const IntRect &r) const {
     return out;
 }
 
-// Each display pixel of `r` becomes an n x n square of the stage: one row
-// widened, then copied down. A plain loop: pixman's nearest scaling takes
-// its general path here, several times slower.
-void FrameScaler::Enlarge(pixman_image_t *frame, const IntRect &r) {
-    const int n = plan_.stageW / displayW_;
-    const IntRect c{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, displayW_),
-                    std::min(r.bottom, displayH_)};
-    if (c.Empty()) return;
-    const auto *src = reinterpret_cast<const uint8_t *>(pixman_image_get_data(frame));
-    const size_t srcStride = size_t(pixman_image_get_stride(frame));
-    auto *dst = reinterpret_cast<uint8_t *>(pixman_image_get_data(stage_.get()));
-    const size_t dstStride = size_t(pixman_image_get_stride(stage_.get()));
-    const size_t bytes = size_t(c.Width()) * size_t(n) * 4;
-    for (int y = c.top; y < c.bottom; ++y) {
-        const auto *in = reinterpret_cast<const uint32_t *>(src + size_t(y) * srcStride) + c.left;
-        uint8_t *first = dst + size_t(y) * size_t(n) * dstStride + size_t(c.left) * size_t(n) * 4;
-        auto *out = reinterpret_cast<uint32_t *>(first);
-        for (int x = 0; x < c.Width(); ++x)
-            for (int k = 0; k < n; ++k) *out++ = in[x];
-        for (int k = 1; k < n; ++k) std::memcpy(first + size_t(k) * dstStride, first, bytes);
+namespace {
+
+// a * (256 - w) + b * w, over 256 and rounded, in each channel of 0x00RRGGBB.
+inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t w) {
+    const uint32_t v = 256 - w;
+    const uint32_t rb = (((a & 0xFF00FF) * v + (b & 0xFF00FF) * w + 0x800080) >> 8) & 0xFF00FF;
+    const uint32_t g = (((a & 0xFF00) * v + (b & 0xFF00) * w + 0x8000) >> 8) & 0xFF00;
+    return rb | g;
+}
+
+#if defined(__SSE2__)
+// Blend for four pixels at once, each channel in a 16-bit lane: a * 256 +
+// (b - a) * w + 128 lies in 0..65408, so the lanes' wrapping arithmetic
+// gives it exactly. `w` holds each pixel's weight in its four lanes.
+inline __m128i BlendHalf(__m128i a, __m128i b, __m128i w) {
+    const __m128i t = _mm_add_epi16(_mm_slli_epi16(a, 8), _mm_mullo_epi16(_mm_sub_epi16(b, a), w));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_set1_epi16(0x80)), 8);
+}
+
+// `w4` holds four pixels' weights, one in each 32-bit lane.
+inline __m128i Blend4(__m128i a, __m128i b, __m128i w4) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i wlo = _mm_unpacklo_epi32(w4, w4), whi = _mm_unpackhi_epi32(w4, w4);
+    wlo = _mm_or_si128(wlo, _mm_slli_epi32(wlo, 16));
+    whi = _mm_or_si128(whi, _mm_slli_epi32(whi, 16));
+    const __m128i lo = BlendHalf(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), wlo);
+    const __m128i hi = BlendHalf(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), whi);
+    return _mm_packus_epi16(lo, hi);
+}
+#endif
+
+}  // namespace
+
+// Display row `y` filtered across the output columns of `area`, kept in
+// `slot` while the next output rows read it too.
+const uint32_t *FrameScaler::FilteredRow(pixman_image_t *frame, int y, const IntRect &area, int slot) {
+    std::vector<uint32_t> &row = filtered_[slot];
+    if (filteredRow_[slot] == y) return row.data();
+    const auto *src =
+        reinterpret_cast<const uint32_t *>(reinterpret_cast<const uint8_t *>(pixman_image_get_data(frame)) +
+                                           size_t(y) * size_t(pixman_image_get_stride(frame)));
+    const size_t x0 = size_t(area.left - plan_.box.x), w = size_t(area.Width());
+    row.resize(w);
+    const int *first = columnFirst_.data() + x0, *second = columnSecond_.data() + x0;
+    const uint32_t *weight = columnWeight_.data() + x0;
+    size_t x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= w; x += 4) {
+        const __m128i a =
+            _mm_set_epi32(int(src[first[x + 3]]), int(src[first[x + 2]]), int(src[first[x + 1]]), int(src[first[x]]));
+        const __m128i b = _mm_set_epi32(int(src[second[x + 3]]), int(src[second[x + 2]]), int(src[second[x + 1]]),
+                                        int(src[second[x]]));
+        const __m128i w4 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(weight + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(row.data() + x), Blend4(a, b, w4));
+    }
+#endif
+    for (; x < w; ++x) row[x] = Blend(src[first[x]], src[second[x]], weight[x]);
+    filteredRow_[slot] = y;
+    return row.data();
+}
+
+// The staged plan's output pixels of `area`: each row of them blends two
+// display rows filtered across the columns.
+void FrameScaler::Filter(pixman_image_t *frame, const IntRect &area, pixman_image_t *out) {
+    filteredRow_[0] = filteredRow_[1] = -1;
+    auto *dst = reinterpret_cast<uint8_t *>(pixman_image_get_data(out));
+    const size_t stride = size_t(pixman_image_get_stride(out));
+    for (int y = area.top; y < area.bottom; ++y) {
+        const Tap &tap = rows_[size_t(y - plan_.box.y)];
+        // The slot of a display row is its parity: the two rows one output
+        // row reads are neighbours, so they never share a slot.
+        const uint32_t *upper = FilteredRow(frame, tap.first, area, tap.first & 1);
+        auto *line = reinterpret_cast<uint32_t *>(dst + size_t(y) * stride) + area.left;
+        if (tap.weight == 0) {
+            std::memcpy(line, upper, size_t(area.Width()) * 4);
+            continue;
+        }
+        const uint32_t *lower = FilteredRow(frame, tap.second, area, tap.second & 1);
+        const int w = area.Width();
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i w4 = _mm_set1_epi32(int(tap.weight));
+        for (; x + 4 <= w; x += 4) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(upper + x));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lower + x));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(line + x), Blend4(a, b, w4));
+        }
+#endif
+        for (; x < w; ++x) line[x] = Blend(upper[x], lower[x], tap.weight);
     }
 }
 
-void FrameScaler::Scale(pixman_image_t *frame, const IntRect &r, const IntRect &area, pixman_image_t *out) {
+void FrameScaler::Scale(pixman_image_t *frame, const IntRect &area, pixman_image_t *out) {
     const Letterbox &b = plan_.box;
     if (area.Empty()) return;
-    pixman_image_t *source = frame;
-    if (stage_) {
-        Enlarge(frame, r);
-        source = stage_.get();
+    if (!rows_.empty()) {
+        Filter(frame, area, out);
+        return;
     }
+    pixman_image_t *source = frame;
     const bool same = sourceW_ == b.w && sourceH_ == b.h;
     if (same) {
         pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, out, area.left - b.x, area.top - b.y, 0, 0, area.left,

@@ -1,12 +1,16 @@
-// The frame scaled to the window on the CPU, by pixman, for the rectangles
-// that changed: what the window surface presenter shows. It carries out the
-// same scaling plans as the renderer: a whole factor by nearest pixel, the
-// sharp mode's whole-pixel stage filtered down, and smooth bilinear scaling.
+// The frame scaled to the window on the CPU for the rectangles that changed:
+// what the window surface presenter shows. It carries out the same scaling
+// plans as the renderer: a whole factor by nearest pixel and smooth bilinear
+// scaling by pixman, and the sharp mode's whole-pixel stage filtered down in
+// one pass of its own (the stage is never made: each output pixel blends the
+// two display pixels on either side of the stage's sample point, with
+// weights worked out once for each column and row).
 #pragma once
 #include <pixman.h>
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "display/sdl/letterbox.h"
 #include "internal/region.h"
@@ -29,23 +33,32 @@ class FrameScaler {
     // filtered steps reach one pixel beyond it.
     IntRect OutputArea(const IntRect &r) const;
 
-    // Refreshes the stage (if the plan has one) for display rectangle `r` of
-    // `frame`, then writes the output pixels of `area` into `out`. `frame` is
-    // the display as x8r8g8b8, `out` the window's pixels as x8r8g8b8.
-    void Scale(pixman_image_t *frame, const IntRect &r, const IntRect &area, pixman_image_t *out);
+    // Writes the output pixels of `area` (an OutputArea of what changed) into
+    // `out` from `frame`. `frame` is the display as x8r8g8b8, `out` the
+    // window's pixels as x8r8g8b8.
+    void Scale(pixman_image_t *frame, const IntRect &area, pixman_image_t *out);
 
   private:
-    void Enlarge(pixman_image_t *frame, const IntRect &r);
-
-    struct ImageDeleter {
-        void operator()(pixman_image_t *i) const { pixman_image_unref(i); }
+    // Where one output column (or row) of the staged plan reads: display
+    // pixels `first` and `second` and the weight of the second, of 256.
+    struct Tap {
+        int first, second;
+        uint32_t weight;
     };
-    using ImagePtr = std::unique_ptr<pixman_image_t, ImageDeleter>;
+    static std::vector<Tap> Taps(int stage, int size, int n);
+    void Filter(pixman_image_t *frame, const IntRect &area, pixman_image_t *out);
+    const uint32_t *FilteredRow(pixman_image_t *frame, int y, const IntRect &area, int slot);
 
     ScalePlan plan_;
     int displayW_ = 0, displayH_ = 0;
     int sourceW_ = 0, sourceH_ = 0;  // the size the last step reads: the stage's or the display's
-    ImagePtr stage_;
+    std::vector<Tap> rows_;
+    // The columns' taps, each part in an array of its own for the vector loop.
+    std::vector<int> columnFirst_, columnSecond_;
+    std::vector<uint32_t> columnWeight_;
+    // Two display rows filtered across the columns of the area being drawn.
+    std::vector<uint32_t> filtered_[2];
+    int filteredRow_[2] = {-1, -1};
 };
 
 }  // namespace plat

@@ -16,6 +16,10 @@
 #include "display/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -31,6 +35,7 @@
 #include "display/sdl/frame_scaler.h"
 #include "display/sdl/letterbox.h"
 #include "display/sdl/window_icon.h"
+#include "display/sdl/x11_connection.h"
 #include "host/host_menu.h"
 #include "internal/backend.h"
 #include "internal/display.h"
@@ -99,16 +104,50 @@ struct PresentState {
 };
 PresentState g_present;
 
-// The display thread's wake-up event: one in SDL's queue at most.
+// The display thread's wake-up, one outstanding at most. Under X it waits
+// on the X connection and on an eventfd of its own, and a wake is a write
+// there; elsewhere it waits in SDL, and a wake is an event of its own in
+// SDL's queue (which SDL's X driver would route through the X server).
 std::atomic<Uint32> g_wakeEvent{0};
+std::atomic<bool> g_wakeByFd{false};
 std::atomic<bool> g_wakePending{false};
 
+// The eventfd, made once and kept for the process: a thread that wakes
+// the display as a backend stops never writes to a closed descriptor.
+int WakeFd() {
+    static const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    return fd;
+}
+
 void PushWake() {
+    const bool byFd = g_wakeByFd.load(std::memory_order_acquire);
     const Uint32 type = g_wakeEvent.load(std::memory_order_acquire);
-    if (type == 0 || g_wakePending.exchange(true)) return;
+    if ((!byFd && type == 0) || g_wakePending.exchange(true)) return;
+    if (byFd) {
+        const uint64_t one = 1;
+        if (write(WakeFd(), &one, sizeof one) != ssize_t(sizeof one)) g_wakePending = false;
+        return;
+    }
     SDL_Event ev{};
     ev.type = type;
     if (SDL_PushEvent(&ev) != 1) g_wakePending = false;
+}
+
+// The display thread while it waits on the X connection: an event another
+// thread puts in SDL's queue wakes it, as SDL's own wait would have.
+std::atomic<SDL_threadID> g_displayThread{0};
+
+int WakeForQueuedEvent(void *, SDL_Event *) {
+    if (SDL_ThreadID() != g_displayThread.load(std::memory_order_relaxed)) PushWake();
+    return 0;
+}
+
+// Takes the wakes written so far; cleared before the state is read, a later
+// change wakes again.
+void TakeWakes() {
+    uint64_t count = 0;
+    if (read(WakeFd(), &count, sizeof count) < 0) count = 0;  // none were written
+    g_wakePending = false;
 }
 
 // A rectangle of the display, as SDL takes it.
@@ -229,7 +268,7 @@ class DisplayThread {
         SetProgramIcon(window_.get());
         fullscreenNow_ = IsFullscreen();
 
-        if (!UsableSurface()) {
+        if (options_.renderer || !UsableSurface()) {
             std::string failure = OpenRenderer();
             if (!failure.empty()) return failure;
         }
@@ -245,6 +284,15 @@ class DisplayThread {
         if (wake == Uint32(-1)) return OpenFailure("no user event is left for the display thread");
         g_wakePending = false;
         g_wakeEvent = wake;
+        xFd_ = XConnectionFd(window_.get());
+        if (xFd_ >= 0 && WakeFd() >= 0) {
+            TakeWakes();
+            g_displayThread = SDL_ThreadID();
+            g_wakeByFd = true;
+            SDL_AddEventWatch(&WakeForQueuedEvent, nullptr);
+        } else {
+            xFd_ = -1;
+        }
         SetPresenterWake(&PushWake);
 
         SDL_StartTextInput();
@@ -301,8 +349,30 @@ class DisplayThread {
         return errors.empty() ? std::string("no video driver") : errors;
     }
 
+    // Waits up to `ms` milliseconds (-1: without limit) for input, a window
+    // system event or a wake; what came waits in SDL's queue.
+    void Wait(int ms) {
+        if (xFd_ < 0) {
+            if (ms < 0)
+                SDL_WaitEvent(nullptr);
+            else
+                SDL_WaitEventTimeout(nullptr, ms);
+            return;
+        }
+        // Everything the X connection had read is turned into SDL events
+        // first: the poll then sees only what has not arrived yet.
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+            TakeWakes();
+            return;
+        }
+        pollfd fds[2] = {{xFd_, POLLIN, 0}, {WakeFd(), POLLIN, 0}};
+        if (poll(fds, 2, ms) > 0 && (fds[1].revents & POLLIN)) TakeWakes();
+    }
+
     void Close() {
         SetPresenterWake(nullptr);
+        if (g_wakeByFd.exchange(false)) SDL_DelEventWatch(&WakeForQueuedEvent, nullptr);
         g_wakeEvent = 0;
         cursors_.clear();
         customCursor_.reset();
@@ -329,15 +399,13 @@ class DisplayThread {
         int waitMs = 0;
 
         while (!stop_) {
+            Wait(waitMs);
             SDL_Event ev;
-            const bool got = waitMs < 0 ? SDL_WaitEvent(&ev) != 0 : SDL_WaitEventTimeout(&ev, waitMs) != 0;
-            if (got) {
-                do {
-                    if (ev.type == g_wakeEvent.load(std::memory_order_relaxed))
-                        g_wakePending = false;  // before the state is read: a later change wakes again
-                    else if (Handle(ev))
-                        redraw = true;
-                } while (SDL_PollEvent(&ev));
+            while (SDL_PollEvent(&ev)) {
+                if (ev.type == g_wakeEvent.load(std::memory_order_relaxed))
+                    g_wakePending = false;  // before the state is read: a later change wakes again
+                else if (Handle(ev))
+                    redraw = true;
             }
             waitMs = -1;
             if (stop_) break;
@@ -493,7 +561,7 @@ class DisplayThread {
             for (const IntRect &r : rects) {
                 const IntRect area = scaler_.OutputArea(r);
                 if (area.Empty()) continue;
-                scaler_.Scale(frameImage_.get(), r, area, out.get());
+                scaler_.Scale(frameImage_.get(), area, out.get());
                 sent.push_back(ToSdl(area));
             }
         }
@@ -785,6 +853,7 @@ class DisplayThread {
     std::atomic<bool> stop_{false};
     bool videoInit_ = false;
     int displayW_ = 0, displayH_ = 0, scale_ = 1;
+    int xFd_ = -1;  // the X connection the thread waits on, or -1: it waits in SDL
     double refreshMs_ = 1000.0 / 60;
     bool vsync_ = false;
     WindowPtr window_;

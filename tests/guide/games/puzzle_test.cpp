@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -206,6 +208,50 @@ TEST_F(PuzzleTest, TheChosenPictureSurvivesClosingAndReopening) {
     EXPECT_EQ(Pieces(), Solved());
     EXPECT_EQ(Board().emptyCell, 15);
     ExpectBoardShown(5);
+}
+
+// The window's paint draws what the window shows: a full expose at a quiet
+// moment (everything invalidated with erase, then painted) changes nothing
+// on the display, whatever the last move, win or choice left there.
+TEST_F(PuzzleTest, AFullRepaintDrawsWhatTheWindowShows) {
+    const HWND window = CurrentPuzzleWindow();
+    const struct Step {
+        const char *what;
+        std::function<void()> act;
+    } steps[] = {
+        {"the opening board", [] {}},
+        {"a move", [] { Press(14); }},
+        {"a win",
+         [window] {
+             RunPuzzleShuffle(window, 0);
+             Press(15);
+         }},
+        {"a shuffle of no moves after the win", [window] { RunPuzzleShuffle(window, 0); }},
+        {"a focus loss after the win", [window] { SendMessageA(window, WM_KILLFOCUS, 0, 0); }},
+        {"the move after the win", [] { Press(14); }},
+        {"the next win", [] { Press(15); }},
+        {"a new picture after the win", [] { Press(kPuzzleFirstThumbnail + 1); }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        Pump();
+        const std::vector<uint32_t> shown = plat::CopyDisplayRgb();
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_ERASENOW);
+        Pump();
+        const std::vector<uint32_t> repainted = plat::CopyDisplayRgb();
+        ASSERT_EQ(shown.size(), repainted.size());
+        size_t differing = 0, first = 0;
+        for (size_t i = 0; i < shown.size(); ++i)
+            if (shown[i] != repainted[i] && differing++ == 0) first = i;
+        std::ostringstream where;
+        if (differing) where << " first at (" << first % 800 << ", " << first / 800 << ")";
+        EXPECT_EQ(differing, 0u) << "pixels the repaint changed" << where.str();
+    }
+    // The steps did what they say: the last win was shown, then a new picture.
+    EXPECT_EQ(std::count(SoundsPlayed.begin(), SoundsPlayed.end(), std::string(kPuzzleWinSound)), 2);
+    EXPECT_EQ(Game().selectedPicture, kPuzzleFirstThumbnail + 1);
+    ExpectBoardShown(2);
 }
 
 }  // namespace

@@ -41,13 +41,12 @@ inline COLORREF QuantiseColor(COLORREF c, int displayBits) {
 
 // A visible pop-up window of a plain class at x, y of the display.
 inline HWND MakePopup(int x, int y, int w, int h) {
-    static const bool registered = [] {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "GdiTestPopup";
-        return RegisterClassA(&wc) != 0;
-    }();
-    (void)registered;
+    // Registered at every call: tests share a process, and the layer's reset
+    // between them takes the class away. A second registration fails harmlessly.
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "GdiTestPopup";
+    RegisterClassA(&wc);
     return CreateWindowExA(0, "GdiTestPopup", "", WS_POPUP | WS_VISIBLE, x, y, w, h, nullptr, nullptr, nullptr,
                            nullptr);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace plat {
@@ -35,7 +37,7 @@ void Paint(Image &frame, const IntRect &r, uint32_t seed) {
 
 void ScaleWhole(FrameScaler &scaler, Image &frame, Image &out) {
     const IntRect all{0, 0, frame.w, frame.h};
-    scaler.Scale(frame.image, all, scaler.OutputArea(all), out.image);
+    scaler.Scale(frame.image, scaler.OutputArea(all), out.image);
 }
 
 struct Case {
@@ -76,7 +78,7 @@ TEST(FrameScaler, ChangedRectanglesRedrawnAloneGiveTheWholeFrame) {
                          << "change " << r.left << "," << r.top << " " << r.Width() << "x" << r.Height());
             Paint(frame, r, seed++);
             const std::vector<uint32_t> before = shown.px;
-            scaler.Scale(frame.image, r, scaler.OutputArea(r), shown.image);
+            scaler.Scale(frame.image, scaler.OutputArea(r), shown.image);
             EXPECT_NE(shown.px, before) << "the change did not show";
 
             Image fresh(c.outW, c.outH);
@@ -87,6 +89,60 @@ TEST(FrameScaler, ChangedRectanglesRedrawnAloneGiveTheWholeFrame) {
             for (size_t i = 0; i < fresh.px.size(); ++i) wrong += (fresh.px[i] & 0xFFFFFF) != (shown.px[i] & 0xFFFFFF);
             EXPECT_EQ(wrong, 0);
         }
+    }
+}
+
+// The sharp mode off a whole factor is the display enlarged by whole pixels
+// and filtered down bilinearly: the same picture as pixman makes from such
+// an enlargement, but for rounding, in every output pixel (a pixel that
+// blends the wrong neighbours, or with the wrong weight, is far off).
+TEST(FrameScaler, SharpOffAWholeFactorIsTheWholePixelEnlargementFilteredDown) {
+    const Case cases[] = {
+        {"by 2.4, bars left and right", 200, 150, 480, 270, ScaleMode::Sharp},
+        {"by 5.4 into a wide screen", 320, 200, 1920, 1080, ScaleMode::Sharp},
+        {"by 1.8, odd sizes", 101, 77, 181, 139, ScaleMode::Sharp},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const ScalePlan plan = PlanScaling(c.outW, c.outH, c.displayW, c.displayH, c.mode);
+        ASSERT_GT(plan.stageW, 0);
+        Image frame(c.displayW, c.displayH), shown(c.outW, c.outH), expected(c.outW, c.outH);
+        Paint(frame, {0, 0, c.displayW, c.displayH}, 3);
+        FrameScaler scaler;
+        ASSERT_TRUE(scaler.Configure(plan, c.displayW, c.displayH));
+        ScaleWhole(scaler, frame, shown);
+
+        const int n = plan.stageW / c.displayW;
+        Image stage(plan.stageW, plan.stageH);
+        for (int y = 0; y < plan.stageH; ++y)
+            for (int x = 0; x < plan.stageW; ++x) stage.at(x, y) = frame.at(x / n, y / n);
+        pixman_transform_t t;
+        const auto factor = [](int source, int size) {
+            return pixman_fixed_t((int64_t(pixman_int_to_fixed(source)) + size / 2) / size);
+        };
+        pixman_transform_init_scale(&t, factor(plan.stageW, plan.box.w), factor(plan.stageH, plan.box.h));
+        pixman_image_set_transform(stage.image, &t);
+        pixman_image_set_filter(stage.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_repeat(stage.image, PIXMAN_REPEAT_PAD);
+        pixman_image_composite32(PIXMAN_OP_SRC, stage.image, nullptr, expected.image, 0, 0, 0, 0, plan.box.x,
+                                 plan.box.y, plan.box.w, plan.box.h);
+
+        int worst = 0, outside = 0;
+        for (int y = 0; y < c.outH; ++y)
+            for (int x = 0; x < c.outW; ++x) {
+                const bool inside =
+                    x >= plan.box.x && x < plan.box.x + plan.box.w && y >= plan.box.y && y < plan.box.y + plan.box.h;
+                if (!inside) {
+                    outside += (shown.at(x, y) & 0xFFFFFF) != 0;
+                    continue;
+                }
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const int a = int(shown.at(x, y) >> shift & 0xFF), b = int(expected.at(x, y) >> shift & 0xFF);
+                    worst = std::max(worst, std::abs(a - b));
+                }
+            }
+        EXPECT_LE(worst, 2);
+        EXPECT_EQ(outside, 0);
     }
 }
 

@@ -223,7 +223,9 @@ TEST_F(WindowTest, SetWindowPosRacingADestroyFailsCleanly) {
             }
         }
     });
-    for (int i = 0; i < 4000; ++i) {
+    // At least 4000 rounds, and on until the mover has had its turn: a warm
+    // process may finish the rounds before the new thread first runs.
+    for (int i = 0; i < 4000 || (moves.load() == 0 && i < 400000); ++i) {
         HWND h = CreateWindowExA(0, "Racing", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(h, nullptr);
         current.store(h);
