@@ -15,6 +15,7 @@ extern "C" {
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@ extern "C" {
 #include <vector>
 
 #include "ffmpeg_decoder.h"
+#include "internal/audio.h"
 #include "internal/clock.h"
 #include "internal/display.h"
 #include "internal/mixer.h"
@@ -308,9 +310,8 @@ void BM_CinepakMovieVsFfmpegDecode(benchmark::State &state) {
 }
 BENCHMARK(BM_CinepakMovieVsFfmpegDecode)->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// The process's CPU while the mixer runs its headless sink with no voice.
-void BM_MixerIdleShareOfACore(benchmark::State &state) {
-    plat::SetAudioManual(false);
+// The process's share of a core over two seconds of each iteration.
+double IdleShareOfACore(benchmark::State &state) {
     double cpu = 0, wall = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -319,9 +320,39 @@ void BM_MixerIdleShareOfACore(benchmark::State &state) {
         cpu += ProcessCpuSeconds() - c0;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
+    return wall > 0 ? cpu / wall : 0;
+}
+
+// The process's CPU while the mixer runs its headless sink with no voice.
+void BM_MixerIdleShareOfACore(benchmark::State &state) {
+    plat::SetAudioManual(false);
+    state.counters["share_of_core"] = IdleShareOfACore(state);
     plat::SetAudioManual(true);
-    state.counters["share_of_core"] = cpu / wall;
 }
 BENCHMARK(BM_MixerIdleShareOfACore)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with the SDL output on one of SDL's drivers that need no sound
+// card (named by the argument: 0 dummy, 1 disk to /dev/null), as a user with
+// a sound device runs: the mixer's share beside SDL's own thread.
+void BM_SdlMixerIdleShareOfACore(benchmark::State &state) {
+    const char *driver = state.range(0) == 0 ? "dummy" : "disk";
+    plat::SetAudioManual(false);
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    const bool opened = plat::StartAudio({plat::AudioOutput::Sdl, ""});
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    if (!opened) {
+        plat::SetAudioManual(true);
+        state.SkipWithError("this SDL has no such audio driver");
+        return;
+    }
+    const uint64_t mixed0 = plat::MixedFrames();
+    state.counters["share_of_core"] = IdleShareOfACore(state);
+    state.counters["mixed_frames"] = double(plat::MixedFrames() - mixed0);
+    plat::StopAudio();
+    plat::SetAudioManual(true);
+}
+BENCHMARK(BM_SdlMixerIdleShareOfACore)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -110,7 +110,8 @@ BENCHMARK(BM_MainScreenMusicCpuVsMidiVoice)->Iterations(1)->Unit(benchmark::kMil
 
 // A minute of the main screen with its music, the whole process's CPU (the
 // guide's threads, the mixer, the synthesizer), against FluidSynth alone
-// rendering a minute of the same tune with the same settings.
+// rendering a minute of the same tune with the same settings offline (the
+// goal's baseline) and, beside it, playing that minute paced to real time.
 void BM_MainScreenMusicMinuteVsFluidSynth(benchmark::State &state) {
     const std::string disc = BenchDisc();
     const std::string font = bench::SystemSoundFont();
@@ -119,7 +120,7 @@ void BM_MainScreenMusicMinuteVsFluidSynth(benchmark::State &state) {
         return;
     }
     constexpr int kSeconds = 60;
-    double program = 0, alone = 0;
+    double program = 0, alone = 0, paced = 0;
     for (auto _ : state) {
         plat::testing::DriverOptions options;
         options.disc = disc;
@@ -134,11 +135,23 @@ void BM_MainScreenMusicMinuteVsFluidSynth(benchmark::State &state) {
             return;
         }
         alone += std::atof(peer.output.c_str());
+        // The same minute played as a player plays it: paced to real time in
+        // the blocks the program's sink mixes.
+        const bench::ChildRun player = bench::RunChild({FLUIDSYNTH_RENDER_EXE, font, disc + "/Music/Ralv27m1.mid",
+                                                        std::to_string(kSeconds), std::to_string(plat::kMixRate / 100)},
+                                                       disc);
+        if (!player.ran || player.exitCode != 0) {
+            state.SkipWithError("FluidSynth alone did not play the tune");
+            return;
+        }
+        paced += std::atof(player.output.c_str());
     }
     const double n = double(state.iterations());
     state.counters["program_cpu_s"] = program / n;
     state.counters["fluidsynth_cpu_s"] = alone / n;
     state.counters["program_vs_fluidsynth"] = alone > 0 ? program / alone : 0;
+    state.counters["fluidsynth_paced_cpu_s"] = paced / n;
+    state.counters["program_vs_paced_fluidsynth"] = paced > 0 ? program / paced : 0;
 }
 BENCHMARK(BM_MainScreenMusicMinuteVsFluidSynth)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,12 +1,19 @@
 // The peer the guide's music is measured against: FluidSynth alone rendering
-// a MIDI file offline, looped, with the settings the guide's synthesizer uses
-// (its sample rate, no reverb or chorus, one rendering thread, only the
-// samples of the selected presets in memory). It prints the CPU seconds the
-// rendering took; its parent reads the peak resident size from its exit.
+// a MIDI file, looped, with the settings the guide's synthesizer uses (its
+// sample rate, no reverb or chorus, one rendering thread, only the samples of
+// the selected presets in memory). It prints the CPU seconds the rendering
+// took; its parent reads the peak resident size from its exit.
 //
-//   fluidsynth-render SOUNDFONT MIDI SECONDS
+//   fluidsynth-render SOUNDFONT MIDI SECONDS [BLOCK]
+//
+// Without BLOCK it renders offline, as fast as it can, in 512-frame blocks.
+// With BLOCK it plays: blocks of that many frames, each one when a sound card
+// would take it (a block's worth of real time after the one before), as a
+// player does.
 #include <fluidsynth.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -23,12 +30,18 @@ double CpuSeconds() {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s SOUNDFONT MIDI SECONDS\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s SOUNDFONT MIDI SECONDS [BLOCK]\n", argv[0]);
         return 2;
     }
     const double seconds = std::atof(argv[3]);
-    constexpr int kRate = 44100, kBlock = 512;
+    constexpr int kRate = 44100;
+    const bool paced = argc == 5;
+    const int block = paced ? std::atoi(argv[4]) : 512;
+    if (block <= 0 || block > kRate) {
+        std::fprintf(stderr, "%s: a block of %s frames cannot be played\n", argv[0], argv[4]);
+        return 2;
+    }
     fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
     fluid_settings_t *settings = new_fluid_settings();
     fluid_settings_setnum(settings, "synth.sample-rate", kRate);
@@ -48,11 +61,23 @@ int main(int argc, char **argv) {
         return 1;
     }
     fluid_player_set_loop(player, -1);
-    std::vector<float> left(kBlock), right(kBlock);
+    std::vector<float> left(static_cast<size_t>(block)), right(static_cast<size_t>(block));
     const double start = CpuSeconds();
+    timespec due{};
+    clock_gettime(CLOCK_MONOTONIC, &due);
+    const long blockNs = long(int64_t(block) * 1000000000 / kRate);
     fluid_player_play(player);
-    for (long frames = 0; frames < long(seconds * kRate); frames += kBlock)
-        fluid_synth_write_float(synth, kBlock, left.data(), 0, 1, right.data(), 0, 1);
+    for (long frames = 0; frames < long(seconds * kRate); frames += block) {
+        fluid_synth_write_float(synth, block, left.data(), 0, 1, right.data(), 0, 1);
+        if (!paced) continue;
+        due.tv_nsec += blockNs;
+        while (due.tv_nsec >= 1000000000) {
+            due.tv_nsec -= 1000000000;
+            ++due.tv_sec;
+        }
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {
+        }
+    }
     std::printf("%.6f\n", CpuSeconds() - start);
     delete_fluid_player(player);
     delete_fluid_synth(synth);

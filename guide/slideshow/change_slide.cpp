@@ -8,9 +8,6 @@
 #include "shell/dib_image.h"
 #include "shell/media.h"
 #include "shell/shell_globals.h"
-#include "slideshow/slide_player.h"
-
-std::mutex BackBufferLock;
 
 namespace {
 
@@ -64,14 +61,13 @@ void ShowNewPicture(SlidePlayer *player, const SlideFrame *frame) {
 }  // namespace
 
 void ChangeSlide(SlidePlayer *player) {
-    player->changing.store(1);
-    SlideFrame *frame = player->currentFrame.load();
-    if (!frame) frame = player->firstFrame;
+    player->reports.changing.store(1);
+    SlideFrame *frame = CurrentOrFirst(player);
     if (frame && frame->pictureFile && std::strcmp(frame->pictureFile, player->pictureName) != 0)
         ShowNewPicture(player, frame);
 
     // A frame cut short by the window's end opens no speech.
-    if (frame && frame->soundFile && !player->stopRequest.load()) {
+    if (frame && frame->soundFile && !player->requests.stop.load()) {
         mciSendStringA("close speech", nullptr, 0, nullptr);
         if (SpeechEnabled.load()) {
             char command[kMaxSoundCommand];
@@ -84,5 +80,5 @@ void ChangeSlide(SlidePlayer *player) {
     ApplyFramePage(player);
     InvalidateRect(player->window, nullptr, TRUE);
     PostMessageA(player->window, WM_PAINT, 0, 0);
-    player->changing.store(0);
+    player->reports.changing.store(0);
 }

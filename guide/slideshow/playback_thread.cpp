@@ -18,7 +18,7 @@ const RECT kIndicatorRect{18, 545, 28, 557};
 
 // Idle: busy cleared, and a Pause waiting for it woken.
 void SetIdle(SlidePlayer *player) {
-    if (!player->busy.exchange(0)) return;
+    if (!player->reports.busy.exchange(0)) return;
     SignalPlayer(player);
 }
 
@@ -32,7 +32,7 @@ void WaitFrame(SlidePlayer *player, const SlideFrame *frame) {
         GetSystemTime(&now);
         if (int64_t(ElapsedMs(now, start)) >= int64_t(frame->duration) * 1000) return;
         // The window's end: not even the speech is played again.
-        if (player->stopRequest.load()) return;
+        if (player->requests.stop.load()) return;
         if (!SpeechEnabled.load()) {
             mciSendStringA("stop speech", nullptr, 0, nullptr);
         } else {
@@ -41,7 +41,7 @@ void WaitFrame(SlidePlayer *player, const SlideFrame *frame) {
                 std::strcmp(mode, "stopped") == 0)
                 mciSendStringA("play speech", nullptr, 0, nullptr);
         }
-        if (!player->playing.load()) return;
+        if (!player->requests.playing.load()) return;
         Sleep(10);
     }
 }
@@ -66,58 +66,64 @@ void ErasePlayIndicator(SlidePlayer *player) {
 
 DWORD WINAPI PlaybackThread(LPVOID argument) {
     auto *player = static_cast<SlidePlayer *>(argument);
-    while (!player->stopRequest.load()) {
-        if (player->stopSpeechRequest.load()) {
+    while (!player->requests.stop.load()) {
+        if (player->requests.stopSpeech.load()) {
             mciSendStringA("stop speech", nullptr, 0, nullptr);
-            player->stopSpeechRequest.store(0);
+            player->requests.stopSpeech.store(0);
         }
-        if (!player->playing.load()) {
+        if (!player->requests.playing.load()) {
             SetIdle(player);
-            if (player->indicatorArmed.load()) {
-                player->changing.store(1);
+            if (player->requests.indicatorArmed.load()) {
+                player->reports.changing.store(1);
                 ErasePlayIndicator(player);
-                player->changing.store(0);
+                player->reports.changing.store(0);
             }
             // Paused: nothing to do until a request comes.
             WaitForChange([player] {
-                return player->stopRequest.load() || player->stopSpeechRequest.load() || player->playing.load();
+                return player->requests.stop.load() || player->requests.stopSpeech.load() ||
+                       player->requests.playing.load();
             });
             continue;
         }
-        player->busy.store(1);
+        player->reports.busy.store(1);
         // Pause may have cleared playing and seen busy at 0 just before it was
         // set: look again so that the window thread never moves the frame
         // under a running turn.
-        if (!player->playing.load()) {
+        if (!player->requests.playing.load()) {
             SetIdle(player);
             continue;
         }
-        player->changing.store(1);
+        player->reports.changing.store(1);
         DrawPlayIndicator(player);
 
         SlideFrame *frame = CurrentOrFirst(player);
         if (!frame) {
-            player->changing.store(0);
+            player->reports.changing.store(0);
             SetIdle(player);
-            Sleep(10);
+            // A show without frames has nothing to play: asleep until a
+            // pause, a speech stop or the end is asked for.
+            WaitForChange([player] {
+                return player->requests.stop.load() || player->requests.stopSpeech.load() ||
+                       !player->requests.playing.load();
+            });
             continue;
         }
         player->currentFrame.store(frame);
         ChangeSlide(player);
-        player->changing.store(1);
+        player->reports.changing.store(1);
         DrawPageCounter(player);
-        player->changing.store(0);
+        player->reports.changing.store(0);
         WaitFrame(player, frame);
 
-        if (!frame->next && player->playing.load()) {
+        if (!frame->next && player->requests.playing.load()) {
             SetIdle(player);
-            player->playing.store(0);
+            player->requests.playing.store(0);
         }
-        if (player->playing.load()) player->currentFrame.store(frame->next);
+        if (player->requests.playing.load()) player->currentFrame.store(frame->next);
     }
     mciSendStringA("close speech", nullptr, 0, nullptr);
-    player->busy.store(0);
-    player->playbackThread.store(nullptr);
+    player->reports.busy.store(0);
+    player->reports.playbackRunning.store(0);
     SignalPlayer(player);
     return 1;
 }
@@ -125,9 +131,9 @@ DWORD WINAPI PlaybackThread(LPVOID argument) {
 DWORD WINAPI MusicThread(LPVOID argument) {
     auto *player = static_cast<SlidePlayer *>(argument);
     // A show without music has its thread wait for the show's end.
-    WaitForChange([player] { return player->musicFile[0] || player->stopRequest.load(); });
+    WaitForChange([player] { return player->musicFile[0] || player->requests.stop.load(); });
     if (!player->musicFile[0]) {
-        player->musicThread.store(nullptr);
+        player->reports.musicRunning.store(0);
         SignalPlayer(player);
         return 0;
     }
@@ -135,21 +141,21 @@ DWORD WINAPI MusicThread(LPVOID argument) {
     char open[1100];
     // A name no file can have leaves the show without music, as a missing file does.
     FormatMciOpen(open, sizeof open, player->musicFile, "alias Music");
-    while (!player->stopRequest.load()) {
+    while (!player->requests.stop.load()) {
         if (!MusicEnabled.load()) {
-            WaitForChange([player] { return MusicEnabled.load() || player->stopRequest.load(); });
+            WaitForChange([player] { return MusicEnabled.load() || player->requests.stop.load(); });
             continue;
         }
         if (open[0]) mciSendStringA(open, nullptr, 0, nullptr);
         // A stop that came during the open plays nothing.
-        if (!player->stopRequest.load()) mciSendStringA("play Music", nullptr, 0, nullptr);
+        if (!player->requests.stop.load()) mciSendStringA("play Music", nullptr, 0, nullptr);
         for (;;) {
             // Between two looks: asleep until the device's mode, the switch
             // or the stop request may have changed.
             const unsigned seen = ChangeCount();
             char mode[256] = {};
             if (mciSendStringA("status Music mode", mode, sizeof mode, nullptr) != 0) break;
-            if (!MusicEnabled.load() || std::strncmp(mode, "stopped", 7) == 0 || player->stopRequest.load()) break;
+            if (!MusicEnabled.load() || std::strncmp(mode, "stopped", 7) == 0 || player->requests.stop.load()) break;
             WaitForChange([&seen] { return ChangeCount() != seen; });
         }
         mciSendStringA("stop Music", nullptr, 0, nullptr);
@@ -158,7 +164,7 @@ DWORD WINAPI MusicThread(LPVOID argument) {
         // retries would hold a processor for as long as the show runs.
         Sleep(10);
     }
-    player->musicThread.store(nullptr);
+    player->reports.musicRunning.store(0);
     SignalPlayer(player);
     return 0;
 }

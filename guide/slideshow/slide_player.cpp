@@ -2,27 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <utility>
 
 #include "hypertext/hyper_text_view.h"
 #include "shell/cp1251_literal.h"
 #include "shell/dib_image.h"
 #include "shell/shell_globals.h"
-#include "slideshow/change_slide.h"
 #include "slideshow/playback_thread.h"
 
-std::mutex TextViewLock;
-
 namespace {
-
-// Handles of the threads each player started, kept apart from the fields the
-// threads null, so that StopThreads can join them and close the handles.
-// Window thread only.
-std::map<const SlidePlayer *, std::pair<HANDLE, HANDLE>> &StartedThreads() {
-    static std::map<const SlidePlayer *, std::pair<HANDLE, HANDLE>> threads;
-    return threads;
-}
 
 HFONT MakePlayerFont(int height, int weight) {
     return CreateFontA(height, 0, 0, 0, weight, TRUE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
@@ -37,7 +24,7 @@ bool SamePicture(const SlideFrame *a, const SlideFrame *b) { return std::strcmp(
 // around the move, the frame put up directly, the page counter redrawn.
 template <typename Move>
 void Navigate(SlidePlayer *player, Move move) {
-    const BYTE wasPlaying = player->playing.load();
+    const BYTE wasPlaying = player->requests.playing.load();
     Pause(player);
     if (SlideFrame *target = move(CurrentOrFirst(player))) {
         player->currentFrame.store(target);
@@ -87,38 +74,32 @@ void StartPlayer(SlidePlayer *player, HWND window, LONG x, LONG y, LONG width, L
         player->textView->owner = window;
         player->textView->area = TextArea{textX, textY, textWidth, textHeight};
     }
-    player->playing.store(0);
+    player->requests.playing.store(0);
 
-    HANDLE playback = CreateThread(nullptr, 0, &PlaybackThread, player, 0, nullptr);
-    player->playbackThread.store(playback);
-    HANDLE music = CreateThread(nullptr, 0, &MusicThread, player, 0, nullptr);
-    player->musicThread.store(music);
-    StartedThreads()[player] = {playback, music};
+    player->reports.playbackRunning.store(1);
+    player->playbackThread = CreateThread(nullptr, 0, &PlaybackThread, player, 0, nullptr);
+    if (!player->playbackThread) player->reports.playbackRunning.store(0);
+    player->reports.musicRunning.store(1);
+    player->musicThread = CreateThread(nullptr, 0, &MusicThread, player, 0, nullptr);
+    if (!player->musicThread) player->reports.musicRunning.store(0);
     DrawTitle(player);
 }
 
 void Play(SlidePlayer *player) {
-    player->playing.store(1);
-    player->indicatorArmed.store(1);
+    player->requests.playing.store(1);
+    player->requests.indicatorArmed.store(1);
     NotifyChange();
 }
 
 void Pause(SlidePlayer *player) {
-    player->playing.store(0);
+    player->requests.playing.store(0);
+    // Wakes a playback thread asleep in a show without frames, so that it
+    // erases the indicator as an idle thread does.
+    NotifyChange();
     // The playback thread clears busy and signals; a thread that has ended
     // (or never started) is idle for good.
-    WaitPlayer(player, [player] { return !player->busy.load() || !player->playbackThread.load(); });
+    WaitPlayer(player, [player] { return !player->reports.busy.load() || !player->reports.playbackRunning.load(); });
     DrawPageCounter(player);
-}
-
-void SignalPlayer(SlidePlayer *player) {
-    std::lock_guard<std::mutex> lock(player->signalLock);
-    player->signal.notify_all();
-}
-
-SlideFrame *CurrentOrFirst(const SlidePlayer *player) {
-    SlideFrame *frame = player->currentFrame.load();
-    return frame ? frame : player->firstFrame;
 }
 
 SlideFrame *NextPictureFrame(SlideFrame *from) {
@@ -194,17 +175,6 @@ void ShowFrameDirect(SlidePlayer *player) {
     PostMessageA(player->window, WM_PAINT, 0, 0);
 }
 
-void ApplyFramePage(SlidePlayer *player) {
-    const SlideFrame *frame = CurrentOrFirst(player);
-    if (frame && frame->pageLabel && player->textView) {
-        std::lock_guard<std::mutex> lock(TextViewLock);
-        player->textView->pageName = frame->pageLabel;
-        player->textView->area = frame->textRect;
-    }
-    player->shown.store(1);
-    SignalPlayer(player);
-}
-
 void DrawPageCounter(SlidePlayer *player) {
     const SlideFrame *frame = CurrentOrFirst(player);
     if (!frame) return;
@@ -238,26 +208,24 @@ void DrawTitle(SlidePlayer *player) {
 }
 
 void StopThreads(SlidePlayer *player) {
-    player->stopRequest.store(1);
+    player->requests.stop.store(1);
     NotifyChange();
-    WaitPlayer(player, [player] { return !player->playbackThread.load() && !player->musicThread.load(); });
-    auto &started = StartedThreads();
-    auto it = started.find(player);
-    if (it == started.end()) return;
-    // Each thread has nulled its field as its last act; joining makes sure it
-    // has left the player before the player goes away.
-    for (HANDLE thread : {it->second.first, it->second.second}) {
-        if (!thread) continue;
-        WaitForSingleObject(thread, INFINITE);
-        CloseHandle(thread);
+    WaitPlayer(player,
+               [player] { return !player->reports.playbackRunning.load() && !player->reports.musicRunning.load(); });
+    // Each thread has cleared its report as its last act; joining makes sure
+    // it has left the player before the player goes away.
+    for (HANDLE *thread : {&player->playbackThread, &player->musicThread}) {
+        if (!*thread) continue;
+        WaitForSingleObject(*thread, INFINITE);
+        CloseHandle(*thread);
+        *thread = nullptr;
     }
-    started.erase(it);
 }
 
 void EndPlayback(SlidePlayer *player) {
     // The stop request comes first, so that a frame cut short by the pause
     // opens no speech and the music thread opens nothing more.
-    player->stopRequest.store(1);
+    player->requests.stop.store(1);
     NotifyChange();
     Pause(player);
     StopThreads(player);

@@ -3,13 +3,7 @@
 #pragma once
 #include <windows.h>
 
-#include <mutex>
-
 #include "slideshow/slide_frame.h"
-
-// The text view's page and area are set by the playback thread and read by
-// the window thread when it paints or hit-tests; both hold this lock.
-extern std::mutex TextViewLock;
 
 // Every field empty, white text, the two fonts, a text view without window.
 void InitPlayer(SlidePlayer *player);
@@ -31,9 +25,6 @@ void PreviousPicture(SlidePlayer *player);
 
 // The current frame's picture and page, no transition, no speech.
 void ShowFrameDirect(SlidePlayer *player);
-// The current frame's page label and text area to the text view; marks the
-// frame as shown.
-void ApplyFramePage(SlidePlayer *player);
 // "Страница N из M" at the left of the control bar, back buffer and window.
 void DrawPageCounter(SlidePlayer *player);
 // The title, right-aligned in the title bar of the back buffer.
@@ -45,22 +36,9 @@ void StopThreads(SlidePlayer *player);
 // no further speech or music opened), then both threads ended.
 void EndPlayback(SlidePlayer *player);
 
-// Wakes the window thread's waits after a change of busy or shown, or when a
-// thread has nulled its field. Called by the thread that made the change.
-void SignalPlayer(SlidePlayer *player);
-// Blocks the window thread until ready() holds; ready() is evaluated under
-// the player's signal lock after each SignalPlayer.
-template <typename Ready>
-void WaitPlayer(SlidePlayer *player, Ready ready) {
-    std::unique_lock<std::mutex> lock(player->signalLock);
-    player->signal.wait(lock, ready);
-}
 // Threads, frames, text view, bitmaps and fonts.
 void ReleasePlayer(SlidePlayer *player);
 
-// The frame that the jumps and drawing take as current: currentFrame, or the
-// first frame while none is.
-SlideFrame *CurrentOrFirst(const SlidePlayer *player);
 // The frame NextPicture and PreviousPicture would move to; null when they
 // would not move.
 SlideFrame *NextPictureFrame(SlideFrame *from);

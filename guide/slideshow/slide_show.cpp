@@ -9,7 +9,6 @@
 #include "shell/media.h"
 #include "shell/screen_window.h"
 #include "shell/shell_globals.h"
-#include "slideshow/change_slide.h"
 #include "slideshow/scenario_parser.h"
 #include "slideshow/slide_player.h"
 
@@ -94,8 +93,8 @@ SlideShow::SlideShow(HWND screenWindow, const char *scenarioPath, WNDPROC previo
     Play(&player);
     // The first frame, transition included, goes up before anything else is
     // handled; the playback thread draws straight on the window meanwhile.
-    if (player.firstFrame && player.playbackThread.load())
-        WaitPlayer(&player, [this] { return player.shown.load() || !player.playbackThread.load(); });
+    if (player.firstFrame && player.reports.playbackRunning.load())
+        WaitPlayer(&player, [this] { return player.reports.shown.load() || !player.reports.playbackRunning.load(); });
     InvalidateRect(window, nullptr, TRUE);
     PostMessageA(window, WM_PAINT, 0, 0);
     SetCursor(SlideArrowCursor);
@@ -167,9 +166,9 @@ LRESULT SlideShow::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             DispatchMouse(message, wParam, lParam);
             break;
         case WM_USER:
-            ResumeAfterLink = player.playing.load();
+            ResumeAfterLink = player.requests.playing.load();
             Pause(&player);
-            player.stopSpeechRequest.store(1);
+            player.requests.stopSpeech.store(1);
             NotifyChange();
             return 0;
         case WM_USER + 1:

@@ -224,9 +224,9 @@ void RunTransition(SlidePlayer *player, LONG effect, HDC newPicture, HDC oldPict
             GetSystemTime(&now);
             e = std::min(ElapsedMs(now, start), T);
             if (e < 0) e = 0;
-            if (!EffectStep(effect, canvas, &blocks, e, player->playing)) break;
+            if (!EffectStep(effect, canvas, &blocks, e, player->requests.playing)) break;
             // The window's end cuts every effect short, Side_lines_in too.
-            if (player->stopRequest.load()) break;
+            if (player->requests.stop.load()) break;
         } while (e < T);
         ReleaseDC(player->window, screen);
     }

@@ -15,7 +15,9 @@ struct AudioOptions {
 // Called once by the host before the program starts. Without a usable audio
 // device the mixer still runs on the headless sink, silently; the result is
 // then false (for AudioOutput::Sdl), so the host can say that sound is off.
+// Thread: host thread, before the program starts.
 bool StartAudio(const AudioOptions &options);
+// Thread: host thread, after the program has ended.
 void StopAudio();
 
 }  // namespace plat

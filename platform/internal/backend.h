@@ -13,6 +13,7 @@ namespace plat {
 //   Smooth  bilinear filtering straight to the size that fits
 enum class ScaleMode { Sharp, Integer, Smooth };
 // "sharp", "integer", "smooth"; false for another name.
+// Thread: any thread.
 bool ParseScaleMode(std::string_view name, ScaleMode *out);
 const char *ScaleModeName(ScaleMode mode);
 
@@ -30,10 +31,12 @@ struct SdlOptions {
 // False, with a one-line reason in *error, when no display can be opened.
 // Started, it may leave one line in *warning (a window scale that does not
 // fit the screen and was lowered).
+// Thread: host thread, before the program starts.
 bool StartSdlBackend(const SdlOptions &options, std::string *error, std::string *warning = nullptr);
 void StopSdlBackend();
 
 // The live picture settings; no-ops while the backend is not running.
+// Thread: any thread (the host menu); the display thread applies it.
 void SetSdlScaleMode(ScaleMode mode);
 ScaleMode SdlScaleMode();
 void SetSdlFullscreen(bool fullscreen);

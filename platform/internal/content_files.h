@@ -2,6 +2,7 @@
 // directory) or a disc image read in place. Both give the same view: paths
 // relative to the disc root with '/' between components, folders that list
 // their entries, and files read at any offset.
+// Thread: any thread; the current disc is swapped under a lock of its own, a leaf.
 #pragma once
 #include <cstdint>
 #include <memory>

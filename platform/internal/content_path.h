@@ -8,6 +8,7 @@
 // out of it counts as missing (so no folder outside is ever listed either).
 // Only regular files and folders are found; a FIFO, a device or a socket in
 // the tree is reported as such and never handed out, so no open can block.
+// Thread: any thread; the file layer below guards its own state.
 #pragma once
 #include <optional>
 #include <string>

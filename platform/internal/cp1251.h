@@ -1,4 +1,5 @@
 // Code page 1251 (Cyrillic), the program's single-byte text.
+// Thread: any thread: plain functions without shared state.
 #pragma once
 #include <string>
 #include <string_view>

@@ -1,6 +1,8 @@
 // Disc images read in place: ISO 9660 files (.iso, with Joliet or Rock Ridge
 // names where present) and raw images of 2352-byte sectors (.bin, alone or
 // through its .cue sheet).
+// Thread: opening and listing from any thread; an open image is shared by the
+// file layer's readers, and reads at an offset keep no position of their own.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,6 @@
 // What other parts of the layer may ask of GDI's objects. Implemented by
 // platform/gdi; each call takes WorldLock itself.
+// Thread: any thread; each call takes the world lock itself.
 #pragma once
 #include <pixman.h>
 #include <windows.h>

@@ -1,6 +1,7 @@
 // Readers of picture files into plain pixels, shared by LoadImageA, the cursor
 // code and the tools. They never trust the file: any truncated or inconsistent
 // input gives nothing.
+// Thread: any thread: the readers keep no shared state.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -8,8 +8,10 @@
 namespace plat {
 
 // The windows of the films playing now.
+// Thread: any thread (the test driver).
 std::vector<HWND> PlayingMovieWindows();
 // The blinking caret's rectangle on the display; false when no caret shows.
+// Thread: any thread; takes the world lock.
 bool CaretDisplayRect(RECT *out);
 
 }  // namespace plat

@@ -25,6 +25,7 @@ class MeterSink {
 class MixVoice {
   public:
     virtual ~MixVoice() = default;
+    // Thread: mixing thread (SDL audio callback or headless sink), mixer lock held.
     virtual void Mix(float *out, size_t frames, double rate, MeterSink &meter) = 0;
     // Music (the MIDI synthesizer) follows the music volume; every other
     // voice (wave devices, PlaySound, the sound of movies) the speech volume.
@@ -33,11 +34,13 @@ class MixVoice {
     // nothing queued). While every voice is silent the headless sink stops
     // pulling blocks; a voice that may sound again calls WakeMixer after the
     // change. The default is a voice that always wants its blocks.
+    // Thread: mixing thread, mixer lock held.
     virtual bool Silent() { return false; }
 };
 
 // A voice has started (or has sound queued): the headless sink, when it
 // sleeps for want of sound, goes on pulling blocks.
+// Thread: any thread.
 void WakeMixer();
 
 // The listener's levels, set from the host menu: amplitude factors from 0 to 1
@@ -48,24 +51,31 @@ struct MixLevels {
     bool muted = false;
     bool operator==(const MixLevels &) const = default;
 };
+// Thread: any thread (the host menu).
 void SetMixLevels(const MixLevels &levels);
+// Thread: any thread.
 MixLevels CurrentMixLevels();
 // The RMS level of the mixed output (after the levels) over the last `ms`
 // milliseconds.
+// Thread: any thread.
 float OutputLevel(int ms = 100);
 
 // Voices join and leave at any time. Once RemoveVoice returns, the voice is not
 // being mixed and never will be again. Adding the first voice starts the
 // headless sink when no output was started. The meters count the time the
 // headless sink sleeps as silence.
+// Thread: any thread; not from a voice's Mix.
 void AddVoice(std::shared_ptr<MixVoice> voice);
+// Thread: any thread; not from a voice's Mix.
 void RemoveVoice(const MixVoice *voice);
 
 // The RMS level (1.0 is full scale) that the named voice contributed over the
 // last `ms` milliseconds of mixed output; 0 for a voice that is silent, stopped
 // or unknown.
+// Thread: any thread.
 float VoiceLevel(const std::string &name, int ms = 100);
 // Names metered during the last second.
+// Thread: any thread.
 std::vector<std::string> MeteredVoices();
 
 // Taking the mixer off its sink, so that only RenderAudio advances it:

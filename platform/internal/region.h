@@ -1,5 +1,6 @@
 // A region of pixels: a set of rectangles (pixman bands), so a circle or the
 // visible part of a window under a pop-up is exact.
+// Thread: any thread: a Region is a plain value, guarded by whoever owns it.
 #pragma once
 #include <pixman.h>
 

@@ -7,9 +7,13 @@
 
 namespace plat {
 
+// Thread: host thread, before the program starts.
 bool OpenTrace(const std::string &path);
+// Thread: host thread, after the program has ended.
 void CloseTrace();
+// Thread: any thread.
 bool TraceEnabled();
+// Thread: any thread; takes only the trace's own lock.
 void Trace(std::string_view channel, std::string_view details);
 // Listening to every traced line: SetTraceListener in testing/hooks.h.
 

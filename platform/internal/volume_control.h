@@ -7,6 +7,7 @@ namespace plat {
 
 // `open` shows the control and returns whether it could; an empty function
 // leaves the program without one (WinExec then fails as for a missing file).
+// Thread: host thread, before the program starts.
 void SetVolumeControl(std::function<bool()> open);
 
 }  // namespace plat

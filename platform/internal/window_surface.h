@@ -20,13 +20,16 @@ struct WindowSurface {
 // the rectangle cut by the ancestors' client areas, minus the top-level windows
 // above it, minus children when the window has WS_CLIPCHILDREN (children with
 // WS_EX_TRANSPARENT are not cut out); empty for a hidden window.
+// Thread: world lock held.
 bool QueryWindowSurface(HWND hwnd, bool client, WindowSurface *out);
 // Bumped whenever any window's geometry, visibility or z-order changes, so a DC
 // may cache its WindowSurface.
+// Thread: any thread.
 uint64_t WindowTreeGeneration();
 
 // Called by BeginPaint: limits the DC to the window's update region (display
 // coordinates). Implemented by platform/gdi.
+// Thread: the window's thread (BeginPaint).
 HDC CreateWindowDC(HWND hwnd, bool client, const Region *extraClip);
 
 }  // namespace plat

@@ -5,6 +5,7 @@
 #include <mutex>
 
 namespace plat {
+// Thread: any thread; see the lock order in THREADS.md.
 std::recursive_mutex &WorldLock();
 using WorldGuard = std::lock_guard<std::recursive_mutex>;
 }  // namespace plat

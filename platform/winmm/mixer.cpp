@@ -49,6 +49,9 @@ class BlockMeter : public MeterSink {
 
 enum class Sink { None, Sdl, Headless, Manual };
 
+struct MixerState;
+void SetQuiet(MixerState &s, bool quiet);
+
 struct MixerState {
     std::mutex mixMutex;  // one block at a time; guards voices and scratch
     std::vector<std::shared_ptr<MixVoice>> voices;
@@ -65,8 +68,9 @@ struct MixerState {
     std::mutex headlessMutex;
     std::condition_variable headlessWake;
     bool headlessStop = false;
-    // The headless sink sleeps while every voice is silent: `asleep` while
-    // it does (or is about to), `wake` set by a voice that may sound again.
+    // The sink sleeps while every voice is silent (the headless thread waits,
+    // the SDL device is paused): `asleep` while it does (or is about to),
+    // `wake` set by a voice that may sound again.
     std::atomic<bool> asleep{false};
     std::atomic<bool> wake{false};
 
@@ -91,6 +95,7 @@ struct MixerState {
             SDL_CloseAudioDevice(device);
             device = 0;
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            if (asleep.exchange(false)) SetQuiet(*this, false);
         }
         if (headless.joinable()) {
             {
@@ -209,8 +214,23 @@ bool MixBlock(float *out, size_t frames) {
     return silent;
 }
 
+// The device's thread. With every voice silent it pauses the device, from
+// inside the callback (SDL's device lock is recursive), so nothing is mixed
+// until WakeMixer resumes it; SDL then plays its own silence.
 void SdlCallback(void *, Uint8 *stream, int len) {
-    MixBlock(reinterpret_cast<float *>(stream), size_t(len) / (sizeof(float) * kMixChannels));
+    MixerState &s = State();
+    // A wake from here on is seen below: either the block finds the voice
+    // sounding, or the flag is up again.
+    s.wake.store(false);
+    if (!MixBlock(reinterpret_cast<float *>(stream), size_t(len) / (sizeof(float) * kMixChannels))) return;
+    SetQuiet(s, true);
+    s.asleep.store(true);
+    if (s.wake.load()) {
+        // Whoever takes `asleep` back ends the quiet.
+        if (s.asleep.exchange(false)) SetQuiet(s, false);
+        return;
+    }
+    SDL_PauseAudioDevice(s.device, 1);
 }
 
 // A sound card's pace: a block every 10 ms of real time, as long as some voice
@@ -341,6 +361,17 @@ void WakeMixer() {
     // of the two sees the other's store.
     s.wake.store(true);
     if (!s.asleep.load()) return;
+    {
+        std::lock_guard control(s.controlMutex);
+        if (s.sink == Sink::Sdl) {
+            if (s.device && s.asleep.exchange(false)) {
+                SetQuiet(s, false);
+                // Waits for a callback under way, which then sees `wake`.
+                SDL_PauseAudioDevice(s.device, 0);
+            }
+            return;
+        }
+    }
     std::lock_guard lock(s.headlessMutex);
     s.headlessWake.notify_all();
 }

@@ -169,9 +169,9 @@ class WalkFixture : public ::testing::Test {
                 s.frames = int(show->player.frameCount);
                 SlideFrame *f = show->player.currentFrame.load();
                 s.index = f ? int(f->index) : -1;
-                s.shown = show->player.shown.load() != 0;
-                s.playing = show->player.playing.load() != 0;
-                s.busy = show->player.busy.load() != 0;
+                s.shown = show->player.reports.shown.load() != 0;
+                s.playing = show->player.requests.playing.load() != 0;
+                s.busy = show->player.reports.busy.load() != 0;
             }
             s.glossary = Visible(GlossaryWindow());
             s.catalogue = Visible(CatalogueWindow());
@@ -210,8 +210,8 @@ class WalkFixture : public ::testing::Test {
         }
         Settle();
         // Every step ends on a display that a full repaint draws the same.
-        EXPECT_TRUE(
-            App().RepaintsAlike(step, [] { return ActiveSlideShow && ActiveSlideShow->player.changing.load(); }));
+        EXPECT_TRUE(App().RepaintsAlike(
+            step, [] { return ActiveSlideShow && ActiveSlideShow->player.reports.changing.load(); }));
         return true;
     }
     bool ReachClass(const char *step, POINT p, const char *className, bool present) {

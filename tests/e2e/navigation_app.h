@@ -83,7 +83,7 @@ class NavigationTest : public ::testing::Test {
     // The repaint oracle after a step: the display is what a full repaint draws.
     void CheckRepaint(const std::string &step) { EXPECT_TRUE(app_->RepaintsAlike(step, &SlideChangeUnderWay)); }
     // A slide show is changing its slide: its window lags its back buffer.
-    static bool SlideChangeUnderWay() { return ActiveSlideShow && ActiveSlideShow->player.changing.load(); }
+    static bool SlideChangeUnderWay() { return ActiveSlideShow && ActiveSlideShow->player.reports.changing.load(); }
 
     static HWND ScreenWindowHandle() { return CurrentMainScreen ? CurrentMainScreen->window : nullptr; }
     static ScreenWindow *SectionRecord() {

@@ -101,8 +101,8 @@ class ShowTest : public nav::NavigationTest {
             SlideFrame *f = show->player.currentFrame.load();
             s.index = f ? int(f->index) : -1;
             s.frames = int(show->player.frameCount);
-            s.playing = show->player.playing.load() != 0;
-            s.busy = show->player.busy.load() != 0;
+            s.playing = show->player.requests.playing.load() != 0;
+            s.busy = show->player.reports.busy.load() != 0;
         }));
         return s;
     }
@@ -335,7 +335,7 @@ TEST_F(ShowTest, ExitDuringATransitionGivesTheSectionItsScreenAndFilmBack) {
                 SlideShow *show = ActiveSlideShow;
                 if (!show) return;
                 SlideFrame *f = show->player.currentFrame.load();
-                if (!f || f->index != 1 || !show->player.busy.load()) return;
+                if (!f || f->index != 1 || !show->player.reports.busy.load()) return;
                 std::lock_guard<std::mutex> lock(BackBufferLock);
                 HDC dc = CreateCompatibleDC(nullptr);
                 HGDIOBJ saved = SelectObject(dc, show->player.backBuffer);

@@ -128,6 +128,6 @@ void LookAtScreen(ProgramView *view) {
     }
 }
 
-bool SlideChangeUnderWay() { return ActiveSlideShow && ActiveSlideShow->player.changing.load(); }
+bool SlideChangeUnderWay() { return ActiveSlideShow && ActiveSlideShow->player.reports.changing.load(); }
 
 }  // namespace monkey

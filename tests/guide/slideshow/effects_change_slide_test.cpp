@@ -72,7 +72,7 @@ class ChangeSlideTest : public ::testing::Test {
         Fill(player.pictureArea, 800, 506, RGB(0, 0, 0));
         Fill(player.backBuffer, 800, 600, RGB(0, 0, 255));
         player.textView->window = player.textView->owner = window;
-        player.playing.store(1);
+        player.requests.playing.store(1);
         SpeechEnabled.store(1);
         plat::SetTraceListener([this](std::string_view channel, std::string_view line) {
             if (channel != "mci") return;
@@ -147,7 +147,7 @@ TEST_F(ChangeSlideTest, ANewPictureGoesThroughItsEffectIntoBothBitmaps) {
     EXPECT_TRUE(Near(plat::ReadDisplayPixel(400, 276), 0xDC1E1E));
 
     EXPECT_EQ(mci, (std::vector<std::string>{"close speech", "open \"Speech\\one.wav\" alias speech", "play speech"}));
-    EXPECT_EQ(player.shown.load(), 1);
+    EXPECT_EQ(player.reports.shown.load(), 1);
     EXPECT_EQ(player.textView->pageName, first->pageLabel);
     EXPECT_EQ(player.textView->area.x, first->textRect.x);
     EXPECT_TRUE(PaintPosted());
@@ -191,7 +191,7 @@ TEST_F(ChangeSlideTest, SpeechSwitchedOffOnlyClosesTheOldSpeech) {
     // A frame without a picture leaves the picture in place.
     EXPECT_STREQ(player.pictureName, "");
     EXPECT_EQ(PixelOf(player.backBuffer, 400, 276), kBlue);
-    EXPECT_EQ(player.shown.load(), 1);
+    EXPECT_EQ(player.reports.shown.load(), 1);
 }
 
 }  // namespace

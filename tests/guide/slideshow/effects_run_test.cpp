@@ -48,7 +48,7 @@ TEST_F(EffectRun, EveryEffectLeavesTheNewPictureInTheOldOnesPlace) {
         SCOPED_TRACE("effect " + std::to_string(effect));
         oldPicture->Paint(OldPixel);
         BlankWindow();
-        player.playing.store(1);
+        player.requests.playing.store(1);
         RunTransition(&player, effect, newPicture->Dc(), oldPicture->Dc());
         const std::vector<uint32_t> old = oldPicture->Read();
         int wrong = 0;
@@ -69,7 +69,7 @@ TEST_F(EffectRun, AStoppedShowDrawsNothingButStillTakesTheNewPicture) {
         SCOPED_TRACE("effect " + std::to_string(effect));
         oldPicture->Paint(OldPixel);
         BlankWindow();
-        player.playing.store(0);
+        player.requests.playing.store(0);
         RunTransition(&player, effect, newPicture->Dc(), oldPicture->Dc());
         EXPECT_EQ(OnDisplay(kW / 2, kH / 2).source, Source::Screen);
         EXPECT_EQ(OnDisplay(5, 5).source, Source::Screen);

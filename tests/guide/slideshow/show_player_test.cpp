@@ -172,7 +172,7 @@ TEST_F(PlayerTest, FramePutUpDirectlyFillsThePictureAreaAndTheBackBuffer) {
     EXPECT_TRUE(Near(BitmapPixel(player.backBuffer, 10, 23), 0xC82828));
     EXPECT_EQ(BitmapPixel(player.backBuffer, 10, 22), 0u) << "the picture area starts at row 23";
     EXPECT_STREQ(player.pictureName, "Slide.jpg");
-    EXPECT_EQ(player.shown.load(), 1);
+    EXPECT_EQ(player.reports.shown.load(), 1);
 
     // An undecodable picture is black, and its name is taken.
     player.currentFrame = FrameAt(player, 1);
@@ -193,23 +193,25 @@ TEST_F(PlayerTest, FramePutUpDirectlyFillsThePictureAreaAndTheBackBuffer) {
 TEST_F(PlayerTest, PlaybackStopsOnTheLastFrameAndPlayShowsItAgain) {
     BuildFrames(&player, {nullptr, nullptr, nullptr});
     Start();
-    ASSERT_NE(player.playbackThread.load(), nullptr);
-    ASSERT_NE(player.musicThread.load(), nullptr);
+    ASSERT_EQ(player.reports.playbackRunning.load(), 1);
+    ASSERT_EQ(player.reports.musicRunning.load(), 1);
     EXPECT_EQ(player.currentFrame.load(), nullptr) << "nothing plays before Play";
 
     Play(&player);
-    ASSERT_TRUE(Eventually([&] { return player.playing.load() == 0; }));
+    ASSERT_TRUE(Eventually([&] { return player.requests.playing.load() == 0; }));
     EXPECT_EQ(IndexOf(player.currentFrame.load()), 2);
-    EXPECT_EQ(player.busy.load(), 0);
-    EXPECT_EQ(player.shown.load(), 1);
+    EXPECT_EQ(player.reports.busy.load(), 0);
+    EXPECT_EQ(player.reports.shown.load(), 1);
 
     Play(&player);
-    ASSERT_TRUE(Eventually([&] { return player.playing.load() == 0; }));
+    ASSERT_TRUE(Eventually([&] { return player.requests.playing.load() == 0; }));
     EXPECT_EQ(IndexOf(player.currentFrame.load()), 2);
 
     StopThreads(&player);
-    EXPECT_EQ(player.playbackThread.load(), nullptr);
-    EXPECT_EQ(player.musicThread.load(), nullptr);
+    EXPECT_EQ(player.reports.playbackRunning.load(), 0);
+    EXPECT_EQ(player.playbackThread, nullptr) << "joined and closed";
+    EXPECT_EQ(player.musicThread, nullptr);
+    EXPECT_EQ(player.reports.musicRunning.load(), 0);
     StopThreads(&player);  // again: returns at once
 }
 
@@ -217,10 +219,10 @@ TEST_F(PlayerTest, PauseDuringAFrameKeepsItAndAShowWithoutFramesKeepsPlaying) {
     BuildFrames(&player, {nullptr, nullptr}, 3600);
     Start();
     Play(&player);
-    ASSERT_TRUE(Eventually([&] { return player.shown.load() == 1 && player.busy.load() == 1; }));
+    ASSERT_TRUE(Eventually([&] { return player.reports.shown.load() == 1 && player.reports.busy.load() == 1; }));
     Pause(&player);
-    EXPECT_EQ(player.busy.load(), 0);
-    EXPECT_EQ(player.playing.load(), 0);
+    EXPECT_EQ(player.reports.busy.load(), 0);
+    EXPECT_EQ(player.requests.playing.load(), 0);
     EXPECT_EQ(IndexOf(player.currentFrame.load()), 0);
     Sleep(50);
     EXPECT_EQ(IndexOf(player.currentFrame.load()), 0);
@@ -229,7 +231,7 @@ TEST_F(PlayerTest, PauseDuringAFrameKeepsItAndAShowWithoutFramesKeepsPlaying) {
     Play(&player);
     GoLast(&player);
     EXPECT_EQ(IndexOf(player.currentFrame.load()), 1);
-    EXPECT_EQ(player.playing.load(), 1);
+    EXPECT_EQ(player.requests.playing.load(), 1);
     GoFirst(&player);
     EXPECT_EQ(IndexOf(player.currentFrame.load()), 0);
     StopThreads(&player);
@@ -238,11 +240,16 @@ TEST_F(PlayerTest, PauseDuringAFrameKeepsItAndAShowWithoutFramesKeepsPlaying) {
 TEST_F(PlayerTest, AShowWithoutFramesStaysPlayingAndPausesAtOnce) {
     Start();
     Play(&player);
+    // The play indicator goes up while it plays and is erased once paused,
+    // as in a show with frames.
+    auto indicator = [&] { return BitmapPixel(player.backBuffer, 21, 551); };
+    ASSERT_TRUE(Eventually([&] { return indicator() != 0; }));
     Sleep(50);
-    EXPECT_EQ(player.playing.load(), 1);
+    EXPECT_EQ(player.requests.playing.load(), 1);
     Pause(&player);
-    EXPECT_EQ(player.busy.load(), 0);
+    EXPECT_EQ(player.reports.busy.load(), 0);
     EXPECT_EQ(player.currentFrame.load(), nullptr);
+    EXPECT_TRUE(Eventually([&] { return indicator() == 0; }));
 }
 
 using SlideButtonTest = ShellTest;

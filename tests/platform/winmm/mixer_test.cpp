@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "internal/audio.h"
@@ -106,9 +108,9 @@ TEST(Mixer, FirstVoiceStartsTheHeadlessSink) {
     EXPECT_GT(plat::MixedFrames(), 0u);
 }
 
-TEST(Mixer, HeadlessSinkSleepsWhileEveryVoiceIsSilentAndMetersTheQuietAsSilence) {
-    plat::SetClockSpeed(1);
-    plat::SetAudioManual(false);
+// The sink pulls no block while every voice is silent, meters the quiet as
+// silence and pulls again at once when a voice sounds.
+void CheckSleepsWhileSilent() {
     auto voice = std::make_shared<SwitchedVoice>("v", 0.5f);
     plat::AddVoice(voice);
     ASSERT_TRUE(WaitFor([] { return plat::VoiceLevel("v") > 0.49f; }));
@@ -136,7 +138,56 @@ TEST(Mixer, HeadlessSinkSleepsWhileEveryVoiceIsSilentAndMetersTheQuietAsSilence)
     EXPECT_GT(plat::MixedFrames(), before);
     plat::RemoveVoice(plain.get());
     plat::RemoveVoice(voice.get());
-    plat::SetAudioManual(true);
+}
+
+// Each sink that pulls on its own: it starts, and it stops again for good.
+struct SinkCase {
+    const char *name;
+    bool (*start)();
+    void (*stop)();
+};
+
+// SDL's own drivers that need no sound card pull blocks at a card's pace.
+bool StartSdlWithoutCard(const char *driver) {
+    plat::SetAudioManual(false);  // a test before may have taken the sink away
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    const bool ok = plat::StartAudio({plat::AudioOutput::Sdl, ""});
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    return ok;
+}
+
+TEST(Mixer, SinkSleepsWhileEveryVoiceIsSilentAndMetersTheQuietAsSilence) {
+    const SinkCase cases[] = {
+        {"headless",
+         [] {
+             plat::SetAudioManual(false);
+             return true;
+         },
+         [] { plat::SetAudioManual(true); }},
+        {"sdl disk", [] { return StartSdlWithoutCard("disk"); },
+         [] {
+             plat::StopAudio();
+             plat::SetAudioManual(true);
+         }},
+        {"sdl dummy", [] { return StartSdlWithoutCard("dummy"); },
+         [] {
+             plat::StopAudio();
+             plat::SetAudioManual(true);
+         }},
+    };
+    plat::SetClockSpeed(1);
+    for (const SinkCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.start()) {
+            std::printf("%s: this SDL has no such driver, not checked\n", c.name);
+            plat::SetAudioManual(true);
+            continue;
+        }
+        CheckSleepsWhileSilent();
+        c.stop();
+    }
 }
 
 // Each kind of media voice: once it has played to its end the sink sleeps,
