@@ -380,7 +380,6 @@ class VideoDevice : public Device {
         });
         std::lock_guard registered(Guard().devicesMutex);
         thread_ = std::thread([this] { Run(); });
-        pthread_setname_np(thread_.native_handle(), "movie");  // for profilers and the benchmarks
         Guard().devices.insert(this);
     }
     ~VideoDevice() override {
@@ -609,6 +608,9 @@ class VideoDevice : public Device {
     }
 
     void Run() {
+        // Named by the thread itself: one system call, where naming another
+        // thread opens and writes a file of /proc.
+        pthread_setname_np(pthread_self(), "movie");  // for profilers and the benchmarks
         std::unique_lock lock(mutex_);
         while (!quit_) {
             if (Exiting()) break;
