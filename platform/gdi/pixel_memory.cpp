@@ -25,6 +25,14 @@ struct Pool {
     std::mutex mutex;
     std::vector<Block> blocks;  // oldest first
     size_t bytes = 0;
+    Pool() = default;
+    Pool(const Pool &) = delete;
+    Pool &operator=(const Pool &) = delete;
+    // A pool is only ever dropped by a reset of the process state: the
+    // blocks it kept go with it.
+    ~Pool() {
+        for (const Block &b : blocks) std::free(b.p);
+    }
 };
 
 // In the process record: bitmaps may be freed while the process exits.

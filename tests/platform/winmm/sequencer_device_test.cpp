@@ -137,6 +137,8 @@ size_t HeapInUse() {
 // tune a walk through the screens plays.
 TEST_F(Sequencer, ClosingASongFreesItsSamples) {
     if (!plat::synth::HasSoundFont()) GTEST_SKIP() << "no SoundFont installed";
+    // The sanitizers' allocators keep malloc's statistics at zero.
+    if (HeapInUse() == 0) GTEST_SKIP() << "this allocator keeps no heap statistics";
     auto play = [&](const std::string &file) {
         EXPECT_EQ(Mci("open " + file + " alias Music"), 0u);
         EXPECT_EQ(Mci("play Music"), 0u);
