@@ -61,8 +61,9 @@ Steady::time_point RealTimeAtLocked(const ClockState &s, int64_t platformUs) {
     // the hold ends (speedChanged) and compute again.
     if (s.held && platformUs > s.platformAnchorUs) return s.realAnchor + std::chrono::nanoseconds(int64_t(kMaxNs));
     const double realNs = double(platformUs - s.platformAnchorUs) * 1000.0 / s.speed;
-    // Far targets (INFINITE waits) must not overflow the time point.
-    return s.realAnchor + std::chrono::nanoseconds(int64_t(realNs > kMaxNs ? kMaxNs : realNs));
+    // Far targets (INFINITE waits) and instants long past must not overflow
+    // the time point.
+    return s.realAnchor + std::chrono::nanoseconds(int64_t(std::clamp(realNs, -kMaxNs, kMaxNs)));
 }
 
 }  // namespace
