@@ -6,6 +6,12 @@
 // platform clock's speed, and due events go to the synth between blocks of 64
 // frames. So songs keep pace with the platform clock (at speed 20 a song ends
 // 20 times sooner), with no timer thread and no drift against the sound.
+//
+// The synth renders up to a stretch of about 200 ms ahead of the mixer, on the
+// mixing thread. Everything a device reports (its mode, its position, the end
+// of its song) follows what the mixer has taken so far, not what the synth
+// has rendered; a stop, pause, seek or close drops the part rendered ahead,
+// so nothing of the song is heard after it.
 #pragma once
 #include <memory>
 #include <string>
