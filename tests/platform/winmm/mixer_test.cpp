@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "audio/sdl/sdl_sink.h"
 #include "internal/audio.h"
 #include "internal/clock.h"
 #include "mci_test_util.h"
@@ -88,7 +89,7 @@ TEST(Mixer, SumsVoicesClampsAndMetersEachApart) {
 TEST(Mixer, RunsWithWhateverOutputOpensAndWithoutAnyStart) {
     // With no sound card SDL fails and the headless sink takes over; either way
     // the stream advances and a waited play returns.
-    plat::StartAudio({plat::AudioOutput::Sdl, ""});
+    plat::StartAudio({plat::MakeSdlAudioSink, ""});
     plat::SetClockSpeed(10);
     TempDir dir;
     const std::string file = dir.Write("t.wav", ToneWav(1000));
@@ -152,7 +153,7 @@ bool StartSdlWithoutCard(const char *driver) {
     plat::SetAudioManual(false);  // a test before may have taken the sink away
     setenv("SDL_AUDIODRIVER", driver, 1);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-    const bool ok = plat::StartAudio({plat::AudioOutput::Sdl, ""});
+    const bool ok = plat::StartAudio({plat::MakeSdlAudioSink, ""});
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
     return ok;
