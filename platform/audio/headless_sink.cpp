@@ -18,8 +18,8 @@ class HeadlessSink : public AudioSink {
   public:
     ~HeadlessSink() override { Stop(); }
 
-    bool Start() override {
-        thread_ = std::thread([this] { Loop(); });
+    bool Start(MixerState &mixer) override {
+        thread_ = std::thread([this, &mixer] { Loop(mixer); });
         return true;
     }
 
@@ -45,7 +45,7 @@ class HeadlessSink : public AudioSink {
   private:
     // Thread: the sink's own. A block every 10 ms of real time, as long as
     // some voice sounds; with every voice silent it sleeps until Wake.
-    void Loop() {
+    void Loop(MixerState &mixer) {
         using Steady = std::chrono::steady_clock;
         std::vector<float> block(kBlockFrames * kMixChannels);
         auto next = Steady::now();
@@ -55,7 +55,7 @@ class HeadlessSink : public AudioSink {
             // this block's sleep is kept.
             woken_ = false;
             lock.unlock();
-            const bool sleep = MixForSink(block.data(), kBlockFrames);
+            const bool sleep = MixForSink(mixer, block.data(), kBlockFrames);
             lock.lock();
             if (sleep) {
                 changed_.wait(lock, [this] { return stop_ || woken_; });

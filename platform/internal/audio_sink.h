@@ -8,15 +8,18 @@
 
 namespace plat {
 
+// The mixer a sink pulls from, handed to the sink when it starts.
+struct MixerState;
+
 // A sink stops pulling blocks while every voice is silent: MixForSink tells it
 // when, and the mixer calls Wake once a voice may sound again.
 class AudioSink {
   public:
     virtual ~AudioSink() = default;
-    // Starts pulling blocks; false when it cannot (no sound device), and then
-    // nothing runs.
+    // Starts pulling blocks from `mixer` (MixForSink); false when it cannot
+    // (no sound device), and then nothing runs.
     // Thread: the thread that changes the mixer's sink, control lock held.
-    virtual bool Start() = 0;
+    virtual bool Start(MixerState &mixer) = 0;
     // Stops pulling for good: once it returns no block is being mixed for this
     // sink and none will be.
     // Thread: the thread that changes the mixer's sink, control lock held.
@@ -31,7 +34,7 @@ class AudioSink {
 // during the block. Until Wake is called, the meters then count the time as
 // silence.
 // Thread: the sink's thread, one block at a time.
-bool MixForSink(float *out, size_t frames);
+bool MixForSink(MixerState &mixer, float *out, size_t frames);
 
 // A block every 10 ms of real time, thrown away.
 std::unique_ptr<AudioSink> MakeHeadlessAudioSink();

@@ -42,9 +42,11 @@ class BlockMeter : public MeterSink {
     std::map<std::string, double> sums_;
 };
 
-struct MixerState;
 void SetQuiet(MixerState &s, bool quiet);
 
+}  // namespace
+
+// Named outside this file only as the handle a sink pulls with.
 struct MixerState {
     std::mutex mixMutex;  // one block at a time; guards voices and scratch
     std::vector<std::shared_ptr<MixVoice>> voices;
@@ -86,6 +88,8 @@ struct MixerState {
         if (asleep.exchange(false)) SetQuiet(*this, false);
     }
 };
+
+namespace {
 
 // In the process record: program threads may still open and play voices
 // while the process exits. StopAudio is the orderly end of the sink.
@@ -151,8 +155,7 @@ float LevelOf(const MeterHistory &h, int ms) {
 
 // Mixes one block into out; true when every voice is silent after it, so that
 // the blocks to come would be silence too.
-bool MixBlock(float *out, size_t frames) {
-    MixerState &s = State();
+bool MixBlock(MixerState &s, float *out, size_t frames) {
     BlockMeter meter;
     MixLevels levels;
     {
@@ -209,7 +212,7 @@ void HookExit() {
 // Thread: controlMutex held, no sink installed.
 bool InstallSinkLocked(MixerState &s, std::unique_ptr<AudioSink> sink) {
     HookExit();
-    if (!sink || !sink->Start()) return false;
+    if (!sink || !sink->Start(s)) return false;
     s.sink = std::move(sink);
     return true;
 }
@@ -269,12 +272,11 @@ void WakeMixer() {
     }
 }
 
-bool MixForSink(float *out, size_t frames) {
-    MixerState &s = State();
+bool MixForSink(MixerState &s, float *out, size_t frames) {
     // A wake from here on is seen below: either the block finds the voice
     // sounding, or the flag is up again.
     s.wake.store(false);
-    if (!MixBlock(out, frames)) return false;
+    if (!MixBlock(s, out, frames)) return false;
     // The quiet begins before `asleep` is up, so that a waker that takes
     // `asleep` back ends it after it began.
     SetQuiet(s, true);
@@ -350,7 +352,7 @@ std::vector<float> RenderAudio(size_t frames) {
     // Blocks like a sound card's, so meters and event timing see the same grain.
     for (size_t done = 0; done < frames;) {
         const size_t n = std::min(kRenderBlock, frames - done);
-        MixBlock(out.data() + done * kMixChannels, n);
+        MixBlock(State(), out.data() + done * kMixChannels, n);
         done += n;
     }
     return out;

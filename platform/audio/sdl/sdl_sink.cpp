@@ -21,7 +21,8 @@ class SdlSink : public AudioSink {
   public:
     ~SdlSink() override { Stop(); }
 
-    bool Start() override {
+    bool Start(MixerState &mixer) override {
+        mixer_ = &mixer;
 #ifdef ROVENGAL_HAVE_ALSA
         snd_lib_error_set_handler(QuietAlsaErrors);
 #endif
@@ -63,11 +64,13 @@ class SdlSink : public AudioSink {
     // nothing is mixed until Wake resumes it; SDL then plays its own silence.
     static void Callback(void *self, Uint8 *stream, int len) {
         auto *sink = static_cast<SdlSink *>(self);
-        if (MixForSink(reinterpret_cast<float *>(stream), size_t(len) / (sizeof(float) * kMixChannels)))
+        if (MixForSink(*sink->mixer_, reinterpret_cast<float *>(stream), size_t(len) / (sizeof(float) * kMixChannels)))
             SDL_PauseAudioDevice(sink->device_, 1);
     }
 
-    SDL_AudioDeviceID device_ = 0;  // set before the device runs
+    // Set before the device runs.
+    MixerState *mixer_ = nullptr;
+    SDL_AudioDeviceID device_ = 0;
 };
 
 }  // namespace

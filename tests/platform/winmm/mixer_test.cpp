@@ -11,6 +11,7 @@
 
 #include "audio/sdl/sdl_sink.h"
 #include "internal/audio.h"
+#include "internal/audio_sink.h"
 #include "internal/clock.h"
 #include "mci_test_util.h"
 #include "media_files.h"
@@ -98,6 +99,31 @@ TEST(Mixer, RunsWithWhateverOutputOpensAndWithoutAnyStart) {
     ASSERT_EQ(Mci("play t wait"), 0u);
     EXPECT_GT(plat::MixedFrames(), before);
     Mci("close t");
+    plat::StopAudio();
+}
+
+// A sound device that cannot be opened.
+class UnopenedSink : public plat::AudioSink {
+  public:
+    bool Start(plat::MixerState &) override { return false; }
+    void Stop() override {}
+    void Wake() override {}
+};
+
+TEST(Mixer, ASinkThatCannotStartIsReportedAndTheHeadlessSinkPlaysInstead) {
+    plat::SetAudioManual(false);  // a test before may have taken the sink away
+    EXPECT_FALSE(
+        plat::StartAudio({[]() -> std::unique_ptr<plat::AudioSink> { return std::make_unique<UnopenedSink>(); }, ""}));
+    plat::SetClockSpeed(10);
+    TempDir dir;
+    const std::string file = dir.Write("t.wav", ToneWav(300));
+    ASSERT_EQ(Mci("open " + file + " alias t"), 0u);
+    const uint64_t before = plat::MixedFrames();
+    ASSERT_EQ(Mci("play t wait"), 0u);
+    EXPECT_GT(plat::MixedFrames(), before);
+    Mci("close t");
+    plat::StopAudio();
+    EXPECT_TRUE(plat::StartAudio({}));
     plat::StopAudio();
 }
 
