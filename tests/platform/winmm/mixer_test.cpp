@@ -87,21 +87,6 @@ TEST(Mixer, SumsVoicesClampsAndMetersEachApart) {
     EXPECT_EQ(plat::VoiceLevel("nobody"), 0.0f);
 }
 
-TEST(Mixer, RunsWithWhateverOutputOpensAndWithoutAnyStart) {
-    // With no sound card SDL fails and the headless sink takes over; either way
-    // the stream advances and a waited play returns.
-    plat::StartAudio({plat::MakeSdlAudioSink, ""});
-    plat::SetClockSpeed(10);
-    TempDir dir;
-    const std::string file = dir.Write("t.wav", ToneWav(1000));
-    ASSERT_EQ(Mci("open " + file + " alias t"), 0u);
-    const uint64_t before = plat::MixedFrames();
-    ASSERT_EQ(Mci("play t wait"), 0u);
-    EXPECT_GT(plat::MixedFrames(), before);
-    Mci("close t");
-    plat::StopAudio();
-}
-
 // A sound device that cannot be opened.
 class UnopenedSink : public plat::AudioSink {
   public:
@@ -110,21 +95,38 @@ class UnopenedSink : public plat::AudioSink {
     void Wake() override {}
 };
 
-TEST(Mixer, ASinkThatCannotStartIsReportedAndTheHeadlessSinkPlaysInstead) {
-    plat::SetAudioManual(false);  // a test before may have taken the sink away
-    EXPECT_FALSE(
-        plat::StartAudio({[]() -> std::unique_ptr<plat::AudioSink> { return std::make_unique<UnopenedSink>(); }, ""}));
+struct OutputCase {
+    const char *name;
+    std::unique_ptr<plat::AudioSink> (*makeSink)();
+    int started;  // what StartAudio says: 1 true, 0 false, -1 either
+};
+
+TEST(Mixer, RunsWithWhateverOutputOpensAndReportsOneThatDoesNot) {
+    // Where the sink cannot start (SDL without a sound card) the headless sink
+    // takes over; either way the stream advances and a waited play returns.
+    const OutputCase cases[] = {
+        {"sdl", plat::MakeSdlAudioSink, -1},
+        {"no device", []() -> std::unique_ptr<plat::AudioSink> { return std::make_unique<UnopenedSink>(); }, 0},
+        {"headless", nullptr, 1},
+    };
     plat::SetClockSpeed(10);
     TempDir dir;
     const std::string file = dir.Write("t.wav", ToneWav(300));
-    ASSERT_EQ(Mci("open " + file + " alias t"), 0u);
-    const uint64_t before = plat::MixedFrames();
-    ASSERT_EQ(Mci("play t wait"), 0u);
-    EXPECT_GT(plat::MixedFrames(), before);
-    Mci("close t");
-    plat::StopAudio();
-    EXPECT_TRUE(plat::StartAudio({}));
-    plat::StopAudio();
+    for (const OutputCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::SetAudioManual(false);  // a test before may have taken the sink away
+        const bool started = plat::StartAudio({c.makeSink, ""});
+        if (c.started >= 0) {
+            EXPECT_EQ(started, c.started == 1);
+        }
+        ASSERT_EQ(Mci("open " + file + " alias t"), 0u);
+        const uint64_t before = plat::MixedFrames();
+        ASSERT_EQ(Mci("play t wait"), 0u);
+        EXPECT_GT(plat::MixedFrames(), before);
+        Mci("close t");
+        plat::StopAudio();
+    }
+    plat::SetClockSpeed(1);
 }
 
 TEST(Mixer, FirstVoiceStartsTheHeadlessSink) {
