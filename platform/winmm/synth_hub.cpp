@@ -33,6 +33,7 @@ constexpr size_t kTailFrames = size_t(kMixRate) * 3;  // released notes ring thi
 // 10 ms output block does (its voices and samples stay in the cache).
 constexpr size_t kAheadBlocks = 138;
 constexpr size_t kAheadFrames = kAheadBlocks * kBlock;
+constexpr size_t kBatchFrames = 16 * kBlock;  // rendered in one call at most
 
 std::mutex gFontMutex;
 std::string gFontPath;
@@ -327,10 +328,9 @@ class Hub : public MixVoice {
         return step.us + (step.advancing ? double(frame - k * kBlock) * usPerFrame_ : 0.0);
     }
 
-    // One synth block of the stretch: due events go to the synth first.
-    // Caller holds mutex_.
-    void RenderBlock(size_t n) {
-        const size_t step = rendered_ / kBlock;
+    // The synth block at frame `at` of the stretch: what is due goes to the
+    // synth, and each song notes where it is. Caller holds mutex_.
+    void StartBlock(size_t at, size_t n) {
         for (int k = 0; k < synth::kMaxSongs; ++k) {
             Slot &s = slots_[k];
             if (!s.open) continue;
@@ -356,8 +356,33 @@ class Hub : public MixVoice {
                     }
                 }
             }
-            s.steps[step] = Step{s.renderUs, s.rendering, ends};
+            s.steps[at / kBlock] = Step{s.renderUs, s.rendering, ends};
+            if (s.rendering) {
+                s.renderUs += double(n) * usPerFrame_;
+                s.quietFrames = 0;
+            } else {
+                s.quietFrames = std::min(s.quietFrames + n, kTailFrames);
+            }
         }
+    }
+
+    // True when some song has an event or its end due at the next block.
+    // Caller holds mutex_.
+    bool Due() const {
+        for (const Slot &s : slots_) {
+            if (!s.open || !s.rendering) continue;
+            if (s.renderUs >= s.endUs) return true;
+            const auto &ev = s.song->events;
+            if (s.next < ev.size() && double(ev[s.next].us) <= s.renderUs && double(ev[s.next].us) < s.endUs)
+                return true;
+        }
+        return false;
+    }
+
+    // Renders `n` frames (at most kBatchFrames) at frame `at` of the stretch
+    // in one call: the synth renders each voice through all of its blocks at
+    // once. Caller holds mutex_.
+    void Synthesize(size_t at, size_t n) {
         if (synth_) {
             for (auto &b : groups_) std::fill(b, b + n, 0.0f);
             float *ptrs[2 * synth::kMaxSongs];
@@ -369,19 +394,13 @@ class Hub : public MixVoice {
         for (int k = 0; k < synth::kMaxSongs; ++k) {
             Slot &s = slots_[k];
             if (!s.open) continue;
-            float *dst = s.ahead.data() + rendered_ * kMixChannels;
+            float *dst = s.ahead.data() + at * kMixChannels;
             for (size_t i = 0; i < n; ++i) {
                 dst[2 * i] = synth_ ? groups_[2 * k][i] : 0.0f;
                 dst[2 * i + 1] = synth_ ? groups_[2 * k + 1][i] : 0.0f;
             }
-            if (s.rendering) {
-                s.renderUs += double(n) * usPerFrame_;
-                s.quietFrames = 0;
-            } else {
-                s.quietFrames = ringing ? s.quietFrames + n : kTailFrames;
-            }
+            if (!ringing && !s.rendering) s.quietFrames = kTailFrames;
         }
-        rendered_ += n;
     }
 
     // Renders the next stretch. At the user's clock speed with one song
@@ -396,7 +415,16 @@ class Hub : public MixVoice {
             if (s.open && (s.rendering || s.quietFrames < kTailFrames)) ++sounding;
         const size_t frames = rate == 1.0 && sounding <= 1 ? kAheadFrames : std::min(want, kAheadFrames);
         while (rendered_ < frames) {
-            RenderBlock(std::min<size_t>(kBlock, frames - rendered_));
+            // Blocks with nothing due in between render in one go.
+            const size_t at = rendered_;
+            size_t batch = 0;
+            do {
+                const size_t n = std::min<size_t>(kBlock, frames - at - batch);
+                StartBlock(at + batch, n);
+                batch += n;
+            } while (at + batch < frames && batch < kBatchFrames && !Due());
+            Synthesize(at, batch);
+            rendered_ = at + batch;
             if (waiting_.load() > 0 && rendered_ < frames) {
                 lock.unlock();
                 while (waiting_.load() > 0) std::this_thread::yield();
@@ -452,7 +480,7 @@ class Hub : public MixVoice {
     fluid_settings_t *settings_ = nullptr;
     fluid_synth_t *synth_ = nullptr;
     bool hasFont_ = false;
-    float groups_[2 * synth::kMaxSongs][kBlock] = {};
+    float groups_[2 * synth::kMaxSongs][kBatchFrames] = {};
 };
 
 struct HubPart {
