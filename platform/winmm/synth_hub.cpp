@@ -406,14 +406,17 @@ class Hub : public MixVoice {
     // Renders the next stretch. At the user's clock speed with one song
     // sounding it is a long one; under a faster or stopped clock (tests) or
     // with several songs at once, only what the mixer asks for, so that a
-    // change of speed or another song's start is heard at once.
+    // change of speed or another song's start is heard at once. Always whole
+    // synth blocks: the synth keeps nothing rendered that a stop could not
+    // drop.
     void RenderStretch(std::unique_lock<std::mutex> &lock, size_t want, double rate) {
         heard_ = rendered_ = 0;
         usPerFrame_ = rate * 1e6 / kMixRate;
         int sounding = 0;
         for (const Slot &s : slots_)
             if (s.open && (s.rendering || s.quietFrames < kTailFrames)) ++sounding;
-        const size_t frames = rate == 1.0 && sounding <= 1 ? kAheadFrames : std::min(want, kAheadFrames);
+        const size_t frames =
+            rate == 1.0 && sounding <= 1 ? kAheadFrames : std::min((want + kBlock - 1) / kBlock * kBlock, kAheadFrames);
         while (rendered_ < frames) {
             // Blocks with nothing due in between render in one go.
             const size_t at = rendered_;
