@@ -7,11 +7,14 @@
 // frames. So songs keep pace with the platform clock (at speed 20 a song ends
 // 20 times sooner), with no timer thread and no drift against the sound.
 //
-// The synth renders up to a stretch of about 200 ms ahead of the mixer, on the
-// mixing thread. Everything a device reports (its mode, its position, the end
-// of its song) follows what the mixer has taken so far, not what the synth
-// has rendered; a stop, pause, seek or close drops the part rendered ahead,
-// so nothing of the song is heard after it.
+// At the user's clock speed with one song sounding, the synth renders a
+// stretch of about 200 ms ahead of the mixer at a time, on the mixing thread;
+// otherwise only as much as the mixer takes. Everything a device reports (its
+// mode, its position, the end of its song) follows what the mixer has taken
+// so far, not what the synth has rendered; a stop, pause, seek or close drops
+// the part rendered ahead, so nothing of the song is heard after it. A song
+// that starts while another's stretch is still being heard is heard from the
+// next stretch on, and its position stays where it starts until then.
 #pragma once
 #include <memory>
 #include <string>
@@ -35,8 +38,12 @@ struct Song {
     uint64_t id = 0;
 };
 
+// The commands below may come from any thread. They wait for the mixing
+// thread at most for one synth block (64 frames), not for a whole stretch.
+
 // A slot for a song (slot -1 when every slot is taken). The first call loads
 // the SoundFont; without one the songs keep their timing and states, silently.
+// Thread: any thread; not from a voice's Mix.
 Song Open(std::shared_ptr<const MidiSong> song, const std::string &name);
 void Close(Song song);
 // fromUs / toUs < 0: from the current position / to the end. False when closed.
@@ -47,6 +54,7 @@ mci::Mode GetMode(Song song);  // NotReady once closed
 int64_t PositionUs(Song song);
 void WaitWhilePlaying(Song song);
 // True when a SoundFont is loaded (tests of audible output need one).
+// Thread: any thread; not from a voice's Mix.
 bool HasSoundFont();
 
 }  // namespace synth
