@@ -28,11 +28,9 @@ constexpr int kHoldersPerSong = 16;
 constexpr int kSongChannels = kChannels * synth::kMaxSongs;
 constexpr int kBlock = 64;                            // the synth's own block: events land between blocks
 constexpr size_t kTailFrames = size_t(kMixRate) * 3;  // released notes ring this long after a stop
-// The stretch the synth renders ahead of the listener, about 200 ms. One long
-// stretch at a time costs it about half what rendering in step with each
-// 10 ms output block does (its voices and samples stay in the cache).
-constexpr size_t kAheadBlocks = 138;
-constexpr size_t kAheadFrames = kAheadBlocks * kBlock;
+using synth::kAheadFrames;
+constexpr size_t kAheadBlocks = kAheadFrames / kBlock;
+static_assert(kAheadFrames % kBlock == 0, "a stretch is whole synth blocks");
 constexpr size_t kBatchFrames = 16 * kBlock;  // rendered in one call at most
 
 std::mutex gFontMutex;

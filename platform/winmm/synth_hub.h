@@ -16,6 +16,7 @@
 // that starts while another's stretch is still being heard is heard from the
 // next stretch on, and its position stays where it starts until then.
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,10 @@ void SetSoundFontPath(const std::string &path);
 namespace synth {
 
 constexpr int kMaxSongs = 4;  // devices open at once
+// The stretch rendered ahead at a time: 138 synth blocks, about 200 ms. One
+// long stretch costs the synth about half what rendering in step with each
+// 10 ms output block does (its voices and samples stay in the cache).
+constexpr size_t kAheadFrames = 138 * 64;
 
 // One open song: its slot and a number that no later song in that slot has,
 // so a command that races with a close can never reach the next song.
