@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <windows.h>
 
 #include <atomic>
+#include <thread>
+#include <vector>
 
 #include "internal/clock.h"
 
@@ -100,6 +104,87 @@ TEST(Thread, RunsOnAfterItsHandleIsClosedAndStaleHandlesFail) {
     EXPECT_NE(h2, h);
     WaitForSingleObject(h2, INFINITE);
     CloseHandle(h2);
+}
+
+struct Seen {
+    std::thread::id system;
+    DWORD id = 0;
+    DWORD errorAtStart = 0;
+};
+
+DWORD WINAPI Look(LPVOID p) {
+    auto *seen = static_cast<Seen *>(p);
+    seen->system = std::this_thread::get_id();
+    seen->id = GetCurrentThreadId();
+    seen->errorAtStart = GetLastError();
+    SetLastError(99);
+    return 5;
+}
+
+// A thread whose routine returned runs the next one, which starts as a new
+// thread does: its own id, no last error.
+TEST(Thread, NextThreadStartsAfreshOnAFinishedOnesSystemThread) {
+    Seen first, second;
+    HANDLE h = CreateThread(nullptr, 0, Look, &first, 0, nullptr);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(WaitForSingleObject(h, INFINITE), DWORD(WAIT_OBJECT_0));
+    CloseHandle(h);
+    DWORD id = 0;
+    h = CreateThread(nullptr, 0, Look, &second, 0, &id);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(WaitForSingleObject(h, INFINITE), DWORD(WAIT_OBJECT_0));
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeThread(h, &code));
+    EXPECT_EQ(code, 5u);
+    CloseHandle(h);
+    EXPECT_EQ(second.system, first.system);
+    EXPECT_EQ(second.id, id);
+    EXPECT_NE(second.id, first.id);
+    EXPECT_EQ(second.errorAtStart, 0u);
+}
+
+// More threads at once than wait between routines: each runs, each ends.
+TEST(Thread, ManyAtOnceAllRun) {
+    std::vector<Shared> shared(12);
+    std::vector<HANDLE> handles;
+    for (int round = 0; round < 2; ++round) {
+        for (Shared &s : shared) {
+            s.release = false;
+            s.ran = false;
+            handles.push_back(CreateThread(nullptr, 0, Worker, &s, 0, nullptr));
+            ASSERT_NE(handles.back(), nullptr);
+        }
+        for (Shared &s : shared) s.release = true;
+        for (HANDLE h : handles) {
+            EXPECT_EQ(WaitForSingleObject(h, 10000), DWORD(WAIT_OBJECT_0));
+            DWORD code = 0;
+            EXPECT_TRUE(GetExitCodeThread(h, &code));
+            EXPECT_EQ(code, 42u);
+            CloseHandle(h);
+        }
+        handles.clear();
+        for (const Shared &s : shared) EXPECT_TRUE(s.ran);
+    }
+}
+
+// A child process has none of the threads its parent left waiting, and still
+// starts threads.
+TEST(Thread, StartsInAChildOfFork) {
+    Seen before;
+    HANDLE h = CreateThread(nullptr, 0, Look, &before, 0, nullptr);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(WaitForSingleObject(h, INFINITE), DWORD(WAIT_OBJECT_0));
+    CloseHandle(h);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Seen inChild;
+        HANDLE t = CreateThread(nullptr, 0, Look, &inChild, 0, nullptr);
+        _exit(t && WaitForSingleObject(t, 5000) == WAIT_OBJECT_0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(Thread, CurrentThreadPseudoHandle) {
