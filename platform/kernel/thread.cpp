@@ -68,7 +68,7 @@ struct IdleThreads {
     int waiting = 0;
 };
 constexpr int kMostWaiting = 4;
-constexpr auto kWaitFor = std::chrono::seconds(10);
+constexpr auto kWaitFor = std::chrono::seconds(60);
 
 std::atomic<IdleThreads *> idleThreads{nullptr};
 
