@@ -82,7 +82,7 @@ std::vector<File> Collect() {
 }  // namespace
 
 std::string ButtonPicture(const char *folder, const char *name, int state) {
-    return std::string(folder) + name + "." + std::to_string(state) + ".bmp";
+    return std::string(folder) + name + kButtonSuffix[state];
 }
 
 std::string PresentationPage(const Presentation &p, int n) {

@@ -25,12 +25,14 @@ struct Rect {
     constexpr bool operator==(const Rect &) const = default;
 };
 
-// A button with four state pictures: folder + name + ".0.bmp" .. ".3.bmp".
+// A button with four state pictures: folder + name + the state's suffix
+// (inactive, normal, hover, pressed).
 struct Button {
     const char *name;
     Rect place;
 };
 inline constexpr int kButtonStates = 4;
+inline constexpr const char *kButtonSuffix[kButtonStates] = {".0.bmp", ".1.bmp", ".2.bmp", ".3.bmp"};
 
 inline constexpr char kMainFolder[] = "Main_Window\\";
 
@@ -43,6 +45,8 @@ inline constexpr Button kBar[kBarItems] = {
     {"Options", {496, 580, 96, 20}},   {"About", {599, 580, 115, 20}},     {"Exit", {719, 580, 71, 20}},
 };
 inline constexpr char kReturnButton[] = "Return";
+// Where the main screen shows the preview of the section button under the pointer.
+inline constexpr Rect kPreviewPlace{556, 12, 220, 165};
 
 struct Topic {
     const char *name;  // button pictures in the section's folder
@@ -180,7 +184,8 @@ inline constexpr Button kShowControl[kShowControls] = {
 // The show's own Options button: the bar's pictures (in kMainFolder), further right.
 inline constexpr Button kShowOptions{"Options", {704, 580, 96, 20}};
 
-// The exit window's answers (client coordinates of the 350 x 250 window).
+// The exit window, centred on the display, and its answers (client coordinates).
+inline constexpr int kExitWidth = 350, kExitHeight = 250;
 inline constexpr char kExitFolder[] = "Main_Window\\Exit\\";
 inline constexpr Button kExitYesButton{"Yes", {147, 135, 65, 38}};
 inline constexpr Button kExitNoButton{"No", {214, 135, 69, 38}};
@@ -213,7 +218,8 @@ inline constexpr const char *kOptionsPicture[] = {"Options.Bmp", "Check_Box.Bmp"
 inline constexpr Rect kOptionsPlaces[] = {
     {166, 5, 19, 18}, {166, 29, 19, 18}, {17, 7, 60, 16}, {17, 31, 46, 14}, {16, 51, 173, 24},
 };
-inline constexpr int kOptionsRowHeight = 25;
+// The rows a click switches or opens: music, speech, volume.
+inline constexpr Rect kOptionsRows[] = {{0, 0, 200, 25}, {0, 25, 200, 25}, {0, 50, 200, 25}};
 
 // The fun menu: two lines of 25 pixels at its place on the screen area.
 inline constexpr Rect kFunMenuPlace{392, 528, 200, 50};
@@ -331,6 +337,13 @@ inline constexpr Item kConstructorButton[] = {
     {"Constructor\\Buttons\\Return.bmp", {708, 579, 92, 21}},
     {"Constructor\\Buttons\\Torvi.bmp", {197, 562, 130, 38}},
 };
+// The category squares: a click chooses the category, the pointer over one
+// lights its label.
+inline constexpr Rect kConstructorSquare[] = {
+    {200, 43, 80, 60}, {294, 43, 80, 60}, {388, 43, 80, 60}, {482, 43, 80, 60}, {576, 43, 80, 60}};
+// The strip of a category's variants: five of kConstructorVariantHeight from its top.
+inline constexpr Rect kConstructorStrip{20, 26, 147, 550};
+inline constexpr int kConstructorVariantHeight = 110;
 struct RoomFiles {
     const char *layerFiles[5][5];  // [category][variant], in the folder
     const char *strips[5];         // [category], in the folder

@@ -54,10 +54,18 @@ void ComposeLayers(BYTE *out, const BYTE *const layers[kConstructorCategories],
                    const int order[kConstructorCategories]);
 
 // The screen's parts (window pixels, right and bottom exclusive).
-inline constexpr RECT kVariantStripRect{20, 26, 167, 576};
-enum : int { kVariantStripTop = 26, kVariantHeight = 110, kStripWidth = 147, kStripHeight = 550 };
+inline constexpr RECT kVariantStripRect = ToRect(content::kConstructorStrip);
+enum : int {
+    kVariantStripTop = content::kConstructorStrip.top,
+    kVariantHeight = content::kConstructorVariantHeight,
+    kStripWidth = content::kConstructorStrip.width,
+    kStripHeight = content::kConstructorStrip.height
+};
+static_assert(std::size(content::kConstructorSquare) == kConstructorCategories);
 inline constexpr RECT kCategorySquares[kConstructorCategories] = {
-    {200, 43, 280, 103}, {294, 43, 374, 103}, {388, 43, 468, 103}, {482, 43, 562, 103}, {576, 43, 656, 103}};
+    ToRect(content::kConstructorSquare[0]), ToRect(content::kConstructorSquare[1]),
+    ToRect(content::kConstructorSquare[2]), ToRect(content::kConstructorSquare[3]),
+    ToRect(content::kConstructorSquare[4])};
 // Where each button's lit picture is drawn: the category labels under their
 // squares, then the buttons themselves.
 static_assert(std::size(content::kConstructorButton) == kConstructorButtons);

@@ -10,7 +10,7 @@
 
 namespace {
 
-enum : int { kExitWidth = 350, kExitHeight = 250 };
+enum : int { kExitWidth = content::kExitWidth, kExitHeight = content::kExitHeight };
 const char kExitClass[] = "ExitClass";
 
 void ForwardToButtons(const ExitState &exit, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -88,8 +88,11 @@ void OnOptionsPress(HWND window, const OptionsState &state) {
 LONG OptionsRowAt(LPARAM lParam) {
     const LONG x = LOWORD(lParam);
     const LONG y = HIWORD(lParam);
-    if (x >= kOptionsWidth || y >= kOptionsHeight) return kOptionsNoRow;
-    return y * 3 / kOptionsHeight + kOptionsMusicRow;
+    for (LONG row = 0; row < static_cast<LONG>(std::size(content::kOptionsRows)); ++row) {
+        const content::Rect &r = content::kOptionsRows[row];
+        if (x >= r.left && x < r.Right() && y >= r.top && y < r.Bottom()) return kOptionsMusicRow + row;
+    }
+    return kOptionsNoRow;
 }
 
 void OpenOptions(HWND screenWindow) {
