@@ -97,7 +97,7 @@ using nav::kSelectionDown, nav::kSelectionMarkAll, nav::kSelectionMarkNone, nav:
 constexpr POINT kSelectionRow{content::kSelectionPlace.left + 150, content::kSelectionPlace.top + 60};
 constexpr POINT kOptionsProbe{content::kOptionsPlace.left + 150, content::kOptionsPlace.top + 15}, kAboutProbe{642, 58},
     kMenuProbe{content::kFunMenuPlace.left + 10, content::kFunMenuPlace.top + 10}, kExitProbe{235, 185};
-constexpr POINT kPuzzleNextToHole{232 + 3 * 125 + 62, 117 + 2 * 105 + 52};
+constexpr POINT kPuzzleNextToHole{PuzzleCellX(11) + kPuzzleCellWidth / 2, PuzzleCellY(11) + kPuzzleCellHeight / 2};
 constexpr POINT kConstructorCategories[] = {nav::ConstructorButtonAt(kFloor), nav::ConstructorButtonAt(kWalls),
                                             nav::ConstructorButtonAt(kCeiling), nav::ConstructorButtonAt(kFurniture),
                                             nav::ConstructorButtonAt(kTables)};
@@ -484,7 +484,8 @@ class WalkFixture : public ::testing::Test {
         // its own, polled): the puzzle's own steps below are bounded instead.
         App().Click(kPuzzleLine.x, kPuzzleLine.y);
         if (!Reach("the puzzle", [](const State &s) { return s.puzzle; })) return false;
-        for (int m = 0; m < 5; ++m) Click(POINT{91, 23 + 111 * m + 55});  // each picture with its tune
+        for (int m = 0; m < content::kPuzzlePictures; ++m)
+            Click(Centre(content::PuzzleThumbnail(m)));  // each picture with its tune
         Click(kPuzzleNextToHole);
         // The shuffle plays its moves with their sounds before it returns.
         App().Click(kPuzzleShuffle.x, kPuzzleShuffle.y);
