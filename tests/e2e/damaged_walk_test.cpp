@@ -539,7 +539,8 @@ class WalkFixture : public ::testing::Test {
                 "the main screen after the intros", [](const State &s) { return s.proc == Proc::Main && !s.intro; },
                 60000))
             return;
-        EXPECT_TRUE(App().WaitUntil([&] { return Sent("open \"Music\\Ralv27m1.mid\" alias Music", 0); }));
+        EXPECT_TRUE(
+            App().WaitUntil([&] { return Sent(std::string("open \"") + content::kMainMusic + "\" alias Music", 0); }));
         for (const SectionWalk &section : kSections)
             App().Move(section.mainButton.CentreX(), section.mainButton.CentreY());
         Settle();

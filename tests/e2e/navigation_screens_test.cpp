@@ -280,7 +280,7 @@ TEST_F(NavigationTest, HidingAndShowingTheScreenKeepsTheFilmRunning) {
     ASSERT_TRUE(App().WaitUntil([&] { return ShowsBackground(App(), kSectionScreen[2]); }));
     ASSERT_TRUE(App().WaitIdle());
 
-    EXPECT_EQ(CountMci("open \"Equipment_Window\\Back_Movie.Avi\""), 1);
+    EXPECT_EQ(CountMci(std::string("open \"") + content::kSection[2].movie + "\""), 1);
     EXPECT_EQ(CountMci("play Back_Movie"), 1);
     EXPECT_EQ(CountMci("stop Back_Movie"), 0);
     EXPECT_EQ(CountMci("close Back_Movie"), 0);
