@@ -39,25 +39,6 @@ struct ThreadObject : KernelObject {
     LPVOID param = nullptr;
 };
 
-void RunThread(std::shared_ptr<ThreadObject> t) {
-    currentThreadId = t->id;
-    SetLastError(0);  // as in a new thread, also on a system thread used before
-    {
-        std::unique_lock lock(t->mutex);
-        t->changed.wait(lock, [&] { return t->suspendCount == 0; });
-    }
-    const DWORD code = t->start(t->param);
-    {
-        std::lock_guard lock(t->mutex);
-        t->exitCode = code;
-        t->finished = true;
-        // Counted out before a wait can see it end; what is left touches
-        // only its own object.
-        Process().programThreads.fetch_sub(1);
-    }
-    t->changed.notify_all();
-}
-
 // System threads waiting for a routine to run. Never freed: waiting threads
 // may outlive everything else at exit. A child process of fork() has none of
 // its parent's threads and starts a list of its own.
@@ -65,7 +46,7 @@ struct IdleThreads {
     std::mutex mutex;
     std::condition_variable arrived;
     std::deque<std::shared_ptr<ThreadObject>> handed;  // taken by waiting threads
-    int waiting = 0;
+    int waiting = 0;                                   // counted before their last routine is seen to end
 };
 constexpr int kMostWaiting = 4;
 constexpr auto kWaitFor = std::chrono::seconds(60);
@@ -82,13 +63,38 @@ IdleThreads &Idle() {
     return *idleThreads.load();
 }
 
+// Runs routines one after another: the first, then each handed over while
+// the thread waits between them.
 void SystemThread(std::shared_ptr<ThreadObject> t) {
     IdleThreads &idle = Idle();
     for (;;) {
-        RunThread(std::move(t));
+        currentThreadId = t->id;
+        SetLastError(0);  // as in a new thread, also on a system thread used before
+        {
+            std::unique_lock lock(t->mutex);
+            t->changed.wait(lock, [&] { return t->suspendCount == 0; });
+        }
+        const DWORD code = t->start(t->param);
+        // Counted as waiting before the end can be seen: a CreateThread right
+        // after a join of this thread finds it.
+        bool waits;
+        {
+            std::lock_guard lock(idle.mutex);
+            waits = idle.waiting < kMostWaiting;
+            if (waits) ++idle.waiting;
+        }
+        {
+            std::lock_guard lock(t->mutex);
+            t->exitCode = code;
+            t->finished = true;
+            // Counted out before a wait can see it end; what is left touches
+            // only its own object.
+            Process().programThreads.fetch_sub(1);
+        }
+        t->changed.notify_all();
+        t.reset();
+        if (!waits) return;
         std::unique_lock lock(idle.mutex);
-        if (idle.waiting >= kMostWaiting) return;
-        ++idle.waiting;
         const bool more = idle.arrived.wait_for(lock, kWaitFor, [&] { return !idle.handed.empty(); });
         --idle.waiting;
         if (!more) return;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -121,26 +122,31 @@ DWORD WINAPI Look(LPVOID p) {
     return 5;
 }
 
-// A thread whose routine returned runs the next one, which starts as a new
+// Threads made one after another, each joined before the next, run on the
+// few system threads that wait between routines, and each starts as a new
 // thread does: its own id, no last error.
-TEST(Thread, NextThreadStartsAfreshOnAFinishedOnesSystemThread) {
-    Seen first, second;
-    HANDLE h = CreateThread(nullptr, 0, Look, &first, 0, nullptr);
-    ASSERT_NE(h, nullptr);
-    ASSERT_EQ(WaitForSingleObject(h, INFINITE), DWORD(WAIT_OBJECT_0));
-    CloseHandle(h);
-    DWORD id = 0;
-    h = CreateThread(nullptr, 0, Look, &second, 0, &id);
-    ASSERT_NE(h, nullptr);
-    ASSERT_EQ(WaitForSingleObject(h, INFINITE), DWORD(WAIT_OBJECT_0));
-    DWORD code = 0;
-    EXPECT_TRUE(GetExitCodeThread(h, &code));
-    EXPECT_EQ(code, 5u);
-    CloseHandle(h);
-    EXPECT_EQ(second.system, first.system);
-    EXPECT_EQ(second.id, id);
-    EXPECT_NE(second.id, first.id);
-    EXPECT_EQ(second.errorAtStart, 0u);
+TEST(Thread, NextThreadsStartAfreshOnFinishedOnesSystemThreads) {
+    std::vector<Seen> seen(8);
+    std::vector<DWORD> ids;
+    for (Seen &s : seen) {
+        DWORD id = 0;
+        HANDLE h = CreateThread(nullptr, 0, Look, &s, 0, &id);
+        ASSERT_NE(h, nullptr);
+        ASSERT_EQ(WaitForSingleObject(h, INFINITE), DWORD(WAIT_OBJECT_0));
+        DWORD code = 0;
+        EXPECT_TRUE(GetExitCodeThread(h, &code));
+        EXPECT_EQ(code, 5u);
+        CloseHandle(h);
+        EXPECT_EQ(s.id, id);
+        EXPECT_EQ(s.errorAtStart, 0u);
+        ids.push_back(id);
+    }
+    std::vector<std::thread::id> systems;
+    for (const Seen &s : seen)
+        if (std::find(systems.begin(), systems.end(), s.system) == systems.end()) systems.push_back(s.system);
+    EXPECT_LE(systems.size(), 5u);  // at most four were waiting before, and the first
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
 }
 
 // More threads at once than wait between routines: each runs, each ends.
@@ -170,6 +176,13 @@ TEST(Thread, ManyAtOnceAllRun) {
 // A child process has none of the threads its parent left waiting, and still
 // starts threads.
 TEST(Thread, StartsInAChildOfFork) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer starts no threads in a child of a process with threads";
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "ThreadSanitizer starts no threads in a child of a process with threads";
+#endif
+#endif
     Seen before;
     HANDLE h = CreateThread(nullptr, 0, Look, &before, 0, nullptr);
     ASSERT_NE(h, nullptr);
