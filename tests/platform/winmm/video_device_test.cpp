@@ -277,6 +277,57 @@ TEST_F(VideoDevice, EveryCodecOfOldDiscsThatHasAnEncoder) {
     }
 }
 
+// Films in the codecs of old discs that only other programs write
+// (tests/data/old-codecs: red, then blue), as in the test above.
+TEST_F(VideoDevice, PlaysTheFilmCodecsOfOldDiscs) {
+    plat::SetClockSpeed(20);
+    for (const char *name : {"msmpeg4v2", "msmpeg4v3", "wmv1", "wmv2", "mpeg4", "h263", "mpeg1video", "cljr"}) {
+        SCOPED_TRACE(name);
+        const std::string file = std::string(TEST_DATA_DIR) + "/old-codecs/" + name + ".avi";
+        FillBlack();
+        ASSERT_EQ(Mci(OpenCommand(file, "m")), 0u);
+        ASSERT_EQ(Mci("put m window at 100 50 64 48"), 0u);
+        ASSERT_EQ(Mci("play m wait"), 0u);
+        EXPECT_TRUE(IsBlue(Inside())) << std::hex << Inside();
+        ASSERT_EQ(Mci("close m"), 0u);
+    }
+}
+
+// Codecs of old discs that nothing here can write: the FFmpeg the guide links
+// still decodes them (a codec whose name is wrong or whose dependency is
+// missing drops out of its build without a word).
+TEST(OldDiscCodecs, EachHasADecoder) {
+    const struct {
+        const char *name;
+        AVCodecID codec;
+    } codecs[] = {{"msrle", AV_CODEC_ID_MSRLE},
+                  {"indeo2", AV_CODEC_ID_INDEO2},
+                  {"indeo3", AV_CODEC_ID_INDEO3},
+                  {"indeo4", AV_CODEC_ID_INDEO4},
+                  {"indeo5", AV_CODEC_ID_INDEO5},
+                  {"truemotion1", AV_CODEC_ID_TRUEMOTION1},
+                  {"truemotion2", AV_CODEC_ID_TRUEMOTION2},
+                  {"msmpeg4v1", AV_CODEC_ID_MSMPEG4V1},
+                  {"h263i", AV_CODEC_ID_H263I},
+                  {"8bps", AV_CODEC_ID_8BPS},
+                  {"aura", AV_CODEC_ID_AURA},
+                  {"vcr1", AV_CODEC_ID_VCR1},
+                  {"bmp", AV_CODEC_ID_BMP},
+                  {"mp1", AV_CODEC_ID_MP1},
+                  {"truespeech", AV_CODEC_ID_TRUESPEECH},
+                  {"gsm", AV_CODEC_ID_GSM},
+                  {"imc", AV_CODEC_ID_IMC},
+                  {"wmav1", AV_CODEC_ID_WMAV1},
+                  {"adpcm_ms", AV_CODEC_ID_ADPCM_MS},
+                  {"adpcm_ima_dk3", AV_CODEC_ID_ADPCM_IMA_DK3},
+                  {"adpcm_ima_dk4", AV_CODEC_ID_ADPCM_IMA_DK4},
+                  {"adpcm_g726", AV_CODEC_ID_ADPCM_G726},
+                  {"adpcm_ct", AV_CODEC_ID_ADPCM_CT},
+                  {"pcm_s24le", AV_CODEC_ID_PCM_S24LE},
+                  {"pcm_f32le", AV_CODEC_ID_PCM_F32LE}};
+    for (const auto &c : codecs) EXPECT_NE(avcodec_find_decoder(c.codec), nullptr) << c.name;
+}
+
 // Frames in packed RGB at their own size go straight into the display; scaled
 // or YUV frames go through the scaler into the display's own format. Both land
 // in the right colours at every depth.
