@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <functional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "internal/clock.h"
 #include "internal/display.h"
@@ -261,29 +263,21 @@ const struct {
                            {"rawvideo", AV_CODEC_ID_RAWVIDEO},
                            {"mjpeg", AV_CODEC_ID_MJPEG}};
 
-TEST_F(VideoDevice, EveryCodecOfOldDiscsThatHasAnEncoder) {
+// Films in the codecs of old discs play to their last frame: those FFmpeg
+// here can write, written now, and those only other programs write
+// (tests/data/old-codecs, red then blue as well).
+TEST_F(VideoDevice, EveryCodecOfOldDiscsPlays) {
     plat::SetClockSpeed(20);
+    std::vector<std::pair<std::string, std::string>> films;  // codec, file
     for (const auto &c : kCodecsWithEncoders) {
-        SCOPED_TRACE(c.name);
         TestMovie movie = RedThenBlueMovie();
         movie.codec = c.codec;
-        const std::string file = Movie((std::string(c.name) + ".avi").c_str(), movie);
-        FillBlack();
-        ASSERT_EQ(Mci(OpenCommand(file, "m")), 0u);
-        ASSERT_EQ(Mci("put m window at 100 50 64 48"), 0u);
-        ASSERT_EQ(Mci("play m wait"), 0u);
-        EXPECT_TRUE(IsBlue(Inside())) << std::hex << Inside();
-        ASSERT_EQ(Mci("close m"), 0u);
+        films.emplace_back(c.name, Movie((std::string(c.name) + ".avi").c_str(), movie));
     }
-}
-
-// Films in the codecs of old discs that only other programs write
-// (tests/data/old-codecs: red, then blue), as in the test above.
-TEST_F(VideoDevice, PlaysTheFilmCodecsOfOldDiscs) {
-    plat::SetClockSpeed(20);
-    for (const char *name : {"msmpeg4v2", "msmpeg4v3", "wmv1", "wmv2", "mpeg4", "h263", "mpeg1video", "cljr"}) {
+    for (const char *name : {"msmpeg4v2", "msmpeg4v3", "wmv1", "wmv2", "mpeg4", "h263", "mpeg1video", "cljr"})
+        films.emplace_back(name, std::string(TEST_DATA_DIR) + "/old-codecs/" + name + ".avi");
+    for (const auto &[name, file] : films) {
         SCOPED_TRACE(name);
-        const std::string file = std::string(TEST_DATA_DIR) + "/old-codecs/" + name + ".avi";
         FillBlack();
         ASSERT_EQ(Mci(OpenCommand(file, "m")), 0u);
         ASSERT_EQ(Mci("put m window at 100 50 64 48"), 0u);
