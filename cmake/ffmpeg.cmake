@@ -13,7 +13,7 @@ if(ROVENGAL_SYSTEM_FFMPEG)
 endif()
 
 if(NOT EXISTS "${ROVENGAL_FFMPEG_ROOT}/lib/pkgconfig/libavcodec.pc")
-  message(FATAL_ERROR "No FFmpeg at ${ROVENGAL_FFMPEG_ROOT}: scripts/setup builds it there "
+  message(FATAL_ERROR "No FFmpeg at ${ROVENGAL_FFMPEG_ROOT}: scripts/setup builds it (into deps/ffmpeg) "
                       "(or configure with -DROVENGAL_SYSTEM_FFMPEG=ON to link the system's)")
 endif()
 # Paths through ROVENGAL_FFMPEG_ROOT itself (a link into the build cache that
