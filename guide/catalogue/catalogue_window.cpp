@@ -7,7 +7,6 @@
 
 #include "catalogue/selection_window.h"
 #include "shell/cp1251_literal.h"
-#include "shell/screen_window.h"
 #include "shell/shell_globals.h"
 #include "shell/side_window.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "shell/media.h"
+#include "shell/mci_open.h"
 #include "shell/shared_random.h"
 #include "shell/shell_globals.h"
 #include "shell/side_window.h"

@@ -5,7 +5,6 @@
 #include <memory>
 #include <utility>
 
-#include "shell/screen_window.h"
 #include "shell/shell_globals.h"
 #include "shell/side_window.h"
 

@@ -6,7 +6,7 @@
 
 #include "shell/cp1251_literal.h"
 #include "shell/dib_image.h"
-#include "shell/media.h"
+#include "shell/mci_open.h"
 #include "shell/pictures.h"
 #include "shell/shell_globals.h"
 #include "shell/side_window.h"

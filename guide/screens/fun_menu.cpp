@@ -3,6 +3,7 @@
 #include "games/constructor.h"
 #include "games/puzzle.h"
 #include "shell/media.h"
+#include "shell/screen_switching.h"
 #include "shell/screen_window.h"
 #include "shell/shell_globals.h"
 #include "shell/side_window.h"

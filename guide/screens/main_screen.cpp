@@ -5,6 +5,7 @@
 #include "screens/options_window.h"
 #include "shell/media.h"
 #include "shell/pending_buttons.h"
+#include "shell/screen_switching.h"
 #include "shell/shell_globals.h"
 
 namespace {

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "shell/pictures.h"
-#include "shell/screen_window.h"
 #include "shell/shell_globals.h"
 #include "shell/side_window.h"
 

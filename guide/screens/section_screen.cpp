@@ -6,6 +6,7 @@
 #include "screens/options_window.h"
 #include "shell/media.h"
 #include "shell/pending_buttons.h"
+#include "shell/screen_switching.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "shell/frame_windows.h"
 
 #include "shell/cp1251_literal.h"
-#include "shell/screen_window.h"
+#include "shell/pictures.h"
 #include "shell/shell_globals.h"
 
 const char *const kProgramCaption = "Ровенгал"_cp1251;

@@ -1,9 +1,11 @@
+#include "shell/intro_movie.h"
+
 #include <mmsystem.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "shell/media.h"
+#include "shell/mci_open.h"
 
 const char *IntroPath = "";
 std::atomic<BYTE> IntroRunning{0};

@@ -1,8 +1,8 @@
+#include "shell/mci_open.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-
-#include "shell/media.h"
 
 bool FormatMciOpen(char *command, size_t size, const char *file, const char *flags, ...) {
     if (!command || size == 0) return false;

@@ -1,21 +1,9 @@
-// The media of the navigation screens: the main screen's background music,
-// the looping back movie of a section screen and the two intro movies.
+// The media of the navigation screens: the main screen's background music
+// and the looping back movie of a section screen.
 #pragma once
 #include <windows.h>
 
-#include <atomic>
-#include <cstddef>
-
 struct MainScreenWindow;
-
-// ---- MCI commands that name a file
-
-// Writes "open", the file name in double quotes and then the flags (a printf
-// format with its arguments) into the buffer. Quoted, a name is only ever a
-// name, blanks and all: whatever a disc's file says, it cannot add flags to
-// the command. False, with nothing to send, when the name holds a double quote
-// (no file name can) or the command does not fit the buffer.
-bool FormatMciOpen(char *command, size_t size, const char *file, const char *flags, ...);
 
 // ---- background music (alias "Music", shared with the slide-show music)
 
@@ -49,18 +37,3 @@ void SetBackMovie(const char *path, const char *rect);
 void StartBackMovie(HWND parent);
 // Stops and closes the movie when it plays.
 void StopBackMovie();
-
-// ---- intro movies (alias "Intro")
-
-extern const char *IntroPath;
-extern std::atomic<BYTE> IntroRunning;      // written by the intro thread
-extern std::atomic<BYTE> IntroKeepPolling;  // cleared by a key or click, never set again
-extern HANDLE IntroThread;
-
-// Plays one intro movie in the window to its end (plus a two-second pause on
-// its last frame), then restores the window's procedure and posts WM_PAINT.
-// False when the program was asked to end meanwhile: the WM_QUIT is posted
-// again for the main loop.
-bool PlayIntro(HWND window, const char *path);
-LRESULT CALLBACK IntroProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-DWORD WINAPI IntroThreadMain(LPVOID window);

@@ -7,8 +7,10 @@
 #include "info/about_window.h"
 #include "screens/fun_menu.h"
 #include "shell/media.h"
+#include "shell/screen_switching.h"
 #include "shell/screen_window.h"
 #include "shell/shell_globals.h"
+#include "shell/side_window.h"
 #include "slideshow/slide_show.h"
 
 void VocabularyButton::ButtonAction() {

@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/screen_window.h"
-
 namespace {
 
 void FillBlack(HBITMAP bitmap, int width, int height) {

@@ -7,6 +7,10 @@
 
 #include "shell/dib_image.h"
 
+// The screen area every screen and side window is drawn in, and the size of
+// a full-screen picture: 800 x 600, centred on the display.
+enum : int { kScreenWidth = 800, kScreenHeight = 600 };
+
 // A bitmap and the rectangle it is drawn at; the owner deletes the bitmap.
 struct BitmapRect {
     LONG left = 0;

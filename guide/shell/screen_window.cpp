@@ -9,10 +9,6 @@
 #include "shell/media.h"
 #include "shell/pictures.h"
 #include "shell/shell_globals.h"
-#include "shell/side_window.h"
-
-MainScreenWindow *CurrentMainScreen = nullptr;
-SlideShow *SectionSlideShow = nullptr;
 
 namespace {
 
@@ -177,36 +173,6 @@ LRESULT ScreenProc(ScreenWindow *screen, HWND window, UINT message, WPARAM wPara
     }
 }
 
-LRESULT CALLBACK MainScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (CurrentMainScreen)
-        ScreenProc(CurrentMainScreen, window, message, wParam, lParam);
-    else
-        DefWindowProcA(window, message, wParam, lParam);
-    return 1;
-}
-
-LRESULT CALLBACK SectionScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto *screen = reinterpret_cast<ScreenWindow *>(GetWindowLongA(window, GWL_USERDATA));
-    // Without a record nothing would validate a paint, and the window thread
-    // would go round with it for good.
-    if (screen)
-        ScreenProc(screen, window, message, wParam, lParam);
-    else
-        DefWindowProcA(window, message, wParam, lParam);
-    return 1;
-}
-
-void InstallSectionScreen(ScreenWindow *screen) {
-    SetWindowLongA(screen->window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(screen));
-    SetWindowLongA(screen->window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&SectionScreenProc));
-}
-
-void ShowMainScreen(HWND window) {
-    ShowWaitCursor();
-    SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&MainScreenProc));
-    PostMessageA(window, WM_PAINT, 0, 0);
-}
-
 void DeleteScreenButtons(ScreenWindow *screen) {
     for (LONG i = 0; i < screen->buttonCount && i < kMaxScreenButtons; ++i) {
         delete screen->buttons[i];
@@ -226,13 +192,4 @@ void DeleteScreen(ScreenWindow *screen) {
         return;
     }
     FreeScreen(screen);
-}
-
-void RunSideWindow(HWND screenWindow, SideWindowOpen open, const char *text, int mode, SideWindowCleanup cleanup) {
-    SetCursorCached(WaitCursor, 1);
-    if (open) open(GetParent(screenWindow), text ? text : "", mode);
-    // No window to destroy here: a side window that a quit from elsewhere
-    // left open goes with its cleanup, which knows the order of its windows.
-    RunWithScreenHidden(screenWindow, nullptr);
-    if (cleanup) cleanup();
 }

@@ -1,15 +1,14 @@
-// The record of a full-screen screen, the window procedure body all screens
-// share, switching between the main screen and a section screen, and the
-// protocol by which a screen runs a side window while it hides itself.
+// The record of a full-screen screen and the window procedure body all
+// screens share: the back buffer, the buttons, the music and the back movie,
+// and a teardown that waits for the screen's own dispatch to end.
 #pragma once
 #include <windows.h>
 
 #include <atomic>
 
 class ImageButton;
-class SlideShow;
 
-enum : int { kMaxScreenButtons = 20, kScreenWidth = 800, kScreenHeight = 600 };
+enum : int { kMaxScreenButtons = 20 };
 
 struct ScreenWindow {
     HWND window = nullptr;                      // borrowed: the screen window
@@ -37,11 +36,6 @@ struct MainScreenWindow : ScreenWindow {
     std::atomic<BYTE> musicQuit{0};     // asks the music thread to end (program end)
 };
 
-// Set when the main screen is built; read by its procedure and the music.
-extern MainScreenWindow *CurrentMainScreen;
-// The slide show most recently started from a section screen, or null.
-extern SlideShow *SectionSlideShow;
-
 // Copies folder (bounded) into screen->folder.
 void SetScreenFolder(ScreenWindow *screen, const char *folder);
 
@@ -61,21 +55,6 @@ void ActivateScreenButtons(ScreenWindow *screen);
 // (music and back movie).
 LRESULT ScreenProc(ScreenWindow *screen, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The installed procedures: the main screen's takes its record from
-// CurrentMainScreen, a section screen's from the window's user data. Both
-// return 1 for every message; without a record they hand it to the default
-// handling (which validates a paint).
-LRESULT CALLBACK MainScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK SectionScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// Installs a section record in the window: user data first, then the section
-// procedure.
-void InstallSectionScreen(ScreenWindow *screen);
-
-// Back to the main screen: wait cursor, main procedure installed, WM_PAINT
-// posted. The main screen reappears exactly as it was left.
-void ShowMainScreen(HWND window);
-
 // Tears a section record down: stops the back movie, deletes the buttons and
 // the back buffer, frees the record. Called from inside one of the screen's
 // own buttons it takes effect once the screen's procedure returns, and no
@@ -85,13 +64,3 @@ void DeleteScreen(ScreenWindow *screen);
 // Deletes the buttons of a record that is not freed (the main screen at
 // program end).
 void DeleteScreenButtons(ScreenWindow *screen);
-
-// Opens a side window over the screen area, owned by the backdrop: owner,
-// the term or firm name, mode (0 from a bottom-bar button, 1 from a link).
-using SideWindowOpen = void (*)(HWND owner, const char *text, int mode);
-using SideWindowCleanup = void (*)();
-
-// Runs a side window modally: wait cursor, open, then the screen window hidden
-// while a nested loop runs until the side window's WM_QUIT (RunWithScreenHidden),
-// then cleanup.
-void RunSideWindow(HWND screenWindow, SideWindowOpen open, const char *text, int mode, SideWindowCleanup cleanup);

@@ -31,6 +31,9 @@ HCURSOR WaitCursor = LoadCursorA(nullptr, IDC_WAIT);
 HCURSOR ArrowCursor = LoadCursorA(nullptr, IDC_ARROW);
 HCURSOR LastSetCursor = nullptr;
 
+MainScreenWindow *CurrentMainScreen = nullptr;
+SlideShow *SectionSlideShow = nullptr;
+
 std::atomic<BYTE> MusicEnabled{1};
 std::atomic<BYTE> SpeechEnabled{1};
 

@@ -1,11 +1,16 @@
-// Process-wide values of the shell: the instance handle, the two standard
-// cursors and the cached cursor setter, and the music and speech switches of
-// the slide shows.
+// The program's process-wide state, every piece of it read by more than one
+// part of the guide: the instance handle, the two standard cursors and the
+// cached cursor setter, the main screen and the section's slide show, the
+// music and speech switches of the slide shows, and the change notice the
+// waiting threads sleep on.
 #pragma once
 #include <windows.h>
 
 #include <atomic>
 #include <functional>
+
+struct MainScreenWindow;
+class SlideShow;
 
 extern HINSTANCE AppInstance;
 // Loaded before WinMain runs.
@@ -20,6 +25,14 @@ extern HCURSOR LastSetCursor;
 void SetCursorCached(HCURSOR cursor, BYTE force);
 // The wait cursor, forced: what every lengthy button action does first.
 inline void ShowWaitCursor() { SetCursorCached(WaitCursor, 1); }
+
+// The main screen's record, set when the main screen is built and cleared at
+// program end; read by the screens' common procedure, the screen switching
+// and the main screen's music.
+extern MainScreenWindow *CurrentMainScreen;
+// The slide show most recently started from a section screen, or null: the
+// topic buttons make it, its Exit control deletes it. Window thread only.
+extern SlideShow *SectionSlideShow;
 
 // Slide-show music and speech, 1 at start; the options window toggles them,
 // the playback threads read them.

@@ -1,6 +1,6 @@
 #include "shell/side_window.h"
 
-#include "shell/screen_window.h"
+#include "shell/pictures.h"
 #include "shell/shell_globals.h"
 
 void RegisterSideWindowClass(const SideWindowClass &windowClass) {
@@ -73,4 +73,13 @@ void RunWithScreenHidden(HWND screenWindow, HWND sideWindow) {
     RunModalLoop();
     if (sideWindow && IsWindow(sideWindow)) DestroyWindow(sideWindow);
     ShowWindow(screenWindow, SW_SHOW);
+}
+
+void RunSideWindow(HWND screenWindow, SideWindowOpen open, const char *text, int mode, SideWindowCleanup cleanup) {
+    SetCursorCached(WaitCursor, 1);
+    if (open) open(GetParent(screenWindow), text ? text : "", mode);
+    // No window to destroy here: a side window that a quit from elsewhere
+    // left open goes with its cleanup, which knows the order of its windows.
+    RunWithScreenHidden(screenWindow, nullptr);
+    if (cleanup) cleanup();
 }

@@ -77,6 +77,16 @@ bool RunModalLoop(const std::function<bool()> &done = nullptr);
 // quit again for the loops outside), and shows the screen window again.
 void RunWithScreenHidden(HWND screenWindow, HWND sideWindow);
 
+// Opens a side window over the screen area, owned by the backdrop: owner,
+// the term or firm name, mode (0 from a bottom-bar button, 1 from a link).
+using SideWindowOpen = void (*)(HWND owner, const char *text, int mode);
+using SideWindowCleanup = void (*)();
+
+// Runs a side window modally: wait cursor, open, then the screen window hidden
+// while a nested loop runs until the side window's WM_QUIT (RunWithScreenHidden),
+// then cleanup.
+void RunSideWindow(HWND screenWindow, SideWindowOpen open, const char *text, int mode, SideWindowCleanup cleanup);
+
 // The record a side window keeps in its user data (GWL_USERDATA); null before
 // WM_CREATE stored it and after WM_NCDESTROY let it go.
 template <typename State>

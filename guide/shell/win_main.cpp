@@ -8,6 +8,7 @@
 #include "hypertext/hyper_text_view.h"
 #include "screens/main_screen.h"
 #include "shell/frame_windows.h"
+#include "shell/intro_movie.h"
 #include "shell/media.h"
 #include "shell/screen_window.h"
 #include "shell/shell_globals.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "shell/dib_image.h"
-#include "shell/media.h"
+#include "shell/mci_open.h"
 #include "shell/shell_globals.h"
 
 namespace {

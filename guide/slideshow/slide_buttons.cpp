@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "shell/image_button.h"
-#include "shell/screen_window.h"
+#include "shell/shell_globals.h"
 #include "slideshow/change_slide.h"
 #include "slideshow/slide_player.h"
 #include "slideshow/slide_show.h"

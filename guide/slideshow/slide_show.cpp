@@ -7,7 +7,6 @@
 #include "hypertext/hyper_text_view.h"
 #include "shell/cp1251_literal.h"
 #include "shell/media.h"
-#include "shell/screen_window.h"
 #include "shell/shell_globals.h"
 #include "slideshow/scenario_parser.h"
 #include "slideshow/slide_player.h"

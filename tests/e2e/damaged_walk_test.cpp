@@ -33,8 +33,10 @@
 #include "internal/disc_image.h"
 #include "navigation_app.h"
 #include "screens/section_screen.h"
-#include "shell/media.h"
+#include "shell/intro_movie.h"
+#include "shell/screen_switching.h"
 #include "shell/screen_window.h"
+#include "shell/shell_globals.h"
 #include "slideshow/slide_player.h"
 #include "slideshow/slide_show.h"
 

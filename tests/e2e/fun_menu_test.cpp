@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "fun_app.h"
+#include "shell/screen_switching.h"
 
 namespace fun {
 namespace {

@@ -19,6 +19,7 @@
 #include "internal/clock.h"
 #include "navigation_app.h"
 #include "screens/section_screen.h"
+#include "shell/screen_switching.h"
 #include "shell/screen_window.h"
 #include "slideshow/slide_show.h"
 

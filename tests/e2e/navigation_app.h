@@ -19,6 +19,7 @@
 #include "probe_points.h"
 #include "shell/image_button.h"
 #include "shell/screen_window.h"
+#include "shell/shell_globals.h"
 #include "slideshow/slide_show.h"
 #include "testing/driver.h"
 

@@ -22,6 +22,7 @@
 #include "internal/cp1251.h"
 #include "navigation_app.h"
 #include "screens/section_screen.h"
+#include "shell/screen_switching.h"
 #include "shell/screen_window.h"
 #include "shell/shell_globals.h"
 #include "slideshow/change_slide.h"

@@ -13,7 +13,9 @@
 
 #include "internal/clock.h"
 #include "internal/trace.h"
+#include "shell/mci_open.h"
 #include "shell/screen_window.h"
+#include "shell/shell_globals.h"
 #include "shell_fixture.h"
 #include "testing/hooks.h"
 

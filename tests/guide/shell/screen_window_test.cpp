@@ -8,6 +8,9 @@
 #include "shell/image_button.h"
 #include "shell/media.h"
 #include "shell/pictures.h"
+#include "shell/screen_switching.h"
+#include "shell/shell_globals.h"
+#include "shell/side_window.h"
 #include "shell_fixture.h"
 
 namespace {
