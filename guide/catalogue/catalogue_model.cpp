@@ -5,7 +5,7 @@
 #include <numeric>
 #include <utility>
 
-#include "shell/cp1251_literal.h"
+#include "base/cp1251_literal.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "base/cp1251_literal.h"
+#include "base/program_state.h"
 #include "catalogue/selection_window.h"
-#include "shell/cp1251_literal.h"
-#include "shell/shell_globals.h"
 #include "shell/side_window.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include <array>
 
+#include "base/gdi_holders.h"
+#include "base/pictures.h"
 #include "catalogue/catalogue_model.h"
-#include "shell/gdi_holders.h"
-#include "shell/pictures.h"
 
 // The window's items, in the order the keyboard's Tab walks them.
 enum CatalogueItem : int {

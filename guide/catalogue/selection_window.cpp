@@ -3,9 +3,9 @@
 #include <cstring>
 #include <memory>
 
+#include "base/cp1251_literal.h"
+#include "base/program_state.h"
 #include "catalogue/catalogue_window.h"
-#include "shell/cp1251_literal.h"
-#include "shell/shell_globals.h"
 #include "shell/side_window.h"
 
 namespace {

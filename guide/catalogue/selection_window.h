@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/gdi_holders.h"
+#include "base/pictures.h"
 #include "catalogue/catalogue_model.h"
-#include "shell/gdi_holders.h"
-#include "shell/pictures.h"
 
 // The window's items; the scroll bar's are those of catalogue_model.h.
 enum SelectionItem : int {

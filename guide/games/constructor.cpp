@@ -4,10 +4,10 @@
 #include <cstring>
 #include <optional>
 
+#include "base/cp1251_literal.h"
+#include "base/program_state.h"
 #include "info/company_window.h"
-#include "shell/cp1251_literal.h"
 #include "shell/media.h"
-#include "shell/shell_globals.h"
 
 namespace {
 

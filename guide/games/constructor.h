@@ -8,9 +8,9 @@
 
 #include <memory>
 
+#include "base/dib_image.h"
+#include "base/gdi_holders.h"
 #include "games/constructor_model.h"
-#include "shell/dib_image.h"
-#include "shell/gdi_holders.h"
 
 // One visit's record, from OpenConstructor to the window's WM_CLOSE. The
 // screen window's user data stays its screen's, so the record is the one

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "shell/mci_open.h"
-#include "shell/shared_random.h"
-#include "shell/shell_globals.h"
+#include "base/mci_open.h"
+#include "base/program_state.h"
+#include "base/shared_random.h"
 #include "shell/side_window.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #pragma once
 #include <windows.h>
 
+#include "base/gdi_holders.h"
+#include "base/pictures.h"
 #include "games/puzzle_model.h"
-#include "shell/gdi_holders.h"
-#include "shell/pictures.h"
 
 // The sounds, played from their files to their end.
 inline constexpr const char *kPuzzleRefusalSound = "Puzzle_Source\\Wop.wav";

@@ -1,6 +1,6 @@
 #include "games/puzzle_model.h"
 
-#include "shell/shared_random.h"
+#include "base/shared_random.h"
 
 namespace {
 

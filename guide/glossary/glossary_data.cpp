@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "shell/cp1251_literal.h"
+#include "base/cp1251_literal.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "shell/shell_globals.h"
+#include "base/program_state.h"
 #include "shell/side_window.h"
 
 namespace {

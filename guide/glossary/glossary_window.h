@@ -6,9 +6,9 @@
 
 #include <array>
 
+#include "base/gdi_holders.h"
+#include "base/pictures.h"
 #include "glossary/glossary_data.h"
-#include "shell/gdi_holders.h"
-#include "shell/pictures.h"
 
 // The window's items: the letters 0..27, an empty place, Ok, Next, Previous.
 enum GlossaryItem : int {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/cp1251_literal.h"
+#include "base/cp1251_literal.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/gdi_holders.h"
+#include "base/gdi_holders.h"
 
 // A rectangle given as its top-left corner and size, in window pixels.
 struct TextArea {

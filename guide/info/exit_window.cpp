@@ -2,10 +2,10 @@
 
 #include <Jpeg.h>
 
-#include "content/content_manifest.h"
-#include "shell/cp1251_literal.h"
-#include "shell/pictures.h"
-#include "shell/shell_globals.h"
+#include "base/content_manifest.h"
+#include "base/cp1251_literal.h"
+#include "base/pictures.h"
+#include "base/program_state.h"
 #include "shell/side_window.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "shell/gdi_holders.h"
+#include "base/gdi_holders.h"
 #include "shell/image_button.h"
 
 enum ExitAnswer : BYTE { kExitNo = 0, kExitYes = 1 };

@@ -4,11 +4,11 @@
 
 #include <cstdio>
 
-#include "shell/cp1251_literal.h"
-#include "shell/dib_image.h"
-#include "shell/mci_open.h"
-#include "shell/pictures.h"
-#include "shell/shell_globals.h"
+#include "base/cp1251_literal.h"
+#include "base/dib_image.h"
+#include "base/mci_open.h"
+#include "base/pictures.h"
+#include "base/program_state.h"
 #include "shell/side_window.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include <atomic>
 
+#include "base/gdi_holders.h"
 #include "info/presentation_model.h"
-#include "shell/gdi_holders.h"
 
 // The fixed values of one of the two windows.
 struct PresentationLook {

@@ -1,11 +1,11 @@
 #include "screens/fun_menu.h"
 
+#include "base/program_state.h"
 #include "games/constructor.h"
 #include "games/puzzle.h"
 #include "shell/media.h"
 #include "shell/screen_switching.h"
 #include "shell/screen_window.h"
-#include "shell/shell_globals.h"
 #include "shell/side_window.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 #include <windows.h>
 
-#include "shell/gdi_holders.h"
+#include "base/gdi_holders.h"
 
 enum FunMenuItem : LONG { kFunMenuNone = -1, kFunMenuPuzzle = 0, kFunMenuConstructor = 1 };
 

@@ -1,12 +1,12 @@
 #include "screens/main_screen.h"
 
-#include "content/content_manifest.h"
+#include "base/content_manifest.h"
+#include "base/program_state.h"
 #include "info/exit_window.h"
 #include "screens/options_window.h"
 #include "shell/media.h"
 #include "shell/pending_buttons.h"
 #include "shell/screen_switching.h"
-#include "shell/shell_globals.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "shell/pictures.h"
-#include "shell/shell_globals.h"
+#include "base/pictures.h"
+#include "base/program_state.h"
 #include "shell/side_window.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 
-#include "shell/gdi_holders.h"
+#include "base/gdi_holders.h"
 #include "shell/image_button.h"
 
 // Rows of the window, also the indexes of their pictures and rectangles.

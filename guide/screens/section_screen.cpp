@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "content/content_manifest.h"
+#include "base/content_manifest.h"
 #include "screens/options_window.h"
 #include "shell/media.h"
 #include "shell/pending_buttons.h"

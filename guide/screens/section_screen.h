@@ -11,7 +11,7 @@ enum class Section : int { Traditions, Modern, Equipment, Technology, Interior, 
 inline constexpr int kSectionCount = 6;
 
 // The names, places and scenarios of each section are the content manifest's
-// (content/content_manifest.h), in the order of this enumeration.
+// (base/content_manifest.h), in the order of this enumeration.
 
 // The section record in use, or null: set when a section is built, cleared
 // by its Return. A program that ends on a section screen keeps it here until

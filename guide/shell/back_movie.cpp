@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "shell/mci_open.h"
+#include "base/mci_open.h"
 #include "shell/media.h"
 
 const char *BackMoviePath = "";

@@ -1,8 +1,8 @@
 #include "shell/frame_windows.h"
 
-#include "shell/cp1251_literal.h"
-#include "shell/pictures.h"
-#include "shell/shell_globals.h"
+#include "base/cp1251_literal.h"
+#include "base/pictures.h"
+#include "base/program_state.h"
 
 const char *const kProgramCaption = "Ровенгал"_cp1251;
 const char *const kProgramTitle = "Ровенгал - коттеджи"_cp1251;

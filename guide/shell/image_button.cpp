@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "shell/pictures.h"
+#include "base/pictures.h"
 
 void NoteOverlap(const RECT &mine, const RECT &later, RECT (&covered)[kMaxOverlaps], LONG *count) {
     RECT shared;

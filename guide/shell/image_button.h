@@ -27,7 +27,7 @@
 
 #include <initializer_list>
 
-#include "shell/gdi_holders.h"
+#include "base/gdi_holders.h"
 
 // A button's state. Its picture is the file named by the button's folder and
 // name and the state's suffix, ButtonPictureSuffix.

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/mci_open.h"
+#include "base/mci_open.h"
 
 const char *IntroPath = "";
 std::atomic<BYTE> IntroRunning{0};

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "base/program_state.h"
 #include "shell/media.h"
 #include "shell/screen_window.h"
-#include "shell/shell_globals.h"
 
 DWORD WINAPI MusicThreadMain(LPVOID mainScreen) {
     auto *screen = static_cast<MainScreenWindow *>(mainScreen);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/program_state.h"
 #include "catalogue/catalogue_window.h"
 #include "glossary/glossary_window.h"
 #include "info/about_window.h"
@@ -9,7 +10,6 @@
 #include "shell/media.h"
 #include "shell/screen_switching.h"
 #include "shell/screen_window.h"
-#include "shell/shell_globals.h"
 #include "shell/side_window.h"
 #include "slideshow/slide_show.h"
 

@@ -4,11 +4,11 @@
 
 #include <cstdio>
 
-#include "shell/dib_image.h"
+#include "base/dib_image.h"
+#include "base/pictures.h"
+#include "base/program_state.h"
 #include "shell/image_button.h"
 #include "shell/media.h"
-#include "shell/pictures.h"
-#include "shell/shell_globals.h"
 
 namespace {
 

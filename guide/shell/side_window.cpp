@@ -1,7 +1,7 @@
 #include "shell/side_window.h"
 
-#include "shell/pictures.h"
-#include "shell/shell_globals.h"
+#include "base/pictures.h"
+#include "base/program_state.h"
 
 void RegisterSideWindowClass(const SideWindowClass &windowClass) {
     if (windowClass.replace) UnregisterClassA(windowClass.name, AppInstance);

@@ -3,6 +3,7 @@
 #include <mmsystem.h>
 #include <windows.h>
 
+#include "base/program_state.h"
 #include "catalogue/catalogue_window.h"
 #include "glossary/glossary_window.h"
 #include "hypertext/hyper_text_view.h"
@@ -11,7 +12,6 @@
 #include "shell/intro_movie.h"
 #include "shell/media.h"
 #include "shell/screen_window.h"
-#include "shell/shell_globals.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     AppInstance = instance;

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/dib_image.h"
-#include "shell/mci_open.h"
-#include "shell/shell_globals.h"
+#include "base/dib_image.h"
+#include "base/mci_open.h"
+#include "base/program_state.h"
 
 namespace {
 

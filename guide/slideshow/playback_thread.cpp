@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/mci_open.h"
-#include "shell/shell_globals.h"
+#include "base/mci_open.h"
+#include "base/program_state.h"
 #include "slideshow/change_slide.h"
 #include "slideshow/slide_player.h"
 #include "slideshow/transition_effects.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "base/dib_image.h"
 #include "hypertext/hyper_text_document.h"
-#include "shell/dib_image.h"
 
 LONG scenarioLine = 1;
 

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
+#include "base/program_state.h"
 #include "shell/image_button.h"
-#include "shell/shell_globals.h"
 #include "slideshow/change_slide.h"
 #include "slideshow/slide_player.h"
 #include "slideshow/slide_show.h"

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/cp1251_literal.h"
+#include "base/dib_image.h"
+#include "base/program_state.h"
 #include "hypertext/hyper_text_view.h"
-#include "shell/cp1251_literal.h"
-#include "shell/dib_image.h"
-#include "shell/shell_globals.h"
 #include "slideshow/playback_thread.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <mutex>
 
-#include "content/content_manifest.h"
+#include "base/content_manifest.h"
+#include "base/cp1251_literal.h"
+#include "base/program_state.h"
 #include "hypertext/hyper_text_view.h"
-#include "shell/cp1251_literal.h"
 #include "shell/media.h"
-#include "shell/shell_globals.h"
 #include "slideshow/scenario_parser.h"
 #include "slideshow/slide_player.h"
 

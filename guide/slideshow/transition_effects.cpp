@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/shared_random.h"
+#include "base/shared_random.h"
 
 namespace {
 

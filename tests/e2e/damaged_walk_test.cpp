@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "base/program_state.h"
 #include "catalogue/catalogue_window.h"
 #include "catalogue/selection_window.h"
 #include "damaged_disc.h"
@@ -36,7 +37,6 @@
 #include "shell/intro_movie.h"
 #include "shell/screen_switching.h"
 #include "shell/screen_window.h"
-#include "shell/shell_globals.h"
 #include "slideshow/slide_player.h"
 #include "slideshow/slide_show.h"
 

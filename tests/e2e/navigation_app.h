@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "content/content_manifest.h"
+#include "base/content_manifest.h"
+#include "base/program_state.h"
 #include "probe_points.h"
 #include "shell/image_button.h"
 #include "shell/screen_window.h"
-#include "shell/shell_globals.h"
 #include "slideshow/slide_show.h"
 #include "testing/driver.h"
 

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/program_state.h"
 #include "disc_copy.h"
 #include "glossary/glossary_window.h"
 #include "host/host_menu.h"
@@ -24,7 +25,6 @@
 #include "screens/section_screen.h"
 #include "shell/screen_switching.h"
 #include "shell/screen_window.h"
-#include "shell/shell_globals.h"
 #include "slideshow/change_slide.h"
 #include "slideshow/slide_show.h"
 

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "base/pictures.h"
 #include "catalogue/catalogue_window.h"
 #include "catalogue/selection_window.h"
 #include "disc_copy.h"
@@ -17,7 +18,6 @@
 #include "glossary/glossary_window.h"
 #include "internal/cp1251.h"
 #include "navigation_app.h"
-#include "shell/pictures.h"
 
 namespace nav {
 namespace {

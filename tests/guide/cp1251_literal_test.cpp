@@ -1,4 +1,4 @@
-#include "shell/cp1251_literal.h"
+#include "base/cp1251_literal.h"
 
 #include <gtest/gtest.h>
 

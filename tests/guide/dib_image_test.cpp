@@ -1,4 +1,4 @@
-#include "shell/dib_image.h"
+#include "base/dib_image.h"
 
 #include <Jpeg.h>
 #include <gtest/gtest.h>
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/shared_random.h"
 #include "content_folder.h"
 #include "internal/display.h"
 #include "picture_files.h"
-#include "shell/shared_random.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/program_state.h"
 #include "games/constructor.h"
 #include "internal/display.h"
 #include "internal/input.h"
@@ -10,7 +11,6 @@
 #include "shell/intro_movie.h"
 #include "shell/screen_switching.h"
 #include "shell/screen_window.h"
-#include "shell/shell_globals.h"
 #include "slideshow/slide_buttons.h"
 #include "slideshow/slide_show.h"
 #include "user/user_state.h"

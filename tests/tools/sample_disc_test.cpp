@@ -26,23 +26,22 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "content/content_manifest.h"
+#include "base/content_manifest.h"
+#include "catalogue/catalogue_data.h"
 #include "cp1251.h"
 #include "disc_layout.h"
-#include "glossary_terms.h"
-#include "probe_points.h"
-#include "sound_files.h"
-#include "spoken_commentary.h"
-#include "topic_texts.h"
-
-#include "catalogue/catalogue_data.h"
 #include "glossary/glossary_data.h"
+#include "glossary_terms.h"
 #include "hypertext/hyper_text_document.h"
 #include "internal/content_path.h"
 #include "internal/cp1251.h"
 #include "internal/input.h"
+#include "probe_points.h"
 #include "slideshow/scenario_parser.h"
+#include "sound_files.h"
+#include "spoken_commentary.h"
 #include "testing/hooks.h"
+#include "topic_texts.h"
 
 namespace fs = std::filesystem;
 namespace probe = disc::probe;
@@ -1288,7 +1287,6 @@ TEST(SampleDisc, SameBytesEveryRunAndSmall) {
     fs::remove_all(second);
 }
 
-
 struct Player : SlidePlayer {
     HyperTextView view;
     Player() { textView = &view; }
@@ -1422,6 +1420,5 @@ TEST(SampleDiscWithLoaders, CatalogueAndGlossary) {
     EXPECT_GE(eight, 1);
     EXPECT_GE(none, 1);
 }
-
 
 }  // namespace

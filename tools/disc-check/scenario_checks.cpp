@@ -5,7 +5,7 @@
 #include <cstring>
 #include <regex>
 
-#include "content/content_manifest.h"
+#include "base/content_manifest.h"
 #include "disc_check.h"
 #include "internal/content_files.h"
 #include "internal/content_path.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/shared_random.h"
+#include "base/shared_random.h"
 
 namespace {
 

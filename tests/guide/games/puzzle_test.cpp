@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/shared_random.h"
 #include "games_fixture.h"
-#include "shell/shared_random.h"
 
 namespace {
 

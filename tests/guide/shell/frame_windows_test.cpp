@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/program_state.h"
 #include "internal/display.h"
-#include "shell/shell_globals.h"
 
 namespace {
 

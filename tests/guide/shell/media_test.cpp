@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "base/mci_open.h"
+#include "base/program_state.h"
 #include "internal/clock.h"
 #include "internal/trace.h"
-#include "shell/mci_open.h"
 #include "shell/screen_window.h"
-#include "shell/shell_globals.h"
 #include "shell_fixture.h"
 #include "testing/hooks.h"
 

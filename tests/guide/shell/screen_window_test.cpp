@@ -5,11 +5,11 @@
 #include <functional>
 #include <vector>
 
+#include "base/pictures.h"
+#include "base/program_state.h"
 #include "shell/image_button.h"
 #include "shell/media.h"
-#include "shell/pictures.h"
 #include "shell/screen_switching.h"
-#include "shell/shell_globals.h"
 #include "shell/side_window.h"
 #include "shell_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../shell/shell_fixture.h"
-#include "shell/cp1251_literal.h"
+#include "base/cp1251_literal.h"
 #include "slideshow/slide_buttons.h"
 #include "slideshow/slide_player.h"
 

@@ -1,4 +1,4 @@
-#include "shell/shell_globals.h"
+#include "base/program_state.h"
 
 #include <mmsystem.h>
 

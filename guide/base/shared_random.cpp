@@ -1,4 +1,4 @@
-#include "shell/shared_random.h"
+#include "base/shared_random.h"
 
 #include <atomic>
 #include <cstdint>

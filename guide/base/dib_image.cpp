@@ -1,11 +1,11 @@
-#include "shell/dib_image.h"
+#include "base/dib_image.h"
 
 #include <Jpeg.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "shell/shared_random.h"
+#include "base/shared_random.h"
 
 DibImage::DibImage(LONG bpp, LONG w, LONG h) : bitsPerPixel(bpp), width(w), height(h) {
     bytesPerPixel = bitsPerPixel / 8 + (bitsPerPixel % 8 != 0 ? 1 : 0);

@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-#include "shell/pictures.h"
+#include "base/pictures.h"
 
 // One GDI object of type Handle (HBITMAP, HFONT, HBRUSH, HPEN, HRGN, HGDIOBJ),
 // deleted with DeleteObject. Null is the empty state.

@@ -1,4 +1,4 @@
-#include "shell/mci_open.h"
+#include "base/mci_open.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "content/content_manifest.h"
+#include "base/content_manifest.h"
 
 namespace content {
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <windows.h>
 
-#include "shell/dib_image.h"
+#include "base/dib_image.h"
 
 // The screen area every screen and side window is drawn in, and the size of
 // a full-screen picture: 800 x 600, centred on the display.

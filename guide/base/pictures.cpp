@@ -1,4 +1,4 @@
-#include "shell/pictures.h"
+#include "base/pictures.h"
 
 #include <Jpeg.h>
 
