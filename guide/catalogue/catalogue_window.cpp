@@ -8,7 +8,7 @@
 #include "base/cp1251_literal.h"
 #include "base/program_state.h"
 #include "catalogue/selection_window.h"
-#include "shell/side_window.h"
+#include "toolkit/side_window.h"
 
 namespace {
 

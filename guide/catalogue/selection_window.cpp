@@ -6,7 +6,7 @@
 #include "base/cp1251_literal.h"
 #include "base/program_state.h"
 #include "catalogue/catalogue_window.h"
-#include "shell/side_window.h"
+#include "toolkit/side_window.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "base/cp1251_literal.h"
 #include "base/program_state.h"
 #include "info/company_window.h"
-#include "shell/media.h"
+#include "toolkit/media.h"
 
 namespace {
 

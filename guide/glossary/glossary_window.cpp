@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "base/program_state.h"
-#include "shell/side_window.h"
+#include "toolkit/side_window.h"
 
 namespace {
 

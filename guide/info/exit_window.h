@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "base/gdi_holders.h"
-#include "shell/image_button.h"
+#include "toolkit/image_button.h"
 
 enum ExitAnswer : BYTE { kExitNo = 0, kExitYes = 1 };
 

@@ -9,7 +9,7 @@
 #include "base/mci_open.h"
 #include "base/pictures.h"
 #include "base/program_state.h"
-#include "shell/side_window.h"
+#include "toolkit/side_window.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include "base/program_state.h"
 #include "games/constructor.h"
 #include "games/puzzle.h"
-#include "shell/media.h"
 #include "shell/screen_switching.h"
-#include "shell/screen_window.h"
-#include "shell/side_window.h"
+#include "toolkit/media.h"
+#include "toolkit/screen_window.h"
+#include "toolkit/side_window.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <windows.h>
 
 #include "screens/section_screen.h"
-#include "shell/image_button.h"
-#include "shell/screen_window.h"
+#include "toolkit/image_button.h"
+#include "toolkit/screen_window.h"
 
 inline constexpr int kMainScreenButtons = 12;
 

@@ -4,7 +4,7 @@
 
 #include "base/pictures.h"
 #include "base/program_state.h"
-#include "shell/side_window.h"
+#include "toolkit/side_window.h"
 
 namespace {
 

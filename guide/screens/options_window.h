@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "base/gdi_holders.h"
-#include "shell/image_button.h"
+#include "toolkit/image_button.h"
 
 // Rows of the window, also the indexes of their pictures and rectangles.
 enum : LONG { kOptionsMusicRow = 2, kOptionsSpeechRow = 3, kOptionsVolumeRow = 4, kOptionsNoRow = 5 };

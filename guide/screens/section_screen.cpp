@@ -4,9 +4,9 @@
 
 #include "base/content_manifest.h"
 #include "screens/options_window.h"
-#include "shell/media.h"
 #include "shell/pending_buttons.h"
 #include "shell/screen_switching.h"
+#include "toolkit/media.h"
 
 namespace {
 

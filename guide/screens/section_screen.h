@@ -4,8 +4,8 @@
 #pragma once
 #include <windows.h>
 
-#include "shell/image_button.h"
-#include "shell/screen_window.h"
+#include "toolkit/image_button.h"
+#include "toolkit/screen_window.h"
 
 enum class Section : int { Traditions, Modern, Equipment, Technology, Interior, Landscapes };
 inline constexpr int kSectionCount = 6;

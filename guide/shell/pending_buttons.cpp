@@ -7,11 +7,11 @@
 #include "glossary/glossary_window.h"
 #include "info/about_window.h"
 #include "screens/fun_menu.h"
-#include "shell/media.h"
 #include "shell/screen_switching.h"
-#include "shell/screen_window.h"
-#include "shell/side_window.h"
 #include "slideshow/slide_show.h"
+#include "toolkit/media.h"
+#include "toolkit/screen_window.h"
+#include "toolkit/side_window.h"
 
 void VocabularyButton::ButtonAction() {
     ShowWaitCursor();

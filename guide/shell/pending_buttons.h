@@ -2,7 +2,7 @@
 // of the program yet. They are created, drawn and hovered like every button;
 // a click does nothing until their window arrives.
 #pragma once
-#include "shell/image_button.h"
+#include "toolkit/image_button.h"
 
 // Runs the glossary as a side window.
 class VocabularyButton : public ImageButton {

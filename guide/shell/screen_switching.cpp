@@ -1,7 +1,7 @@
 #include "shell/screen_switching.h"
 
 #include "base/program_state.h"
-#include "shell/screen_window.h"
+#include "toolkit/screen_window.h"
 
 LRESULT CALLBACK MainScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (CurrentMainScreen)

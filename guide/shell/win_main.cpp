@@ -10,8 +10,8 @@
 #include "screens/main_screen.h"
 #include "shell/frame_windows.h"
 #include "shell/intro_movie.h"
-#include "shell/media.h"
-#include "shell/screen_window.h"
+#include "toolkit/media.h"
+#include "toolkit/screen_window.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     AppInstance = instance;

@@ -3,10 +3,10 @@
 #include <mutex>
 
 #include "base/program_state.h"
-#include "shell/image_button.h"
 #include "slideshow/change_slide.h"
 #include "slideshow/slide_player.h"
 #include "slideshow/slide_show.h"
+#include "toolkit/image_button.h"
 
 HCURSOR SlideWaitCursor = LoadCursorA(nullptr, IDC_WAIT);
 HCURSOR SlideArrowCursor = LoadCursorA(nullptr, IDC_ARROW);

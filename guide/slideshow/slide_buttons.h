@@ -4,8 +4,8 @@
 #include <windows.h>
 
 #include "screens/options_window.h"
-#include "shell/image_button.h"
 #include "slideshow/slide_frame.h"
+#include "toolkit/image_button.h"
 
 // A control of the bar: the normal, hover and pressed pictures of the show's
 // buttons path + name (there is no inactive one: it is never inactive),

@@ -7,9 +7,9 @@
 #include "base/cp1251_literal.h"
 #include "base/program_state.h"
 #include "hypertext/hyper_text_view.h"
-#include "shell/media.h"
 #include "slideshow/scenario_parser.h"
 #include "slideshow/slide_player.h"
+#include "toolkit/media.h"
 
 SlideShow *ActiveSlideShow = nullptr;
 WNDPROC SavedScreenProc = nullptr;

@@ -36,9 +36,9 @@
 #include "screens/section_screen.h"
 #include "shell/intro_movie.h"
 #include "shell/screen_switching.h"
-#include "shell/screen_window.h"
 #include "slideshow/slide_player.h"
 #include "slideshow/slide_show.h"
+#include "toolkit/screen_window.h"
 
 namespace damaged {
 namespace {

@@ -20,8 +20,8 @@
 #include "navigation_app.h"
 #include "screens/section_screen.h"
 #include "shell/screen_switching.h"
-#include "shell/screen_window.h"
 #include "slideshow/slide_show.h"
+#include "toolkit/screen_window.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "base/content_manifest.h"
 #include "base/program_state.h"
 #include "probe_points.h"
-#include "shell/image_button.h"
-#include "shell/screen_window.h"
 #include "slideshow/slide_show.h"
 #include "testing/driver.h"
+#include "toolkit/image_button.h"
+#include "toolkit/screen_window.h"
 
 namespace nav {
 

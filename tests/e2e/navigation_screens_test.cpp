@@ -11,8 +11,8 @@
 #include "disc_copy.h"
 #include "navigation_app.h"
 #include "screens/section_screen.h"
-#include "shell/media.h"
 #include "shell/pending_buttons.h"
+#include "toolkit/media.h"
 
 namespace nav {
 namespace {

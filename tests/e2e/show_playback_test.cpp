@@ -24,9 +24,9 @@
 #include "navigation_app.h"
 #include "screens/section_screen.h"
 #include "shell/screen_switching.h"
-#include "shell/screen_window.h"
 #include "slideshow/change_slide.h"
 #include "slideshow/slide_show.h"
+#include "toolkit/screen_window.h"
 
 namespace show {
 namespace {

@@ -7,12 +7,12 @@
 #include "internal/display.h"
 #include "internal/input.h"
 #include "internal/world_lock.h"
-#include "shell/image_button.h"
 #include "shell/intro_movie.h"
 #include "shell/screen_switching.h"
-#include "shell/screen_window.h"
 #include "slideshow/slide_buttons.h"
 #include "slideshow/slide_show.h"
+#include "toolkit/image_button.h"
+#include "toolkit/screen_window.h"
 #include "user/user_state.h"
 
 namespace monkey {

@@ -1,4 +1,4 @@
-#include "shell/image_button.h"
+#include "toolkit/image_button.h"
 
 #include <gtest/gtest.h>
 

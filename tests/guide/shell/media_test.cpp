@@ -1,4 +1,4 @@
-#include "shell/media.h"
+#include "toolkit/media.h"
 
 #include <gtest/gtest.h>
 #include <mmsystem.h>
@@ -15,9 +15,9 @@
 #include "base/program_state.h"
 #include "internal/clock.h"
 #include "internal/trace.h"
-#include "shell/screen_window.h"
 #include "shell_fixture.h"
 #include "testing/hooks.h"
+#include "toolkit/screen_window.h"
 
 namespace {
 

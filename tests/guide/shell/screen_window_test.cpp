@@ -1,4 +1,4 @@
-#include "shell/screen_window.h"
+#include "toolkit/screen_window.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 
 #include "base/pictures.h"
 #include "base/program_state.h"
-#include "shell/image_button.h"
-#include "shell/media.h"
 #include "shell/screen_switching.h"
-#include "shell/side_window.h"
 #include "shell_fixture.h"
+#include "toolkit/image_button.h"
+#include "toolkit/media.h"
+#include "toolkit/side_window.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The side-window helper: classes registered at every opening, places on
 // the screen area, the create parameter, and the two modal ways of running.
-#include "shell/side_window.h"
+#include "toolkit/side_window.h"
 
 #include <gtest/gtest.h>
 

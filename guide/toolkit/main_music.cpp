@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "base/program_state.h"
-#include "shell/media.h"
-#include "shell/screen_window.h"
+#include "toolkit/media.h"
+#include "toolkit/screen_window.h"
 
 DWORD WINAPI MusicThreadMain(LPVOID mainScreen) {
     auto *screen = static_cast<MainScreenWindow *>(mainScreen);

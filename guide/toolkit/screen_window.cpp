@@ -1,4 +1,4 @@
-#include "shell/screen_window.h"
+#include "toolkit/screen_window.h"
 
 #include <Jpeg.h>
 
@@ -7,8 +7,8 @@
 #include "base/dib_image.h"
 #include "base/pictures.h"
 #include "base/program_state.h"
-#include "shell/image_button.h"
-#include "shell/media.h"
+#include "toolkit/image_button.h"
+#include "toolkit/media.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/side_window.h"
+#include "toolkit/side_window.h"
 
 #include "base/pictures.h"
 #include "base/program_state.h"

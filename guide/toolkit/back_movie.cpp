@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "base/mci_open.h"
-#include "shell/media.h"
+#include "toolkit/media.h"
 
 const char *BackMoviePath = "";
 const char *BackMovieRect = "";
