@@ -1,8 +1,8 @@
 #include "screens/fun_menu.h"
 
 #include "base/program_state.h"
-#include "games/constructor.h"
-#include "games/puzzle.h"
+#include "features/games/constructor.h"
+#include "features/games/puzzle.h"
 #include "shell/screen_switching.h"
 #include "toolkit/media.h"
 #include "toolkit/screen_window.h"

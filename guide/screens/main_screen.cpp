@@ -2,8 +2,8 @@
 
 #include "base/content_manifest.h"
 #include "base/program_state.h"
-#include "info/exit_window.h"
-#include "screens/options_window.h"
+#include "features/info/exit_window.h"
+#include "features/options/options_window.h"
 #include "shell/pending_buttons.h"
 #include "shell/screen_switching.h"
 #include "toolkit/media.h"

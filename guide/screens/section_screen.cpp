@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "base/content_manifest.h"
-#include "screens/options_window.h"
+#include "features/options/options_window.h"
 #include "shell/pending_buttons.h"
 #include "shell/screen_switching.h"
 #include "toolkit/media.h"

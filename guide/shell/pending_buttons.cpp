@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "base/program_state.h"
-#include "catalogue/catalogue_window.h"
-#include "glossary/glossary_window.h"
-#include "info/about_window.h"
+#include "features/catalogue/catalogue_window.h"
+#include "features/glossary/glossary_window.h"
+#include "features/info/about_window.h"
+#include "features/slideshow/slide_show.h"
 #include "screens/fun_menu.h"
 #include "shell/screen_switching.h"
-#include "slideshow/slide_show.h"
 #include "toolkit/media.h"
 #include "toolkit/screen_window.h"
 #include "toolkit/side_window.h"

@@ -4,9 +4,9 @@
 #include <windows.h>
 
 #include "base/program_state.h"
-#include "catalogue/catalogue_window.h"
-#include "glossary/glossary_window.h"
-#include "hypertext/hyper_text_view.h"
+#include "features/catalogue/catalogue_window.h"
+#include "features/glossary/glossary_window.h"
+#include "features/hypertext/hyper_text_view.h"
 #include "screens/main_screen.h"
 #include "shell/frame_windows.h"
 #include "shell/intro_movie.h"

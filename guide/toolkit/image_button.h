@@ -10,7 +10,7 @@
 //   included), drawn into the window and into the screen's back buffer, so
 //   the back buffer always holds what the screen shows; inactive until its
 //   screen activates it.
-// - SlideButton (slideshow/slide_buttons.h), on a show's control bar: no
+// - SlideButton (features/slideshow/slide_buttons.h), on a show's control bar: no
 //   inactive picture, drawn on the window only, never inactive.
 //
 // A concrete button is one tiny class that only overrides ButtonAction:

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "disc_copy.h"
+#include "features/slideshow/slide_show.h"
 #include "guide_session.h"
 #include "internal/clock.h"
 #include "navigation_app.h"
 #include "screens/section_screen.h"
 #include "shell/screen_switching.h"
-#include "slideshow/slide_show.h"
 #include "toolkit/screen_window.h"
 
 namespace {

@@ -17,8 +17,8 @@
 
 #include "base/content_manifest.h"
 #include "base/program_state.h"
+#include "features/slideshow/slide_show.h"
 #include "probe_points.h"
-#include "slideshow/slide_show.h"
 #include "testing/driver.h"
 #include "toolkit/image_button.h"
 #include "toolkit/screen_window.h"

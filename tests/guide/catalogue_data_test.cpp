@@ -1,4 +1,4 @@
-#include "catalogue/catalogue_data.h"
+#include "features/catalogue/catalogue_data.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "glossary/glossary_data.h"
+#include "features/glossary/glossary_data.h"
 
 #include <gtest/gtest.h>
 

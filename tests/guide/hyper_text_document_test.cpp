@@ -1,4 +1,4 @@
-#include "hypertext/hyper_text_document.h"
+#include "features/hypertext/hyper_text_document.h"
 
 #include <gtest/gtest.h>
 

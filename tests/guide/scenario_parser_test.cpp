@@ -1,4 +1,4 @@
-#include "slideshow/scenario_parser.h"
+#include "features/slideshow/scenario_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "base/program_state.h"
-#include "games/constructor.h"
+#include "features/games/constructor.h"
+#include "features/slideshow/slide_buttons.h"
+#include "features/slideshow/slide_show.h"
 #include "internal/display.h"
 #include "internal/input.h"
 #include "internal/world_lock.h"
 #include "shell/intro_movie.h"
 #include "shell/screen_switching.h"
-#include "slideshow/slide_buttons.h"
-#include "slideshow/slide_show.h"
 #include "toolkit/image_button.h"
 #include "toolkit/screen_window.h"
 #include "user/user_state.h"

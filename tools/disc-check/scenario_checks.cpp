@@ -7,9 +7,9 @@
 
 #include "base/content_manifest.h"
 #include "disc_check.h"
+#include "features/slideshow/scenario_parser.h"
 #include "internal/content_files.h"
 #include "internal/content_path.h"
-#include "slideshow/scenario_parser.h"
 
 namespace check {
 

@@ -1,4 +1,4 @@
-#include "catalogue/catalogue_model.h"
+#include "features/catalogue/catalogue_model.h"
 
 #include <gtest/gtest.h>
 

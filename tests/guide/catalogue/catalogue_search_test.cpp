@@ -4,7 +4,7 @@
 #include <string>
 
 #include "../content_folder.h"
-#include "catalogue/catalogue_model.h"
+#include "features/catalogue/catalogue_model.h"
 
 namespace {
 

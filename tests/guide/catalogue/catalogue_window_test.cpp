@@ -1,11 +1,11 @@
-#include "catalogue/catalogue_window.h"
+#include "features/catalogue/catalogue_window.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "catalogue/selection_window.h"
 #include "catalogue_tables.h"
+#include "features/catalogue/selection_window.h"
 #include "side_window_fixture.h"
 
 namespace {

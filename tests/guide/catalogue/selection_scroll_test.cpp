@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "catalogue/catalogue_model.h"
+#include "features/catalogue/catalogue_model.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The constructor's rooms without a window: the laying of the layers, which
 // file each category and variant takes in each room, and where the pointer
 // hits the screen's parts.
-#include "games/constructor_model.h"
+#include "features/games/constructor_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "games/constructor.h"
+#include "features/games/constructor.h"
 
 #include <gtest/gtest.h>
 

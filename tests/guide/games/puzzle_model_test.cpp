@@ -1,6 +1,6 @@
 // The puzzle's rules on a board alone: which cells may move, what a move
 // does to the board, when the game is armed and when a solved board wins.
-#include "games/puzzle_model.h"
+#include "features/games/puzzle_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "games/puzzle.h"
+#include "features/games/puzzle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "glossary/glossary_window.h"
+#include "features/glossary/glossary_window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "hypertext/hyper_text_view.h"
+#include "features/hypertext/hyper_text_view.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "../content_folder.h"
 #include "../test_window.h"
-#include "catalogue/catalogue_window.h"
-#include "glossary/glossary_window.h"
+#include "features/catalogue/catalogue_window.h"
+#include "features/glossary/glossary_window.h"
 #include "internal/display.h"
 #include "internal/input.h"
 #include "testing/hooks.h"

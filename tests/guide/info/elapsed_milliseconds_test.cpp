@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "info/presentation_model.h"
+#include "features/info/presentation_model.h"
 
 namespace {
 

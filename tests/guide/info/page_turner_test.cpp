@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "info/presentation_model.h"
+#include "features/info/presentation_model.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The options window's rows under the pointer: three 25-pixel bands of the
 // 200 x 75 window; every other point, the captured rest of the display
 // included, is no row.
-#include "screens/options_window.h"
+#include "features/options/options_window.h"
 
 #include <gtest/gtest.h>
 

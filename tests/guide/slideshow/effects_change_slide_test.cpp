@@ -9,12 +9,12 @@
 #include "../picture_files.h"
 #include "../test_window.h"
 #include "base/program_state.h"
-#include "hypertext/hyper_text_view.h"
+#include "features/hypertext/hyper_text_view.h"
+#include "features/slideshow/change_slide.h"
+#include "features/slideshow/slide_player.h"
 #include "internal/clock.h"
 #include "internal/display.h"
 #include "internal/trace.h"
-#include "slideshow/change_slide.h"
-#include "slideshow/slide_player.h"
 #include "testing/hooks.h"
 
 namespace {

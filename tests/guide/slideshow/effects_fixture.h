@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "features/slideshow/transition_effects.h"
 #include "internal/display.h"
-#include "slideshow/transition_effects.h"
 
 namespace effects_test {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "effects_fixture.h"
+#include "features/slideshow/transition_effects.h"
 #include "internal/clock.h"
-#include "slideshow/transition_effects.h"
 
 namespace effects_test {
 namespace {

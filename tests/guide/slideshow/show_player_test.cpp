@@ -10,8 +10,8 @@
 
 #include "../shell/shell_fixture.h"
 #include "base/cp1251_literal.h"
-#include "slideshow/slide_buttons.h"
-#include "slideshow/slide_player.h"
+#include "features/slideshow/slide_buttons.h"
+#include "features/slideshow/slide_player.h"
 
 namespace {
 
