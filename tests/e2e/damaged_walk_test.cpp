@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "app/intro_movie.h"
+#include "app/screen_switching.h"
+#include "app/section_screen.h"
 #include "base/program_state.h"
 #include "damaged_disc.h"
 #include "disc_images.h"
@@ -35,9 +38,6 @@
 #include "internal/content_files.h"
 #include "internal/disc_image.h"
 #include "navigation_app.h"
-#include "screens/section_screen.h"
-#include "shell/intro_movie.h"
-#include "shell/screen_switching.h"
 #include "toolkit/screen_window.h"
 
 namespace damaged {

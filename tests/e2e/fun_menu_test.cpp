@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "app/screen_switching.h"
 #include "fun_app.h"
-#include "shell/screen_switching.h"
 
 namespace fun {
 namespace {

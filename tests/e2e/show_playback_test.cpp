@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/screen_switching.h"
+#include "app/section_screen.h"
 #include "base/program_state.h"
 #include "disc_copy.h"
 #include "features/glossary/glossary_window.h"
@@ -24,8 +26,6 @@
 #include "internal/clock.h"
 #include "internal/cp1251.h"
 #include "navigation_app.h"
-#include "screens/section_screen.h"
-#include "shell/screen_switching.h"
 #include "toolkit/screen_window.h"
 
 namespace show {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/intro_movie.h"
+#include "app/screen_switching.h"
 #include "base/program_state.h"
 #include "features/games/constructor.h"
 #include "features/slideshow/slide_buttons.h"
@@ -9,8 +11,6 @@
 #include "internal/display.h"
 #include "internal/input.h"
 #include "internal/world_lock.h"
-#include "shell/intro_movie.h"
-#include "shell/screen_switching.h"
 #include "toolkit/image_button.h"
 #include "toolkit/screen_window.h"
 #include "user/user_state.h"

@@ -1,4 +1,4 @@
-#include "screens/fun_menu.h"
+#include "app/fun_menu.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/frame_windows.h"
+#include "app/frame_windows.h"
 
 #include <gtest/gtest.h>
 

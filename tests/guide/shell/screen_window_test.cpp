@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
+#include "app/screen_switching.h"
 #include "base/pictures.h"
 #include "base/program_state.h"
-#include "shell/screen_switching.h"
 #include "shell_fixture.h"
 #include "toolkit/image_button.h"
 #include "toolkit/media.h"

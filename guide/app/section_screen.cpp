@@ -1,11 +1,11 @@
-#include "screens/section_screen.h"
+#include "app/section_screen.h"
 
 #include <cstdio>
 
+#include "app/button_actions.h"
+#include "app/screen_switching.h"
 #include "base/content_manifest.h"
 #include "features/options/options_window.h"
-#include "shell/pending_buttons.h"
-#include "shell/screen_switching.h"
 #include "toolkit/media.h"
 
 namespace {

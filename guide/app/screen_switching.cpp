@@ -1,4 +1,4 @@
-#include "shell/screen_switching.h"
+#include "app/screen_switching.h"
 
 #include "base/program_state.h"
 #include "toolkit/screen_window.h"

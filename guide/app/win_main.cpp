@@ -3,13 +3,13 @@
 #include <mmsystem.h>
 #include <windows.h>
 
+#include "app/frame_windows.h"
+#include "app/intro_movie.h"
+#include "app/main_screen.h"
 #include "base/program_state.h"
 #include "features/catalogue/catalogue_window.h"
 #include "features/glossary/glossary_window.h"
 #include "features/hypertext/hyper_text_view.h"
-#include "screens/main_screen.h"
-#include "shell/frame_windows.h"
-#include "shell/intro_movie.h"
 #include "toolkit/media.h"
 #include "toolkit/screen_window.h"
 

@@ -1,11 +1,11 @@
-#include "screens/main_screen.h"
+#include "app/main_screen.h"
 
+#include "app/button_actions.h"
+#include "app/screen_switching.h"
 #include "base/content_manifest.h"
 #include "base/program_state.h"
 #include "features/info/exit_window.h"
 #include "features/options/options_window.h"
-#include "shell/pending_buttons.h"
-#include "shell/screen_switching.h"
 #include "toolkit/media.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/intro_movie.h"
+#include "app/intro_movie.h"
 
 #include <mmsystem.h>
 

@@ -1,9 +1,9 @@
-#include "screens/fun_menu.h"
+#include "app/fun_menu.h"
 
+#include "app/screen_switching.h"
 #include "base/program_state.h"
 #include "features/games/constructor.h"
 #include "features/games/puzzle.h"
-#include "shell/screen_switching.h"
 #include "toolkit/media.h"
 #include "toolkit/screen_window.h"
 #include "toolkit/side_window.h"

@@ -1,14 +1,14 @@
-#include "shell/pending_buttons.h"
+#include "app/button_actions.h"
 
 #include <cstdio>
 
+#include "app/fun_menu.h"
+#include "app/screen_switching.h"
 #include "base/program_state.h"
 #include "features/catalogue/catalogue_window.h"
 #include "features/glossary/glossary_window.h"
 #include "features/info/about_window.h"
 #include "features/slideshow/slide_show.h"
-#include "screens/fun_menu.h"
-#include "shell/screen_switching.h"
 #include "toolkit/media.h"
 #include "toolkit/screen_window.h"
 #include "toolkit/side_window.h"

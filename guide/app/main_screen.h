@@ -4,7 +4,7 @@
 #pragma once
 #include <windows.h>
 
-#include "screens/section_screen.h"
+#include "app/section_screen.h"
 #include "toolkit/image_button.h"
 #include "toolkit/screen_window.h"
 
