@@ -1,6 +1,10 @@
-// Buttons of the bottom bar and the topic buttons whose windows are not part
-// of the program yet. They are created, drawn and hovered like every button;
-// a click does nothing until their window arrives.
+// The screens' buttons whose actions open another part of the guide: the
+// bottom bar's glossary, catalogue, fun and about buttons, and the topic
+// buttons that start a slide show on the section screen. The glossary, the
+// catalogue and the about window run inside the click and return when they
+// have closed; the fun menu opens over the screen and returns at once; a
+// topic's slide show takes the screen window over and returns once its first
+// frame is shown.
 #pragma once
 #include "toolkit/image_button.h"
 
