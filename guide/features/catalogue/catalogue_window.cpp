@@ -336,7 +336,7 @@ void OpenSelectionFromItem(HWND window, CatalogueState &s, int item) {
     HCURSOR previous = SetCursor(s.waitCursor);
     RECT place{};
     GetWindowRect(window, &place);
-    OpenSelectionWindow(window, POINT{place.left + 460, place.top + 28});
+    OpenSelectionWindow(window, &s.model, s.listFont.get(), POINT{place.left + 460, place.top + 28});
     SetCursor(previous);
 }
 
@@ -488,7 +488,7 @@ LRESULT CALLBACK CatalogueProc(HWND window, UINT message, WPARAM wParam, LPARAM 
             UpdateWindow(window);
             return 0;
         case WM_DESTROY:
-            if (s->selectionWindow) DestroyWindow(s->selectionWindow);
+            if (HWND selection = SelectionWindow()) DestroyWindow(selection);
             DeactivateSearchBox(*s);
             kept = {s->model.cardPosition, s->focusItem};
             if (openWindow == window) openWindow = nullptr;
@@ -576,7 +576,7 @@ int CloseCatalogue() {
     // still up: they go now (the selection window, with its repeat timer,
     // first), and everything they hold with them. Their destruction posts one
     // more WM_QUIT, which ends the loop around this one, as a quit should.
-    if (CatalogueState *s = StateOf(openWindow); s && s->selectionWindow) DestroyWindow(s->selectionWindow);
+    if (HWND selection = SelectionWindow()) DestroyWindow(selection);
     if (openWindow) DestroyWindow(openWindow);
     return 0;
 }

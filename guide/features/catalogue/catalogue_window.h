@@ -39,7 +39,6 @@ struct CatalogueState {
     std::array<bool, kCatalogueItems> itemLit{};  // whose lit picture may be on the screen
     std::array<HWND, kCardAreas> cardAreas{};
     HWND searchBox = nullptr;
-    HWND selectionWindow = nullptr;  // the selection window over it, if one is open
     OwnedBitmap background;
     OwnedBitmap caretPicture;
     OwnedBrush blackBrush;

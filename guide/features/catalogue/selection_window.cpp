@@ -5,7 +5,6 @@
 
 #include "base/cp1251_literal.h"
 #include "base/program_state.h"
-#include "features/catalogue/catalogue_window.h"
 #include "toolkit/side_window.h"
 
 namespace {
@@ -26,11 +25,6 @@ ListScroll keptPlace[2];
 size_t VariantIndex(SelectionVariant variant) { return variant == SelectionVariant::Products ? 1 : 0; }
 
 SelectionState *StateOf(HWND window) { return SideWindowState<SelectionState>(window); }
-
-CatalogueModel *ModelOf(const SelectionState &s) {
-    CatalogueState *catalogue = CatalogueStateOf(s.catalogue);
-    return catalogue ? &catalogue->model : nullptr;
-}
 
 bool Contains(const BitmapRect &item, int x, int y) {
     return x >= item.left && x < item.right && y >= item.top && y < item.bottom;
@@ -66,10 +60,8 @@ void PaintList(HWND list, SelectionState &s) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(list, &ps);
     if (!dc) return;
-    CatalogueModel *model = ModelOf(s);
-    const CatalogueState *catalogue = CatalogueStateOf(s.catalogue);
-    if (model && catalogue) {
-        SelectedObject font(dc, catalogue->listFont.get());
+    if (CatalogueModel *model = s.model) {
+        SelectedObject font(dc, s.listFont);
         for (LONG i = 0; i < s.itemCount; ++i) {
             const LONG y = (i - s.list.first + 1) * kSelectionRowHeight;
             if (y + kSelectionRowHeight < 0 || y > kSelectionListHeight) continue;  // out of sight
@@ -119,7 +111,7 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
             ListPointerMoved(*s, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
             return 0;
         case WM_LBUTTONDOWN:
-            if (CatalogueModel *model = ModelOf(*s); model && s->hoveredRow >= 0 && s->hoveredRow < s->itemCount) {
+            if (CatalogueModel *model = s->model; model && s->hoveredRow >= 0 && s->hoveredRow < s->itemCount) {
                 LONG &mark = RowMark(*model, s->variant, s->hoveredRow);
                 mark = mark ? 0 : 1;
                 InvalidateRow(*s, s->hoveredRow);
@@ -214,7 +206,7 @@ void PressAt(HWND window, SelectionState &s, int x, int y) {
             return;
         }
         if (i == kSelectionMarkAllItem || i == kSelectionMarkNoneItem) {
-            if (CatalogueModel *model = ModelOf(s))
+            if (CatalogueModel *model = s.model)
                 for (LONG row = 0; row < s.itemCount; ++row)
                     RowMark(*model, s.variant, row) = i == kSelectionMarkAllItem ? 1 : 0;
             if (s.listWindow) InvalidateRect(s.listWindow, nullptr, TRUE);
@@ -303,8 +295,7 @@ LRESULT CALLBACK SelectionProc(HWND window, UINT message, WPARAM wParam, LPARAM 
             if (openWindow == window) openWindow = nullptr;
             s->listWindow = nullptr;
             HWND catalogue = s->catalogue;
-            if (CatalogueState *owner = CatalogueStateOf(catalogue)) {
-                if (owner->selectionWindow == window) owner->selectionWindow = nullptr;
+            if (IsWindow(catalogue)) {
                 SetWindowDisabled(catalogue, false);
                 SetFocus(catalogue);
                 InvalidateRect(catalogue, nullptr, TRUE);
@@ -326,15 +317,16 @@ void RegisterSelectionClasses(HBRUSH listBackground) {
 
 }  // namespace
 
-int OpenSelectionWindow(HWND catalogue, POINT topLeft) {
-    CatalogueState *owner = CatalogueStateOf(catalogue);
-    if (openWindow || !owner) return 0;
+int OpenSelectionWindow(HWND catalogue, CatalogueModel *model, HFONT listFont, POINT topLeft) {
+    if (openWindow || !model) return 0;
     auto state = std::make_unique<SelectionState>();
     SelectionState &s = *state;
     s.catalogue = catalogue;
-    s.variant = owner->model.variant;
+    s.model = model;
+    s.listFont = listFont;
+    s.variant = model->variant;
     const bool products = s.variant == SelectionVariant::Products;
-    s.itemCount = products ? owner->model.data.ProductCount() : owner->model.data.ServiceCount();
+    s.itemCount = products ? model->data.ProductCount() : model->data.ServiceCount();
     s.title = products ? "Выбор фирм по товарам"_cp1251 : "Выбор фирм по услугам"_cp1251;
     s.list = keptPlace[VariantIndex(s.variant)];
     LoadSelectionItems(s);
@@ -353,7 +345,6 @@ int OpenSelectionWindow(HWND catalogue, POINT topLeft) {
     SelectionState *created = StateOf(window);
     if (!window || !created) return 0;
     openWindow = window;
-    owner->selectionWindow = window;
     SetWindowDisabled(catalogue, true);
     ShowWindow(window, SW_SHOW);
     CreateSelectionList(window, *created);  // when no size notification came first

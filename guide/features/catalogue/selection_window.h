@@ -29,7 +29,11 @@ enum SelectionItem : int {
 // place survives from one opening of a variant (products or services) to the
 // next opening of the same variant; each variant keeps a place of its own.
 struct SelectionState {
-    HWND catalogue = nullptr;  // the owner, whose marks the list shows and sets
+    HWND catalogue = nullptr;  // the owner, told through WM_USER to apply the marks
+    // Borrowed from the catalogue, which closes this window before it lets
+    // them go: the model whose marks the list shows and sets, the list's font.
+    CatalogueModel *model = nullptr;
+    HFONT listFont = nullptr;
     SelectionVariant variant = SelectionVariant::Products;
     LONG itemCount = 0;
     ListScroll list;
@@ -46,10 +50,10 @@ struct SelectionState {
     std::array<bool, kSelectionItems> itemLit{};  // whose lit picture may be on the screen
 };
 
-// Opens the window for the catalogue's current variant with its top-left
-// corner at the given screen point; the catalogue window is disabled
-// meanwhile. Returns 0.
-int OpenSelectionWindow(HWND catalogue, POINT topLeft);
+// Opens the window for the model's current variant with its top-left corner
+// at the given screen point; the catalogue window is disabled meanwhile, and
+// must close this window before the model or the font go. Returns 0.
+int OpenSelectionWindow(HWND catalogue, CatalogueModel *model, HFONT listFont, POINT topLeft);
 
 // The open selection window, or null.
 HWND SelectionWindow();
