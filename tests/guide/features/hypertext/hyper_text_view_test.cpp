@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "../content_folder.h"
-#include "../test_window.h"
+#include "content_folder.h"
 #include "features/catalogue/catalogue_window.h"
 #include "features/glossary/glossary_window.h"
 #include "internal/display.h"
 #include "internal/input.h"
+#include "test_window.h"
 #include "testing/hooks.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "../content_folder.h"
+#include "content_folder.h"
 #include "features/catalogue/catalogue_model.h"
 
 namespace {

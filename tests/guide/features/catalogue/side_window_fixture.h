@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <string>
 
-#include "../content_folder.h"
-#include "../picture_files.h"
+#include "content_folder.h"
 #include "internal/display.h"
-#include "../test_window.h"
+#include "picture_files.h"
+#include "test_window.h"
 
 class SideWindowTest : public ::testing::Test {
   protected:

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "../content_folder.h"
-#include "../picture_files.h"
-#include "../test_window.h"
 #include "base/program_state.h"
+#include "content_folder.h"
 #include "features/hypertext/hyper_text_view.h"
 #include "features/slideshow/change_slide.h"
 #include "features/slideshow/slide_player.h"
 #include "internal/clock.h"
 #include "internal/display.h"
 #include "internal/trace.h"
+#include "picture_files.h"
+#include "test_window.h"
 #include "testing/hooks.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "../content_folder.h"
 #include "catalogue_tables.h"
+#include "content_folder.h"
 
 namespace {
 

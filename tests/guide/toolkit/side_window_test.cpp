@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../test_window.h"
 #include "internal/display.h"
+#include "test_window.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "../shell/shell_fixture.h"
 #include "base/cp1251_literal.h"
 #include "features/slideshow/slide_buttons.h"
 #include "features/slideshow/slide_player.h"
+#include "shell_fixture.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "../content_folder.h"
-#include "../picture_files.h"
-#include "../test_window.h"
+#include "content_folder.h"
 #include "internal/display.h"
 #include "internal/trace.h"
+#include "picture_files.h"
+#include "test_window.h"
 #include "testing/hooks.h"
 
 // The MCI commands sent while it lives, without their results.
