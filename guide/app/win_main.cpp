@@ -6,6 +6,7 @@
 #include "app/frame_windows.h"
 #include "app/intro_movie.h"
 #include "app/main_screen.h"
+#include "base/content_manifest.h"
 #include "base/program_state.h"
 #include "features/catalogue/catalogue_window.h"
 #include "features/glossary/glossary_window.h"
@@ -30,7 +31,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // Each intro ends with a posted WM_PAINT; the second takes the window over
     // before the first one's paint is handled, so the main screen is first
     // painted, and its music started, after the second.
-    if (PlayIntro(frame.screen, "Main_Window\\Start.Avi")) PlayIntro(frame.screen, "Main_Window\\Intro.Avi");
+    if (PlayIntro(frame.screen, content::kStartMovie)) PlayIntro(frame.screen, content::kIntroMovie);
 
     ShowWindow(frame.backdrop, SW_SHOW);
     UpdateWindow(frame.backdrop);
