@@ -14,13 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "app/screen_switching.h"
+#include "app/section_screen.h"
 #include "disc_copy.h"
+#include "features/slideshow/slide_show.h"
 #include "guide_session.h"
 #include "internal/clock.h"
 #include "navigation_app.h"
-#include "screens/section_screen.h"
-#include "shell/screen_window.h"
-#include "slideshow/slide_show.h"
+#include "toolkit/screen_window.h"
 
 namespace {
 
@@ -166,14 +167,14 @@ TEST_F(HostileMedia, FourGigabyteFilesNeitherFreezeNorFillMemory) {
     // Both intros play their three seconds and pause two: the tail of junk
     // after the first one's frames ends it there (reading it through took
     // minutes). The bound leaves room for a loaded machine.
-    Answers("open \"Main_Window\\Start.Avi\"");
-    Answers("open \"Main_Window\\Intro.Avi\"");
+    Answers(std::string("open \"") + content::kStartMovie + "\"");
+    Answers(std::string("open \"") + content::kIntroMovie + "\"");
     ASSERT_TRUE(e2e::WaitMainScreen(App()));
     EXPECT_LT(plat::ClockNowMs() - start, 90000u) << "the intros took too long";
 
     Click(kTraditions);
     ASSERT_TRUE(Reach(reinterpret_cast<LONG_PTR>(&SectionScreenProc))) << "no section screen";
-    Answers("open \"Traditions_Window\\Back_Movie.Avi\"");
+    Answers(std::string("open \"") + content::kSection[0].movie + "\"");
     Click(kCottedges);
     EXPECT_NE(Answers("open \"Traditions_Window\\Cottedges\\Speech1.wav\" alias speech").find(" -> 0"),
               std::string::npos);

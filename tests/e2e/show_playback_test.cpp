@@ -15,17 +15,18 @@
 #include <thread>
 #include <vector>
 
+#include "app/screen_switching.h"
+#include "app/section_screen.h"
+#include "base/program_state.h"
 #include "disc_copy.h"
-#include "glossary/glossary_window.h"
+#include "features/glossary/glossary_window.h"
+#include "features/slideshow/change_slide.h"
+#include "features/slideshow/slide_show.h"
 #include "host/host_menu.h"
 #include "internal/clock.h"
 #include "internal/cp1251.h"
 #include "navigation_app.h"
-#include "screens/section_screen.h"
-#include "shell/screen_window.h"
-#include "shell/shell_globals.h"
-#include "slideshow/change_slide.h"
-#include "slideshow/slide_show.h"
+#include "toolkit/screen_window.h"
 
 namespace show {
 namespace {
@@ -49,9 +50,10 @@ constexpr Box kStop = content::kShowControl[content::kShowStop].place,
               kEnd = content::kShowControl[content::kShowEnd].place,
               kExit = content::kShowControl[content::kShowExit].place, kOptions = content::kShowOptions.place;
 constexpr POINT kIndicator{21, 551};
-constexpr POINT kGlossaryOk{748, 580}, kCatalogueOk{770, 585};
-// The options window opens at (496, 503): rows of 25 pixels.
-constexpr POINT kMusicRow{496 + 30, 503 + 12}, kSpeechRow{496 + 30, 503 + 37};
+using nav::kCatalogueOk;
+using nav::kGlossaryOk;
+using nav::kMusicRow;
+using nav::kSpeechRow;
 
 std::string Cp(const char *utf8) { return plat::Utf8ToCp1251(utf8); }
 
