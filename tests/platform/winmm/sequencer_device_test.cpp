@@ -84,6 +84,12 @@ TEST_F(Sequencer, StatesMeterAndRestart) {
     EXPECT_EQ(Mci("open " + file + " alias Music"), 0u);
 }
 
+// Opens a melody of `notes` quarter seconds as A and two seconds of drums as B.
+void OpenMelodyAndDrums(TempDir &dir, int notes) {
+    ASSERT_EQ(Mci("open " + dir.Write("a.mid", MelodyMidi(notes, 250)) + " alias A"), 0u);
+    ASSERT_EQ(Mci("open " + dir.Write("b.mid", MelodyMidi(8, 250, 9)) + " alias B"), 0u);
+}
+
 // The synthesizer renders ahead of what the mixer has taken; a command given
 // between two blocks answers for what was heard up to then, and after a stop,
 // a pause or a seek not one sample of what was rendered ahead is heard.
@@ -168,10 +174,7 @@ TEST_F(Sequencer, TheEndIsReportedWhenItIsHeard) {
 // ahead is not heard before its position moves, and stopping one silences
 // it at once while the other plays on without a gap.
 TEST_F(Sequencer, ASecondSongKeepsItsOwnTimeline) {
-    const std::string a = dir.Write("a.mid", MelodyMidi(8, 250));
-    const std::string b = dir.Write("b.mid", MelodyMidi(8, 250, 9));  // drums
-    ASSERT_EQ(Mci("open " + a + " alias A"), 0u);
-    ASSERT_EQ(Mci("open " + b + " alias B"), 0u);
+    OpenMelodyAndDrums(dir, 8);
     ASSERT_EQ(Mci("play A"), 0u);
     RenderMs(100);
     ASSERT_EQ(Mci("play B"), 0u);
@@ -348,10 +351,7 @@ TEST_F(Sequencer, RepeatedStatusQueriesAnswerForTheirOwnDevice) {
 }
 
 TEST_F(Sequencer, RepeatLoopsAndTwoSongsMeterApart) {
-    const std::string a = dir.Write("a.mid", MelodyMidi(2, 250));
-    const std::string b = dir.Write("b.mid", MelodyMidi(8, 250, 9));  // drums
-    ASSERT_EQ(Mci("open " + a + " alias A"), 0u);
-    ASSERT_EQ(Mci("open " + b + " alias B"), 0u);
+    OpenMelodyAndDrums(dir, 2);
     ASSERT_EQ(Mci("play A repeat"), 0u);
     RenderMs(1200);
     EXPECT_EQ(Status("A"), "playing");
