@@ -282,7 +282,8 @@ class Hub : public MixVoice {
     }
 
     // Commands take the lock through Hold, so that a stretch being rendered
-    // lets them in between two synth blocks instead of after the whole of it.
+    // lets them in between two calls to the synth instead of after the whole
+    // of it.
     std::unique_lock<std::mutex> Hold() {
         waiting_.fetch_add(1);
         std::unique_lock lock(mutex_);

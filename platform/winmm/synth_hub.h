@@ -44,7 +44,8 @@ struct Song {
 };
 
 // The commands below may come from any thread. They wait for the mixing
-// thread at most for one synth block (64 frames), not for a whole stretch.
+// thread at most for one call to the synth (up to 16 blocks of 64 frames,
+// well under a millisecond), not for a whole stretch.
 
 // A slot for a song (slot -1 when every slot is taken). The first call loads
 // the SoundFont; without one the songs keep their timing and states, silently.
