@@ -23,6 +23,7 @@ extern "C" {
 #include <thread>
 #include <vector>
 
+#include "audio/sdl/sdl_sink.h"
 #include "ffmpeg_decoder.h"
 #include "internal/audio.h"
 #include "internal/clock.h"
@@ -339,7 +340,7 @@ void BM_SdlMixerIdleShareOfACore(benchmark::State &state) {
     plat::SetAudioManual(false);
     setenv("SDL_AUDIODRIVER", driver, 1);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-    const bool opened = plat::StartAudio({plat::AudioOutput::Sdl, ""});
+    const bool opened = plat::StartAudio({plat::MakeSdlAudioSink, ""});
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
     if (!opened) {

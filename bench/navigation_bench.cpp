@@ -72,9 +72,7 @@ void BM_MainScreenMusicCpuVsMidiVoice(benchmark::State &state) {
         // same headless sink as the driver's.
         std::filesystem::current_path(disc);
         plat::SetClockSpeed(1);
-        plat::AudioOptions audio;
-        audio.output = plat::AudioOutput::Headless;
-        plat::StartAudio(audio);
+        plat::StartAudio(plat::AudioOptions{});
         if (mciSendStringA("open \"Music\\Ralv27m1.mid\" alias Baseline", nullptr, 0, nullptr) != 0 ||
             mciSendStringA("play Baseline", nullptr, 0, nullptr) != 0) {
             state.SkipWithError("the tune does not play without the program");

@@ -38,36 +38,46 @@ std::string WalkScript() {
         step("click " + std::to_string(x) + " " + std::to_string(y));
         if (waitMs) step("wait " + std::to_string(waitMs) + "\nidle");
     };
+    // The centre of an item of a window whose top left corner stands at (windowLeft, windowTop).
+    auto clickItem = [&](const content::Rect &item, int waitMs, int windowLeft = 0, int windowTop = 0) {
+        click(windowLeft + item.CentreX(), windowTop + item.CentreY(), waitMs);
+    };
+    // Return on a section screen, Exit on the main one.
+    const content::Rect &back = content::kBar[content::kBarExit].place;
     for (const Section &c : kSections) {
         click(c.buttonX, c.buttonY, 3000);
         click(c.topicX, c.topicY, 30000);  // the show plays through its frames
-        click(768, 553, 3000);             // the show's exit
-        click(754, 590, 3000);             // back to the main screen
+        clickItem(content::kShowControl[content::kShowExit].place, 3000);
+        clickItem(back, 3000);  // back to the main screen
     }
-    click(334, 590, 3000);  // the glossary
-    click(748, 580, 2000);
-    click(240, 590, 3000);  // the catalogue, a few cards on
-    for (int i = 0; i < 5; ++i) click(720, 495, 0);
-    click(770, 585, 2000);
-    click(439, 590, 2000);  // the fun menu: the puzzle with two of its pictures
-    click(492, 540, 3000);
-    click(91, 78, 0);
-    click(91, 189, 2000);
-    click(750, 590, 3000);
-    click(439, 590, 2000);  // the constructor, the company window
-    click(492, 565, 3000);
-    click(240, 115, 0);
-    click(93, 100, 0);
-    click(758, 50, 2000);
-    click(260, 580, 3000);
-    click(100, 400, 2000);
-    click(750, 590, 3000);
-    click(544, 590, 2000);  // options
+    // The glossary and its Ok; the catalogue, a few cards on (Next), its Ok.
+    clickItem(content::kBar[content::kBarVocabulary].place, 3000);
+    clickItem(content::kGlossaryItem[content::kGlossaryLetters].place, 2000);
+    clickItem(content::kBar[content::kBarCatalogue].place, 3000);
+    for (int i = 0; i < 5; ++i) clickItem(content::kCatalogueItem[1].place, 0);
+    clickItem(content::kCatalogueItem[0].place, 2000);
+    // The fun menu: the puzzle with two of its pictures.
+    clickItem(content::kBar[content::kBarFun].place, 2000);
+    clickItem(content::kFunMenuLines[0], 3000, content::kFunMenuPlace.left, content::kFunMenuPlace.top);
+    clickItem(content::PuzzleThumbnail(0), 0);
+    clickItem(content::PuzzleThumbnail(1), 2000);
+    clickItem(content::kPuzzleExit.place, 3000);
+    // The constructor (a category, a variant, the bedroom) and the company window.
+    clickItem(content::kBar[content::kBarFun].place, 2000);
+    clickItem(content::kFunMenuLines[1], 3000, content::kFunMenuPlace.left, content::kFunMenuPlace.top);
+    clickItem(content::kConstructorButton[0].place, 0);
+    const content::Rect &strip = content::kConstructorStrip;
+    click(strip.CentreX(), strip.top + content::kConstructorVariantHeight / 2, 0);
+    clickItem(content::kConstructorButton[6].place, 2000);
+    clickItem(content::kConstructorButton[8].place, 3000);
+    click(100, 400, 2000);  // anywhere closes the company window
+    clickItem(content::kConstructorButton[7].place, 3000);
+    clickItem(content::kBar[content::kBarOptions].place, 2000);  // options, closed by a click beside them
     click(100, 100, 2000);
-    click(656, 590, 3000);  // about
+    clickItem(content::kBar[content::kBarAbout].place, 3000);  // about, closed by a click
     click(400, 100, 2000);
-    click(754, 590, 2000);  // exit, yes
-    click(404, 329, 5000);
+    clickItem(back, 2000);  // exit, yes
+    clickItem(content::kExitYesButton.place, 5000, (800 - content::kExitWidth) / 2, (600 - content::kExitHeight) / 2);
     step("quit");
     return s;
 }

@@ -48,13 +48,13 @@ struct CatalogueData {
     LONG FirmServiceCount() const { return static_cast<LONG>(firmServices.size()); }
 };
 
-// Table kinds, in the order the files are named.
+// Table kinds (their files are named in content/content_manifest.h).
 enum CatalogueTable {
-    FirmTable = 0,         // "firma.txt"
-    ServiceTable = 1,      // "service.txt"
-    ProductTable = 2,      // "product.txt"
-    FirmProductTable = 3,  // "firmprod.txt"
-    FirmServiceTable = 4,  // "firmserv.txt"
+    FirmTable = 0,
+    ServiceTable = 1,
+    ProductTable = 2,
+    FirmProductTable = 3,
+    FirmServiceTable = 4,
 };
 
 // Loads one table, replacing what that table held; the number of records

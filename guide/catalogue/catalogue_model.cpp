@@ -5,6 +5,7 @@
 #include <numeric>
 #include <utility>
 
+#include "content/content_manifest.h"
 #include "shell/cp1251_literal.h"
 
 namespace {
@@ -38,11 +39,11 @@ int FilterFirms(CatalogueModel *model, const std::vector<FirmLink> &links, const
 void LoadCatalogue(CatalogueModel *model) {
     CatalogueData &data = model->data;
     FreeCatalogueData(&data);
-    LoadCatalogueTable(&data, "firma.txt", FirmTable);
-    LoadCatalogueTable(&data, "service.txt", ServiceTable);
-    LoadCatalogueTable(&data, "product.txt", ProductTable);
-    LoadCatalogueTable(&data, "firmserv.txt", FirmServiceTable);
-    LoadCatalogueTable(&data, "firmprod.txt", FirmProductTable);
+    LoadCatalogueTable(&data, content::kFirmTable, FirmTable);
+    LoadCatalogueTable(&data, content::kServiceTable, ServiceTable);
+    LoadCatalogueTable(&data, content::kProductTable, ProductTable);
+    LoadCatalogueTable(&data, content::kFirmServiceTable, FirmServiceTable);
+    LoadCatalogueTable(&data, content::kFirmProductTable, FirmProductTable);
     ResetSelection(model, true, true);
     model->variant = SelectionVariant::Products;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalogue/selection_window.h"
+#include "content/content_rect.h"
 #include "shell/cp1251_literal.h"
 #include "shell/screen_window.h"
 #include "shell/shell_globals.h"
@@ -20,7 +21,7 @@ constexpr AreaPlace kAreaPlaces[kCardAreas] = {
     {60, 77, 284, 17},    {62, 140, 650, 90}, {62, 235, 325, 234},
     {350, 235, 375, 234}, {61, 487, 411, 16}, {481, 487, 168, 16},
 };
-constexpr RECT kSearchRect{41, 575, 232, 592};
+constexpr RECT kSearchRect = ToRect(content::kCatalogueItem[kCatalogueSearchItem].place);
 // Where the lines of the products and services end: the information area
 // overlaps the right of the list area, and its background, copied before its
 // text, would cut a longer line mid-letter.
@@ -337,7 +338,8 @@ void OpenSelectionFromItem(HWND window, CatalogueState &s, int item) {
     HCURSOR previous = SetCursor(s.waitCursor);
     RECT place{};
     GetWindowRect(window, &place);
-    OpenSelectionWindow(window, POINT{place.left + 460, place.top + 28});
+    OpenSelectionWindow(window,
+                        POINT{place.left + content::kSelectionPlace.left, place.top + content::kSelectionPlace.top});
     SetCursor(previous);
 }
 
@@ -511,19 +513,11 @@ void RegisterCatalogueClasses(HBRUSH searchBackground) {
 }
 
 void LoadCatalogueItems(CatalogueState &s) {
-    struct ItemPlace {
-        LONG left, top, right, bottom;
-        const char *picture;
-    };
-    static const ItemPlace places[kCatalogueItems] = {
-        {753, 569, 793, 600, "Database_Source\\ok_1.bmp"}, {705, 485, 737, 505, "Database_Source\\nr_1.bmp"},
-        {662, 485, 694, 505, "Database_Source\\pr_1.bmp"}, {380, 579, 485, 599, "Database_Source\\st_1.bmp"},
-        {494, 579, 596, 599, "Database_Source\\su_1.bmp"}, {605, 579, 709, 599, "Database_Source\\sa_1.bmp"},
-        {41, 575, 232, 592, "Database_Source\\edit.bmp"},
-    };
+    static_assert(std::size(content::kCatalogueItem) == kCatalogueItems);
     for (int i = 0; i < kCatalogueItems; ++i) {
-        const ItemPlace &p = places[i];
-        InitBitmapRect(&s.items[i], p.left, p.top, p.right, p.bottom, p.picture);
+        const content::Item &item = content::kCatalogueItem[i];
+        InitBitmapRect(&s.items[i], item.place.left, item.place.top, item.place.Right(), item.place.Bottom(),
+                       item.picture);
     }
 }
 
@@ -546,11 +540,11 @@ int OpenCatalogue(HWND parent, const char *firmName, int mode) {
     if (model.cardPosition < 0 || model.cardPosition >= static_cast<LONG>(model.selection.size()))
         model.cardPosition = 0;
 
-    s.background.reset(LoadScreenPicture("Database_Source\\db screen.jpg"));
+    s.background.reset(LoadScreenPicture(content::kCatalogueBackground));
     s.waitCursor = LoadCursorA(nullptr, IDC_WAIT);
     s.blackBrush.reset(CreateSolidBrush(RGB(0, 0, 0)));
     s.caretPicture.reset(
-        static_cast<HBITMAP>(LoadImageA(nullptr, "Database_Source\\Caret.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
+        static_cast<HBITMAP>(LoadImageA(nullptr, content::kCatalogueCaret, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
     RegisterCatalogueClasses(s.blackBrush.get());
 
     // The window takes the record on WM_CREATE; should it never get that far,

@@ -4,13 +4,14 @@
 #include <memory>
 
 #include "catalogue/catalogue_window.h"
+#include "content/content_manifest.h"
 #include "shell/cp1251_literal.h"
 #include "shell/shell_globals.h"
 #include "shell/side_window.h"
 
 namespace {
 
-constexpr int kWindowWidth = 340, kWindowHeight = 535;
+constexpr int kWindowWidth = content::kSelectionPlace.width, kWindowHeight = content::kSelectionPlace.height;
 constexpr int kThumbHeight = 29;
 constexpr RECT kListPlace{23, 37, 23 + 276, 37 + kSelectionListHeight};
 constexpr UINT_PTR kRepeatTimer = 1;
@@ -235,22 +236,11 @@ void PressAt(HWND window, SelectionState &s, int x, int y) {
 }
 
 void LoadSelectionItems(SelectionState &s) {
-    struct ItemPlace {
-        LONG left, top, right, bottom;
-        const char *picture;
-    };
-    static const ItemPlace places[kSelectionItems] = {
-        {254, 480, 321, 515, "Database_Source\\dblok_1.bmp"},
-        {16, 460, 161, 480, "Database_Source\\mrka_1.bmp"},
-        {170, 460, 305, 480, "Database_Source\\mrkn_1.bmp"},
-        {309, 35, 327, 46, "Database_Source\\sbup_1.bmp"},
-        {309, 452, 327, 463, "Database_Source\\sbdn_1.bmp"},
-        {306, 46, 329, 75, "Database_Source\\sboff.bmp"},
-        {306, 46, 329, 449, nullptr},
-    };
+    static_assert(std::size(content::kSelectionItem) == kSelectionItems);
     for (int i = 0; i < kSelectionItems; ++i) {
-        const ItemPlace &p = places[i];
-        InitBitmapRect(&s.items[i], p.left, p.top, p.right, p.bottom, p.picture);
+        const content::Item &item = content::kSelectionItem[i];
+        InitBitmapRect(&s.items[i], item.place.left, item.place.top, item.place.Right(), item.place.Bottom(),
+                       item.picture);
     }
     PlaceThumb(s);
 }
@@ -338,12 +328,12 @@ int OpenSelectionWindow(HWND catalogue, POINT topLeft) {
     s.title = products ? "Выбор фирм по товарам"_cp1251 : "Выбор фирм по услугам"_cp1251;
     s.list = keptPlace[VariantIndex(s.variant)];
     LoadSelectionItems(s);
-    s.background.reset(LoadScreenPicture("Database_Source\\db list.jpg"));
+    s.background.reset(LoadScreenPicture(content::kSelectionBackground));
     s.listBrush.reset(CreateSolidBrush(RGB(239, 231, 173)));
     s.checkIcon.reset(
-        static_cast<HICON>(LoadImageA(nullptr, "Database_Source\\checker.ico", IMAGE_ICON, 0, 0, LR_LOADFROMFILE)));
-    s.thumbPicture.reset(
-        static_cast<HBITMAP>(LoadImageA(nullptr, "Database_Source\\sboff.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
+        static_cast<HICON>(LoadImageA(nullptr, content::kSelectionCheck, IMAGE_ICON, 0, 0, LR_LOADFROMFILE)));
+    s.thumbPicture.reset(static_cast<HBITMAP>(LoadImageA(nullptr, content::kSelectionItem[kSelectionThumbItem].picture,
+                                                         IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
     RegisterSelectionClasses(s.listBrush.get());
     // The window takes the record on WM_CREATE; should it never get that far,
     // the record goes here.

@@ -25,12 +25,14 @@ struct Rect {
     constexpr bool operator==(const Rect &) const = default;
 };
 
-// A button with four state pictures: folder + name + ".0.bmp" .. ".3.bmp".
+// A button with four state pictures: folder + name + the state's suffix
+// (inactive, normal, hover, pressed).
 struct Button {
     const char *name;
     Rect place;
 };
 inline constexpr int kButtonStates = 4;
+inline constexpr const char *kButtonSuffix[kButtonStates] = {".0.bmp", ".1.bmp", ".2.bmp", ".3.bmp"};
 
 inline constexpr char kMainFolder[] = "Main_Window\\";
 
@@ -43,6 +45,8 @@ inline constexpr Button kBar[kBarItems] = {
     {"Options", {496, 580, 96, 20}},   {"About", {599, 580, 115, 20}},     {"Exit", {719, 580, 71, 20}},
 };
 inline constexpr char kReturnButton[] = "Return";
+// Where the main screen shows the preview of the section button under the pointer.
+inline constexpr Rect kPreviewPlace{556, 12, 220, 165};
 
 struct Topic {
     const char *name;  // button pictures in the section's folder
@@ -180,10 +184,184 @@ inline constexpr Button kShowControl[kShowControls] = {
 // The show's own Options button: the bar's pictures (in kMainFolder), further right.
 inline constexpr Button kShowOptions{"Options", {704, 580, 96, 20}};
 
-// The exit window's answers (client coordinates of the 350 x 250 window).
+// The exit window, centred on the display, and its answers (client coordinates).
+inline constexpr int kExitWidth = 350, kExitHeight = 250;
 inline constexpr char kExitFolder[] = "Main_Window\\Exit\\";
 inline constexpr Button kExitYesButton{"Yes", {147, 135, 65, 38}};
 inline constexpr Button kExitNoButton{"No", {214, 135, 69, 38}};
+
+// The films before the main screen, the main screen's own picture, the bar
+// the slide shows draw under their control buttons, and the music of the
+// screens.
+inline constexpr char kStartMovie[] = "Main_Window\\Start.Avi";
+inline constexpr char kIntroMovie[] = "Main_Window\\Intro.Avi";
+inline constexpr char kMainBackground[] = "MainScreen.jpg";  // in kMainFolder
+inline constexpr char kBottomBar[] = "Main_Window\\Bottom_Bar.bmp";
+inline constexpr char kMainMusic[] = "Music\\Ralv27m1.mid";
+inline constexpr char kExitBackground[] = "Main_Window\\Exit\\Background.jpg";
+
+// A picture of a small window or a game and where it goes: client
+// coordinates of its window. The picture is null where the place is only a
+// hot area.
+struct Item {
+    const char *picture;
+    Rect place;
+};
+
+// The options pop-up: 200 x 75 at its place on the screen area, its own
+// picture, then the check mark and the three rows' lit pictures.
+inline constexpr Rect kOptionsPlace{496, 503, 200, 75};
+inline constexpr char kOptionsFolder[] = "Main_Window\\Options\\";
+inline constexpr const char *kOptionsPicture[] = {"Options.Bmp", "Check_Box.Bmp", "Music.Bmp", "Speech.Bmp",
+                                                  "Volume.Bmp"};
+// Music and speech check marks, then the music, speech and volume rows' lit places.
+inline constexpr Rect kOptionsPlaces[] = {
+    {166, 5, 19, 18}, {166, 29, 19, 18}, {17, 7, 60, 16}, {17, 31, 46, 14}, {16, 51, 173, 24},
+};
+// The rows a click switches or opens: music, speech, volume.
+inline constexpr Rect kOptionsRows[] = {{0, 0, 200, 25}, {0, 25, 200, 25}, {0, 50, 200, 25}};
+
+// The fun menu: two lines of 25 pixels at its place on the screen area.
+inline constexpr Rect kFunMenuPlace{392, 528, 200, 50};
+inline constexpr char kFunFolder[] = "Main_Window\\Fun\\";
+inline constexpr char kFunMenuPicture[] = "Relax_Menu.Bmp";
+inline constexpr char kFunPuzzlePicture[] = "Puzzle.Bmp";
+inline constexpr char kFunConstructorPicture[] = "Constructor.Bmp";
+// The puzzle's line, then the constructor's (client coordinates).
+inline constexpr Rect kFunMenuLines[] = {{0, 0, 200, 25}, {0, 25, 200, 25}};
+
+// The about and company windows: a main picture, numbered pages (folder +
+// pagePrefix + N + ".jpg", N from 1) shown in turn in a place of it, and the
+// company's looping film.
+struct Presentation {
+    const char *folder;
+    const char *mainPicture;  // in the folder
+    const char *pagePrefix;
+    int pageCount;
+    Rect pages;  // on the screen area
+};
+inline constexpr Presentation kAbout{"Main_Window\\About\\", "About.jpg", "About-", 5, {150, 322, 500, 162}};
+inline constexpr Presentation kCompany{"Main_Window\\Torvi\\", "Torvi.jpg", "Torvi-", 6, {194, 148, 251, 116}};
+inline constexpr char kCompanyMovie[] = "Main_Window\\Torvi\\Torvi.Avi";
+inline constexpr Rect kCompanyMovieWindow{451, 22, 320, 240};
+
+// The catalogue tables, and the glossary's.
+inline constexpr char kFirmTable[] = "firma.txt";
+inline constexpr char kServiceTable[] = "service.txt";
+inline constexpr char kProductTable[] = "product.txt";
+inline constexpr char kFirmServiceTable[] = "firmserv.txt";
+inline constexpr char kFirmProductTable[] = "firmprod.txt";
+inline constexpr char kGlossaryTable[] = "glossary.txt";
+
+// The catalogue window (over the whole screen area): its picture, the search
+// box's caret, and its items in the order the keyboard's Tab walks them: Ok,
+// next firm, previous firm, by products, by services, show all, the search box.
+inline constexpr char kCatalogueBackground[] = "Database_Source\\db screen.jpg";
+inline constexpr char kCatalogueCaret[] = "Database_Source\\Caret.bmp";
+inline constexpr Item kCatalogueItem[] = {
+    {"Database_Source\\ok_1.bmp", {753, 569, 40, 31}},  {"Database_Source\\nr_1.bmp", {705, 485, 32, 20}},
+    {"Database_Source\\pr_1.bmp", {662, 485, 32, 20}},  {"Database_Source\\st_1.bmp", {380, 579, 105, 20}},
+    {"Database_Source\\su_1.bmp", {494, 579, 102, 20}}, {"Database_Source\\sa_1.bmp", {605, 579, 104, 20}},
+    {"Database_Source\\edit.bmp", {41, 575, 191, 17}},
+};
+
+// The catalogue's selection window, 340 x 535 at an offset of the catalogue's
+// place: its picture, the list's check mark, and its items: Ok, mark all, mark
+// none, the scroll arrows up and down, the thumb, the thumb's track.
+inline constexpr Rect kSelectionPlace{460, 28, 340, 535};
+inline constexpr char kSelectionBackground[] = "Database_Source\\db list.jpg";
+inline constexpr char kSelectionCheck[] = "Database_Source\\checker.ico";
+inline constexpr Item kSelectionItem[] = {
+    {"Database_Source\\dblok_1.bmp", {254, 480, 67, 35}},
+    {"Database_Source\\mrka_1.bmp", {16, 460, 145, 20}},
+    {"Database_Source\\mrkn_1.bmp", {170, 460, 135, 20}},
+    {"Database_Source\\sbup_1.bmp", {309, 35, 18, 11}},
+    {"Database_Source\\sbdn_1.bmp", {309, 452, 18, 11}},
+    {"Database_Source\\sboff.bmp", {306, 46, 23, 29}},
+    {nullptr, {306, 46, 23, 403}},
+};
+
+// The glossary window (over the whole screen area): its picture and icon, the
+// letters of the alphabet in order, then Ok, next page and previous page.
+inline constexpr char kGlossaryBackground[] = "Glossary_Source\\Glossary.jpg";
+inline constexpr char kGlossaryIcon[] = "Glossary_Source\\Glossary.ico";
+inline constexpr int kGlossaryLetters = 28;
+inline constexpr Item kGlossaryItem[] = {
+    {"Glossary_Source\\0.bmp", {25, 27, 28, 24}},      {"Glossary_Source\\1.bmp", {53, 27, 23, 24}},
+    {"Glossary_Source\\2.bmp", {76, 27, 24, 24}},      {"Glossary_Source\\3.bmp", {100, 27, 23, 24}},
+    {"Glossary_Source\\4.bmp", {123, 27, 27, 24}},     {"Glossary_Source\\5.bmp", {150, 27, 24, 24}},
+    {"Glossary_Source\\6.bmp", {174, 27, 35, 24}},     {"Glossary_Source\\7.bmp", {209, 27, 23, 24}},
+    {"Glossary_Source\\8.bmp", {232, 27, 27, 24}},     {"Glossary_Source\\9.bmp", {259, 27, 26, 24}},
+    {"Glossary_Source\\10.bmp", {285, 27, 27, 24}},    {"Glossary_Source\\11.bmp", {312, 27, 28, 24}},
+    {"Glossary_Source\\12.bmp", {340, 27, 26, 24}},    {"Glossary_Source\\13.bmp", {366, 27, 28, 24}},
+    {"Glossary_Source\\14.bmp", {394, 27, 26, 24}},    {"Glossary_Source\\15.bmp", {420, 27, 24, 24}},
+    {"Glossary_Source\\16.bmp", {444, 27, 23, 24}},    {"Glossary_Source\\17.bmp", {467, 27, 23, 24}},
+    {"Glossary_Source\\18.bmp", {490, 27, 25, 24}},    {"Glossary_Source\\19.bmp", {515, 27, 29, 24}},
+    {"Glossary_Source\\20.bmp", {544, 27, 25, 24}},    {"Glossary_Source\\21.bmp", {569, 27, 27, 24}},
+    {"Glossary_Source\\22.bmp", {596, 27, 26, 24}},    {"Glossary_Source\\23.bmp", {622, 27, 32, 24}},
+    {"Glossary_Source\\24.bmp", {654, 27, 34, 24}},    {"Glossary_Source\\25.bmp", {688, 27, 25, 24}},
+    {"Glossary_Source\\26.bmp", {713, 27, 33, 24}},    {"Glossary_Source\\27.bmp", {746, 27, 24, 24}},
+    {"Glossary_Source\\Ok.bmp", {716, 564, 65, 35}},   {"Glossary_Source\\next.bmp", {690, 535, 31, 19}},
+    {"Glossary_Source\\prev.bmp", {656, 535, 31, 19}},
+};
+
+// The puzzle (over the whole screen area): its picture, the marker of the
+// chosen picture, the Exit and Shuffle buttons, the five pictures with their
+// music and the places of their thumbnails, and its sounds.
+inline constexpr char kPuzzleBackground[] = "Puzzle_Source\\bg.jpg";
+inline constexpr char kPuzzleMarker[] = "Puzzle_Source\\puzzle.ico";
+inline constexpr Item kPuzzleExit{"Puzzle_Source\\exit.bmp", {698, 579, 102, 21}};
+inline constexpr Item kPuzzleShuffle{"Puzzle_Source\\rand.bmp", {569, 579, 100, 21}};
+inline constexpr int kPuzzlePictures = 5;
+// Picture n (from 0) is the prefix, n + 1 and ".jpg"; its music the same with ".mid".
+inline constexpr char kPuzzlePicturePrefix[] = "Puzzle_Source\\puzzle";
+constexpr Rect PuzzleThumbnail(int n) { return {26, 23 + 111 * n, 131, 109}; }
+inline constexpr char kPuzzleRefusalSound[] = "Puzzle_Source\\Wop.wav";
+inline constexpr char kPuzzleMoveSound[] = "Puzzle_Source\\Switch.wav";
+inline constexpr char kPuzzleWinSound[] = "Puzzle_Source\\Hockey.wav";
+
+// The interior constructor (over the whole screen area): its picture, its
+// buttons (the five category labels, the kitchen and bedroom, Return, and the
+// company's button) and, for each room, the layer pictures of every category
+// and variant and the strips that show a category's variants.
+inline constexpr char kConstructorFolder[] = "Constructor\\";
+inline constexpr char kConstructorBackground[] = "Background.jpg";  // in the folder
+inline constexpr Item kConstructorButton[] = {
+    {"Constructor\\Buttons\\Floor.bmp", {200, 103, 80, 24}},
+    {"Constructor\\Buttons\\Walls.bmp", {294, 103, 80, 24}},
+    {"Constructor\\Buttons\\Ceiling.bmp", {388, 103, 80, 24}},
+    {"Constructor\\Buttons\\Furniture.bmp", {482, 103, 80, 24}},
+    {"Constructor\\Buttons\\Tables.bmp", {577, 103, 80, 24}},
+    {"Constructor\\Buttons\\Kitchen.bmp", {667, 38, 54, 28}},
+    {"Constructor\\Buttons\\Bedroom.bmp", {724, 38, 68, 25}},
+    {"Constructor\\Buttons\\Return.bmp", {708, 579, 92, 21}},
+    {"Constructor\\Buttons\\Torvi.bmp", {197, 562, 130, 38}},
+};
+// The category squares: a click chooses the category, the pointer over one
+// lights its label.
+inline constexpr Rect kConstructorSquare[] = {
+    {200, 43, 80, 60}, {294, 43, 80, 60}, {388, 43, 80, 60}, {482, 43, 80, 60}, {576, 43, 80, 60}};
+// The strip of a category's variants: five of kConstructorVariantHeight from its top.
+inline constexpr Rect kConstructorStrip{20, 26, 147, 550};
+inline constexpr int kConstructorVariantHeight = 110;
+struct RoomFiles {
+    const char *layerFiles[5][5];  // [category][variant], in the folder
+    const char *strips[5];         // [category], in the folder
+};
+inline constexpr RoomFiles kConstructorRoom[] = {
+    {{{"kit1-pol.bmp", "kit2-pol.bmp", "kit3-pol.bmp", "kit4-pol.bmp", "kit5-pol.bmp"},
+      {"kit1-wal.bmp", "kit2-wal.bmp", "kit3-wal.bmp", "kit4-wal.bmp", "kit5-wal.bmp"},
+      {"kit1-pot.bmp", "kit2-pot.bmp", "kit3-pot.bmp", "kit4-pot.bmp", "kit5-pot.bmp"},
+      {"kit1-kit.bmp", "kit2-kit.bmp", "kit3-kit.bmp", "kit4-kit.bmp", "kit5-kit.bmp"},
+      {"kit1-sto.bmp", "kit2-sto.bmp", "kit3-sto.bmp", "kit4-sto.bmp", "kit5-sto.bmp"}},
+     {"kit-pol-5.jpg", "kit-wall-5.jpg", "kit-pot-5.jpg", "kit-mebl-5.jpg", "kit-sto-5.jpg"}},
+    {{{"spl1-pol.bmp", "spl2-pol.bmp", "spl3-pol.bmp", "spl4-pol.bmp", "spl5-pol.bmp"},
+      {"spl1-wal.bmp", "spl2-wal.bmp", "spl3-wal.bmp", "spl4-wal.bmp", "spl5-wal.bmp"},
+      {"spl1-pot.bmp", "spl2-pot.bmp", "spl3-pot.bmp", "spl4-pot.bmp", "spl5-pot.bmp"},
+      {"spl1-bed.bmp", "spl2-bed.bmp", "spl3-bed.bmp", "spl4-bed.bmp", "spl5-bed.bmp"},
+      {"spl1-obs.bmp", "spl2-obs.bmp", "spl3-obs.bmp", "spl4-obs.bmp", "spl5-obs.bmp"}},
+     {"spal-pol-5.jpg", "spal-wall-5.jpg", "spal-pot-5.jpg", "spal-mebl-5.jpg", "spal-obst-5.jpg"}},
+};
 
 struct File {
     std::string name;  // as the program names it: backslashes, relative to the disc
@@ -198,5 +376,10 @@ const std::vector<File> &FixedFiles();
 
 // The state pictures of a button: folder + name + ".N.bmp".
 std::string ButtonPicture(const char *folder, const char *name, int state);
+// Page n (from 1) of the about or company window.
+std::string PresentationPage(const Presentation &p, int n);
+// Picture n (from 0) of the puzzle, and its music.
+std::string PuzzlePicture(int n);
+std::string PuzzleMusic(int n);
 
 }  // namespace content

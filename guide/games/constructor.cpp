@@ -11,11 +11,7 @@
 
 namespace {
 
-const char kFolder[] = "Constructor\\";
-const char kButtonFolder[] = "Buttons\\";
-const char *const kButtonFiles[kConstructorButtons] = {"Floor.bmp",     "Walls.bmp",  "Ceiling.bmp",
-                                                       "Furniture.bmp", "Tables.bmp", "Kitchen.bmp",
-                                                       "Bedroom.bmp",   "Return.bmp", "Torvi.bmp"};
+const char *const kFolder = content::kConstructorFolder;
 
 std::unique_ptr<ConstructorState> activeVisit;
 // A click's handlers may wait in a nested loop (a message box, the company
@@ -148,9 +144,8 @@ void ComposeRoom(ConstructorState &visit) {
 
 void LoadConstructorButtons(ConstructorState &visit) {
     for (int b = 0; b < kConstructorButtons; ++b) {
-        char path[300];
-        std::snprintf(path, sizeof path, "%s%s%s", kFolder, kButtonFolder, kButtonFiles[b]);
-        visit.buttons[b].reset(static_cast<HBITMAP>(LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
+        visit.buttons[b].reset(static_cast<HBITMAP>(
+            LoadImageA(nullptr, content::kConstructorButton[b].picture, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
     }
 }
 
@@ -276,7 +271,7 @@ void OpenConstructor(HWND window, WNDPROC restoreProc) {
     // and the marker are drawn over it all the same.
     visit.screen.reset(CompatibleBitmap(800, 600));
     FillBitmapBlack(visit.screen.get(), RECT{0, 0, 800, 600});
-    if (OwnedBitmap background{Load_Dithered("Background.jpg")}) {
+    if (OwnedBitmap background{Load_Dithered(content::kConstructorBackground)}) {
         BITMAP info{};
         GetObjectA(background.get(), sizeof info, &info);
         CopyBitmap(visit.screen.get(), 0, 0, info.bmWidth < 800 ? info.bmWidth : 800,

@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>  // BYTE, POINT and RECT only
 
+#include "content/content_rect.h"
+
 enum : int {
     kConstructorCategories = 5,
     kConstructorVariants = 5,
@@ -27,10 +29,10 @@ enum ConstructorButton : int {
     kConstructorButtons,
 };
 
-// The tables of one room. Variant v uses the file with the digit v + 1.
-struct ConstructorRoom {
-    const char *layerFiles[kConstructorCategories][kConstructorVariants];
-    const char *strips[kConstructorCategories];
+// The tables of one room: its files (layerFiles[category][variant] and
+// strips[category], from the content manifest; variant v uses the file with
+// the digit v + 1) and the order its layers are laid in.
+struct ConstructorRoom : content::RoomFiles {
     int layerOrder[kConstructorCategories];  // later layers cover earlier ones
 };
 extern const ConstructorRoom kConstructorRooms[kConstructorRoomCount];
@@ -52,15 +54,27 @@ void ComposeLayers(BYTE *out, const BYTE *const layers[kConstructorCategories],
                    const int order[kConstructorCategories]);
 
 // The screen's parts (window pixels, right and bottom exclusive).
-inline constexpr RECT kVariantStripRect{20, 26, 167, 576};
-enum : int { kVariantStripTop = 26, kVariantHeight = 110, kStripWidth = 147, kStripHeight = 550 };
+inline constexpr RECT kVariantStripRect = ToRect(content::kConstructorStrip);
+enum : int {
+    kVariantStripTop = content::kConstructorStrip.top,
+    kVariantHeight = content::kConstructorVariantHeight,
+    kStripWidth = content::kConstructorStrip.width,
+    kStripHeight = content::kConstructorStrip.height
+};
+static_assert(std::size(content::kConstructorSquare) == kConstructorCategories);
 inline constexpr RECT kCategorySquares[kConstructorCategories] = {
-    {200, 43, 280, 103}, {294, 43, 374, 103}, {388, 43, 468, 103}, {482, 43, 562, 103}, {576, 43, 656, 103}};
+    ToRect(content::kConstructorSquare[0]), ToRect(content::kConstructorSquare[1]),
+    ToRect(content::kConstructorSquare[2]), ToRect(content::kConstructorSquare[3]),
+    ToRect(content::kConstructorSquare[4])};
 // Where each button's lit picture is drawn: the category labels under their
 // squares, then the buttons themselves.
+static_assert(std::size(content::kConstructorButton) == kConstructorButtons);
 inline constexpr RECT kConstructorButtonRects[kConstructorButtons] = {
-    {200, 103, 280, 127}, {294, 103, 374, 127}, {388, 103, 468, 127}, {482, 103, 562, 127}, {577, 103, 657, 127},
-    {667, 38, 721, 66},   {724, 38, 792, 63},   {708, 579, 800, 600}, {197, 562, 327, 600}};
+    ToRect(content::kConstructorButton[0].place), ToRect(content::kConstructorButton[1].place),
+    ToRect(content::kConstructorButton[2].place), ToRect(content::kConstructorButton[3].place),
+    ToRect(content::kConstructorButton[4].place), ToRect(content::kConstructorButton[5].place),
+    ToRect(content::kConstructorButton[6].place), ToRect(content::kConstructorButton[7].place),
+    ToRect(content::kConstructorButton[8].place)};
 
 // Whether p lies in r, right and bottom exclusive.
 bool PointInArea(const RECT &r, POINT p);

@@ -228,22 +228,20 @@ void SetUpItem(BitmapRect &item, int index, const char *bmpPath) {
 PuzzleState *NewPuzzleState() {
     auto *state = new PuzzleState;
     state->selectedPicture = rememberedPicture;
-    state->background.reset(LoadScreenPicture("Puzzle_Source\\bg.jpg"));
+    state->background.reset(LoadScreenPicture(content::kPuzzleBackground));
     state->marker.reset(static_cast<HICON>(
-        LoadImageA(nullptr, "Puzzle_Source\\puzzle.ico", IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE)));
+        LoadImageA(nullptr, content::kPuzzleMarker, IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE)));
     state->waitCursor = LoadCursorA(nullptr, IDC_WAIT);
     state->whitePen.reset(CreatePen(PS_SOLID, 1, RGB(255, 255, 255)));
     state->blackPen.reset(CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
     state->solvedPen.reset(CreatePen(PS_SOLID, 3, RGB(170, 0, 20)));
     for (int c = 0; c < kPuzzleCells; ++c) SetUpItem(state->items[c], c, nullptr);
-    SetUpItem(state->items[kPuzzleItemExit], kPuzzleItemExit, "Puzzle_Source\\exit.bmp");
+    SetUpItem(state->items[kPuzzleItemExit], kPuzzleItemExit, content::kPuzzleExit.picture);
     state->exitPicture.reset(state->items[kPuzzleItemExit].bitmap);
-    SetUpItem(state->items[kPuzzleItemShuffle], kPuzzleItemShuffle, "Puzzle_Source\\rand.bmp");
+    SetUpItem(state->items[kPuzzleItemShuffle], kPuzzleItemShuffle, content::kPuzzleShuffle.picture);
     state->shufflePicture.reset(state->items[kPuzzleItemShuffle].bitmap);
     for (int m = 0; m < kPuzzlePictureCount; ++m) {
-        char file[64];
-        std::snprintf(file, sizeof file, "%s%d%s", "Puzzle_Source\\puzzle", m + 1, ".jpg");
-        state->pictures[m].reset(LoadScreenPicture(file));
+        state->pictures[m].reset(LoadScreenPicture(content::PuzzlePicture(m).c_str()));
         SetUpItem(state->items[kPuzzleFirstThumbnail + m], kPuzzleFirstThumbnail + m, nullptr);
     }
     return state;
@@ -263,10 +261,10 @@ const PuzzleState *PuzzleStateOf(HWND window) { return window && window == openW
 
 void PuzzleMusic(bool on, int item) {
     if (on) {
-        char file[64];
-        std::snprintf(file, sizeof file, "%s%d%s", "Puzzle_Source\\puzzle", item - kPuzzleFirstThumbnail + 1, ".mid");
+        const std::string file = content::PuzzleMusic(item - kPuzzleFirstThumbnail);
         char command[128];
-        if (FormatMciOpen(command, sizeof command, file, "alias My_MIDI")) mciSendStringA(command, nullptr, 0, nullptr);
+        if (FormatMciOpen(command, sizeof command, file.c_str(), "alias My_MIDI"))
+            mciSendStringA(command, nullptr, 0, nullptr);
         mciSendStringA("play My_MIDI", nullptr, 0, nullptr);
     } else {
         mciSendStringA("stop My_MIDI", nullptr, 0, nullptr);

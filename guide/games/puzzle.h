@@ -5,14 +5,15 @@
 #pragma once
 #include <windows.h>
 
+#include "content/content_manifest.h"
 #include "games/puzzle_model.h"
 #include "shell/gdi_holders.h"
 #include "shell/pictures.h"
 
 // The sounds, played from their files to their end.
-inline constexpr const char *kPuzzleRefusalSound = "Puzzle_Source\\Wop.wav";
-inline constexpr const char *kPuzzleMoveSound = "Puzzle_Source\\Switch.wav";
-inline constexpr const char *kPuzzleWinSound = "Puzzle_Source\\Hockey.wav";
+inline constexpr const char *kPuzzleRefusalSound = content::kPuzzleRefusalSound;
+inline constexpr const char *kPuzzleMoveSound = content::kPuzzleMoveSound;
+inline constexpr const char *kPuzzleWinSound = content::kPuzzleWinSound;
 
 // One puzzle window's record: made at WM_CREATE, kept in the window's user
 // data, freed at WM_NCDESTROY with everything it loaded.

@@ -1,6 +1,9 @@
 #include "games/puzzle_model.h"
 
+#include "content/content_manifest.h"
 #include "shell/shared_random.h"
+
+static_assert(content::kPuzzlePictures == kPuzzlePictureCount);
 
 namespace {
 
@@ -74,12 +77,11 @@ PuzzleArea PuzzleItemArea(int item) {
         const int x = PuzzleCellX(item), y = PuzzleCellY(item);
         return {x, y, x + kPuzzleCellWidth, y + kPuzzleCellHeight};
     }
-    if (item == kPuzzleItemExit) return {698, 579, 800, 600};
-    if (item == kPuzzleItemShuffle) return {569, 579, 669, 600};
-    if (item >= kPuzzleFirstThumbnail && item < kPuzzleItemCount) {
-        const int m = item - kPuzzleFirstThumbnail;
-        return {26, 23 + 111 * m, 157, 132 + 111 * m};
-    }
+    auto area = [](const content::Rect &r) { return PuzzleArea{r.left, r.top, r.Right(), r.Bottom()}; };
+    if (item == kPuzzleItemExit) return area(content::kPuzzleExit.place);
+    if (item == kPuzzleItemShuffle) return area(content::kPuzzleShuffle.place);
+    if (item >= kPuzzleFirstThumbnail && item < kPuzzleItemCount)
+        return area(content::PuzzleThumbnail(item - kPuzzleFirstThumbnail));
     return {0, 0, 0, 0};
 }
 

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "content/content_manifest.h"
+
 constexpr int kGlossaryLetters = 28;
 // Entries a page of the glossary window shows.
 constexpr int kGlossaryPageSize = 8;
@@ -40,7 +42,7 @@ const char *GlossaryAlphabet();
 // damaged, and nothing of it is loaded.
 constexpr int kMaxGlossaryEntries = 65536;
 
-int LoadGlossary(GlossaryData *glossary, const char *fileName = "glossary.txt");
+int LoadGlossary(GlossaryData *glossary, const char *fileName = content::kGlossaryTable);
 // Reads one text column up to a tab, a line feed or the end of the file into
 // a field of width bytes (cut at width - 1, always terminated).
 void ReadGlossaryField(FILE *file, char *field, size_t width);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "content/content_manifest.h"
 #include "shell/screen_window.h"
 #include "shell/shell_globals.h"
 #include "shell/side_window.h"
@@ -12,12 +13,6 @@
 namespace {
 
 constexpr int kPanelWidth = 250, kPanelHeight = 105;
-// Left edge and width of each letter picture, in alphabet order.
-constexpr int kLetterPlaces[kGlossaryLetters][2] = {
-    {25, 28},  {53, 23},  {76, 24},  {100, 23}, {123, 27}, {150, 24}, {174, 35}, {209, 23}, {232, 27}, {259, 26},
-    {285, 27}, {312, 28}, {340, 26}, {366, 28}, {394, 26}, {420, 24}, {444, 23}, {467, 23}, {490, 25}, {515, 29},
-    {544, 25}, {569, 27}, {596, 26}, {622, 32}, {654, 34}, {688, 25}, {713, 33}, {746, 24},
-};
 
 // The open window: the one glossary there is at a time.
 HWND openWindow = nullptr;
@@ -176,15 +171,16 @@ void PaintGlossary(HWND window, const GlossaryState &s) {
 }
 
 void LoadGlossaryItems(GlossaryState &s) {
-    for (int n = 0; n < kGlossaryLetters; ++n) {
-        char path[64];
-        std::snprintf(path, sizeof path, "%s%d%s", "Glossary_Source\\", n, ".bmp");
-        const int x = kLetterPlaces[n][0];
-        InitBitmapRect(&s.items[n], x, 27, x + kLetterPlaces[n][1], 51, path);
+    // The manifest lists the letters, then Ok, Next and Previous; the empty
+    // place between them has no picture and no place.
+    static_assert(content::kGlossaryLetters == kGlossaryLetters &&
+                  std::size(content::kGlossaryItem) == kGlossaryLetters + kGlossaryItems - kGlossaryOkItem);
+    for (int n = 0; n < static_cast<int>(std::size(content::kGlossaryItem)); ++n) {
+        const content::Item &item = content::kGlossaryItem[n];
+        const int i = n < kGlossaryLetters ? n : kGlossaryOkItem + (n - kGlossaryLetters);
+        InitBitmapRect(&s.items[i], item.place.left, item.place.top, item.place.Right(), item.place.Bottom(),
+                       item.picture);
     }
-    InitBitmapRect(&s.items[kGlossaryOkItem], 716, 564, 781, 599, "Glossary_Source\\Ok.bmp");
-    InitBitmapRect(&s.items[kGlossaryNextItem], 690, 535, 721, 554, "Glossary_Source\\next.bmp");
-    InitBitmapRect(&s.items[kGlossaryPrevItem], 656, 535, 687, 554, "Glossary_Source\\prev.bmp");
 }
 
 // The panels of a new window and their fonts.
@@ -253,9 +249,9 @@ int OpenGlossary(HWND parent, const char *term, int mode) {
         s.foundEntry = page.found;
     }
     s.focusItem = keptFocusItem;
-    s.background.reset(LoadScreenPicture("Glossary_Source\\Glossary.jpg"));
+    s.background.reset(LoadScreenPicture(content::kGlossaryBackground));
     s.windowIcon.reset(
-        static_cast<HICON>(LoadImageA(nullptr, "Glossary_Source\\Glossary.ico", IMAGE_ICON, 0, 0, LR_LOADFROMFILE)));
+        static_cast<HICON>(LoadImageA(nullptr, content::kGlossaryIcon, IMAGE_ICON, 0, 0, LR_LOADFROMFILE)));
     RegisterSideWindowClass({"Glossary", &GlossaryProc, CS_DBLCLKS,
                              ArrowCursor ? ArrowCursor : LoadCursorA(nullptr, IDC_ARROW), nullptr, s.windowIcon.get(),
                              true});

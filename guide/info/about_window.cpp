@@ -7,19 +7,7 @@ namespace {
 // Black around the 500 x 500 picture at (150, 50).
 const RECT kFrame[4] = {{0, 0, 800, 50}, {0, 550, 800, 600}, {0, 50, 150, 550}, {650, 50, 800, 550}};
 
-const PresentationLook kAboutLook{"AboutClass",
-                                  "Main_Window\\About\\",
-                                  "About.jpg",
-                                  POINT{150, 50},
-                                  500,
-                                  500,
-                                  kFrame,
-                                  4,
-                                  "%sAbout-%ld.jpg",
-                                  5,
-                                  RECT{150, 322, 650, 484},
-                                  true,
-                                  false};
+const PresentationLook kAboutLook{"AboutClass", &content::kAbout, POINT{150, 50}, 500, 500, kFrame, 4, true, false};
 
 }  // namespace
 

@@ -4,19 +4,7 @@
 
 namespace {
 
-const PresentationLook kCompanyLook{"TorviClass",
-                                    "Main_Window\\Torvi\\",
-                                    "Torvi.jpg",
-                                    POINT{0, 0},
-                                    800,
-                                    600,
-                                    nullptr,
-                                    0,
-                                    "%sTorvi-%ld.jpg",
-                                    6,
-                                    RECT{194, 148, 445, 264},
-                                    false,
-                                    true};
+const PresentationLook kCompanyLook{"TorviClass", &content::kCompany, POINT{0, 0}, 800, 600, nullptr, 0, false, true};
 
 }  // namespace
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-enum : int { kExitWidth = 350, kExitHeight = 250 };
+enum : int { kExitWidth = content::kExitWidth, kExitHeight = content::kExitHeight };
 const char kExitClass[] = "ExitClass";
 
 void ForwardToButtons(const ExitState &exit, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -33,7 +33,7 @@ BYTE ShowExitWindow(HWND parent) {
     // Without a window there is nothing to answer: the loop would never end.
     if (!window) return kExitNo;
 
-    exit.background.reset(Load_JPEG_Picture("Main_Window\\Exit\\Background.jpg", nullptr, nullptr));
+    exit.background.reset(Load_JPEG_Picture(content::kExitBackground, nullptr, nullptr));
     exit.no = std::make_unique<ExitNoButton>(exit);
     exit.yes = std::make_unique<ExitYesButton>(exit);
     const auto setup = [&](ImageButton &button, const content::Button &place) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "content/content_rect.h"
 #include "shell/cp1251_literal.h"
 #include "shell/dib_image.h"
 #include "shell/media.h"
@@ -35,20 +36,22 @@ HBITMAP LoadPresentationPicture(const char *path, int width, int height) {
 void LoadPictures(PresentationState &state) {
     const PresentationLook &look = *state.look;
     char path[300];
-    std::snprintf(path, sizeof path, "%s%s", look.folder, look.mainPicture);
+    std::snprintf(path, sizeof path, "%s%s", look.files->folder, look.files->mainPicture);
     state.mainPicture.reset(LoadPresentationPicture(path, look.mainWidth, look.mainHeight));
-    for (int n = 1; n <= look.pageCount && n <= kMaxPresentationPages; ++n) {
-        std::snprintf(path, sizeof path, look.pageFormat, look.folder, static_cast<long>(n));
-        state.pages[n].reset(LoadPresentationPicture(path, 0, 0));
+    for (int n = 1; n <= look.files->pageCount && n <= kMaxPresentationPages; ++n) {
+        state.pages[n].reset(LoadPresentationPicture(content::PresentationPage(*look.files, n).c_str(), 0, 0));
     }
 }
 
 void StartMovie(HWND window) {
     char command[256];
-    if (FormatMciOpen(command, sizeof command, "Main_Window\\Torvi\\Torvi.Avi", "alias Torvi style child parent %ld",
+    if (FormatMciOpen(command, sizeof command, content::kCompanyMovie, "alias Torvi style child parent %ld",
                       static_cast<long>(reinterpret_cast<LONG_PTR>(window))))
         mciSendStringA(command, nullptr, 0, nullptr);
-    mciSendStringA("put Torvi window at 451 22 320 240", nullptr, 0, nullptr);
+    const content::Rect &at = content::kCompanyMovieWindow;
+    char put[96];
+    std::snprintf(put, sizeof put, "put Torvi window at %d %d %d %d", at.left, at.top, at.width, at.height);
+    mciSendStringA(put, nullptr, 0, nullptr);
     mciSendStringA("play Torvi repeat", nullptr, 0, nullptr);
 }
 
@@ -77,8 +80,8 @@ void PaintPresentation(HWND window, const PresentationState &state) {
 
 void DrawShownPage(HDC dc, const PresentationState &state) {
     const int page = state.shownPage.load();
-    if (page < 1 || page > state.look->pageCount || page > kMaxPresentationPages || !state.pages[page]) return;
-    const RECT &r = state.look->pageRect;
+    if (page < 1 || page > state.look->files->pageCount || page > kMaxPresentationPages || !state.pages[page]) return;
+    const RECT r = ToRect(state.look->files->pages);
     MemoryDc memory(dc);
     SelectedObject shown(memory.get(), state.pages[page].get());
     BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memory.get(), 0, 0, SRCCOPY);
@@ -87,7 +90,7 @@ void DrawShownPage(HDC dc, const PresentationState &state) {
 void AnimatePages(PresentationState &state) {
     SYSTEMTIME now;
     GetSystemTime(&now);
-    PageTurner turner(state.look->pageCount, now);
+    PageTurner turner(state.look->files->pageCount, now);
     while (!state.stopAnimation.load()) {
         GetSystemTime(&now);
         const int page = turner.Turn(now);

@@ -7,21 +7,18 @@
 
 #include <atomic>
 
+#include "content/content_manifest.h"
 #include "info/presentation_model.h"
 #include "shell/gdi_holders.h"
 
 // The fixed values of one of the two windows.
 struct PresentationLook {
     const char *className;
-    const char *folder;
-    const char *mainPicture;
-    POINT mainAt;               // where the main picture is painted
-    int mainWidth, mainHeight;  // the part of the main picture kept and painted
-    const RECT *frame;          // filled black around the main picture
+    const content::Presentation *files;  // the main picture, the pages and their place
+    POINT mainAt;                        // where the main picture is painted
+    int mainWidth, mainHeight;           // the part of the main picture kept and painted
+    const RECT *frame;                   // filled black around the main picture
     int frameCount;
-    const char *pageFormat;  // "%s...-%ld.jpg" with the folder and the page number
-    int pageCount;
-    RECT pageRect;          // where a page is drawn: left, top, right, bottom
     bool closesOnButtonUp;  // a released left button closes it too
     bool companyMovie;      // the looping movie "Torvi" at (451, 22)
 };

@@ -1,5 +1,6 @@
 #include "screens/fun_menu.h"
 
+#include "content/content_manifest.h"
 #include "games/constructor.h"
 #include "games/puzzle.h"
 #include "shell/media.h"
@@ -9,13 +10,16 @@
 
 namespace {
 
-const char kFunFolder[] = "Main_Window\\Fun\\";
 const char kFunClass[] = "Fun_Menu";
-enum : int { kMenuWidth = 200, kMenuHeight = 50, kLineHeight = 25 };
+enum : int {
+    kMenuWidth = content::kFunMenuPlace.width,
+    kMenuHeight = content::kFunMenuPlace.height,
+    kLineHeight = content::kFunMenuLines[1].top
+};
 
 HBITMAP LoadMenuPicture(const char *name) {
     char path[64];
-    lstrcpyA(path, kFunFolder);
+    lstrcpyA(path, content::kFunFolder);
     lstrcatA(path, name);
     return static_cast<HBITMAP>(LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
 }
@@ -26,9 +30,9 @@ FunMenu *NewFunMenu(HWND window, HWND owner) {
     auto *menu = new FunMenu;
     menu->menuWindow = window;
     menu->ownerWindow = owner;
-    menu->menuPicture.reset(LoadMenuPicture("Relax_Menu.Bmp"));
-    menu->puzzlePicture.reset(LoadMenuPicture("Puzzle.Bmp"));
-    menu->constructorPicture.reset(LoadMenuPicture("Constructor.Bmp"));
+    menu->menuPicture.reset(LoadMenuPicture(content::kFunMenuPicture));
+    menu->puzzlePicture.reset(LoadMenuPicture(content::kFunPuzzlePicture));
+    menu->constructorPicture.reset(LoadMenuPicture(content::kFunConstructorPicture));
     return menu;
 }
 
@@ -98,7 +102,8 @@ LONG FunMenuItemAt(LPARAM lParam) {
 
 void OpenFunMenu(HWND screenWindow) {
     RegisterSideWindowClass({kFunClass, &FunMenuProc, 0, ArrowCursor, static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))});
-    OpenCapturedPopup(kFunClass, 392, 528, kMenuWidth, kMenuHeight, screenWindow);
+    OpenCapturedPopup(kFunClass, content::kFunMenuPlace.left, content::kFunMenuPlace.top, kMenuWidth, kMenuHeight,
+                      screenWindow);
 }
 
 LRESULT CALLBACK FunMenuProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

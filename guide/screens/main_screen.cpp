@@ -71,7 +71,7 @@ void BuildMainScreen(MainScreenWindow *screen, HWND window) {
     screen->musicWanted = 0;
     screen->musicPlaying = 0;
     StartMusicThread(screen);
-    BuildBackBuffer(screen, "MainScreen.jpg");
+    BuildBackBuffer(screen, content::kMainBackground);
 
     screen->buttonCount = 0;
     CurrentMainScreen = screen;

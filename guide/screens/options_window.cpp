@@ -9,10 +9,8 @@
 
 namespace {
 
-const char kOptionsFolder[] = "Main_Window\\Options\\";
 const char kOptionsClass[] = "Options";
-const char *const kPictureNames[kOptionsPictureCount] = {"Options.Bmp", "Check_Box.Bmp", "Music.Bmp", "Speech.Bmp",
-                                                         "Volume.Bmp"};
+static_assert(std::size(content::kOptionsPicture) == kOptionsPictureCount);
 
 OptionsState *StateOf(HWND window) { return SideWindowState<OptionsState>(window); }
 
@@ -30,7 +28,7 @@ OptionsState *NewOptionsState(HWND owner) {
     state->owner = owner;
     for (int i = 0; i < kOptionsPictureCount; ++i) {
         char path[300];
-        std::snprintf(path, sizeof path, "%s%s", kOptionsFolder, kPictureNames[i]);
+        std::snprintf(path, sizeof path, "%s%s", content::kOptionsFolder, content::kOptionsPicture[i]);
         state->pictures[i].reset(static_cast<HBITMAP>(LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
     }
     return state;
@@ -90,15 +88,20 @@ void OnOptionsPress(HWND window, const OptionsState &state) {
 LONG OptionsRowAt(LPARAM lParam) {
     const LONG x = LOWORD(lParam);
     const LONG y = HIWORD(lParam);
-    if (x >= kOptionsWidth || y >= kOptionsHeight) return kOptionsNoRow;
-    return y * 3 / kOptionsHeight + kOptionsMusicRow;
+    for (LONG row = 0; row < static_cast<LONG>(std::size(content::kOptionsRows)); ++row) {
+        const content::Rect &r = content::kOptionsRows[row];
+        if (x >= r.left && x < r.Right() && y >= r.top && y < r.Bottom()) return kOptionsMusicRow + row;
+    }
+    return kOptionsNoRow;
 }
 
 void OpenOptions(HWND screenWindow) {
     RegisterSideWindowClass(
         {kOptionsClass, &OptionsProc, 0, ArrowCursor, static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))});
     // Without a window nothing would ever end the loop below.
-    if (!OpenCapturedPopup(kOptionsClass, 496, 503, kOptionsWidth, kOptionsHeight, screenWindow)) return;
+    if (!OpenCapturedPopup(kOptionsClass, content::kOptionsPlace.left, content::kOptionsPlace.top, kOptionsWidth,
+                           kOptionsHeight, screenWindow))
+        return;
     RunModalLoop();  // until the window's WM_QUIT at its destruction
     ReleaseCapture();
     SetWindowDisabled(screenWindow, false);

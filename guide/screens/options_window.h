@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include "content/content_rect.h"
 #include "shell/gdi_holders.h"
 #include "shell/image_button.h"
 
@@ -10,17 +11,22 @@
 enum : LONG { kOptionsMusicRow = 2, kOptionsSpeechRow = 3, kOptionsVolumeRow = 4, kOptionsNoRow = 5 };
 // The other pictures and rectangles: the whole window and the check marks.
 enum : int { kOptionsWindowPicture = 0, kOptionsCheckPicture = 1, kOptionsMusicCheck = 0, kOptionsSpeechCheck = 1 };
-enum : int { kOptionsWidth = 200, kOptionsHeight = 75, kOptionsPictureCount = 5 };
+enum : int {
+    kOptionsWidth = content::kOptionsPlace.width,
+    kOptionsHeight = content::kOptionsPlace.height,
+    kOptionsPictureCount = 5
+};
 
 // Music and speech check marks, then the three row highlights.
 inline constexpr RECT kOptionsRects[kOptionsPictureCount] = {
-    {166, 5, 185, 23}, {166, 29, 185, 47}, {17, 7, 77, 23}, {17, 31, 63, 45}, {16, 51, 189, 75},
+    ToRect(content::kOptionsPlaces[0]), ToRect(content::kOptionsPlaces[1]), ToRect(content::kOptionsPlaces[2]),
+    ToRect(content::kOptionsPlaces[3]), ToRect(content::kOptionsPlaces[4]),
 };
 
 // The window's record: made at WM_CREATE, kept in its user data, freed at
 // WM_NCDESTROY with its pictures.
 struct OptionsState {
-    // "Options.Bmp", "Check_Box.Bmp", "Music.Bmp", "Speech.Bmp", "Volume.Bmp".
+    // The window's, the check mark's and the three rows' lit pictures.
     OwnedBitmap pictures[kOptionsPictureCount];
     LONG hoverRow = kOptionsNoRow;  // the row the last mouse movement found
     HWND owner = nullptr;           // the screen window, updated when the window closes

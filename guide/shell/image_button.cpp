@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "content/content_manifest.h"
 #include "shell/pictures.h"
 
 void NoteOverlap(const RECT &mine, const RECT &later, RECT (&covered)[kMaxOverlaps], LONG *count) {
@@ -38,9 +39,9 @@ void DrawToScreenAndBuffer(HWND window, HBITMAP backBuffer, HBITMAP bitmap, int 
 }
 
 const char *ButtonPictureSuffix(ButtonState state) {
-    static constexpr const char *kSuffixes[kButtonStateCount] = {".0.bmp", ".1.bmp", ".2.bmp", ".3.bmp"};
+    static_assert(kButtonStateCount == content::kButtonStates);
     const auto index = static_cast<LONG>(state);
-    return index >= 0 && index < kButtonStateCount ? kSuffixes[index] : nullptr;
+    return index >= 0 && index < kButtonStateCount ? content::kButtonSuffix[index] : nullptr;
 }
 
 void StateButton::Place(HWND w, int x, int y, int cx, int cy, const char *folder, const char *name,

@@ -27,6 +27,7 @@
 
 #include <initializer_list>
 
+#include "content/content_rect.h"
 #include "shell/gdi_holders.h"
 
 // A button's state. Its picture is the file named by the button's folder and
@@ -114,7 +115,7 @@ class ImageButton : public StateButton {
 // back buffer keeps it until another button replaces it.
 class PictureButton : public ImageButton {
   public:
-    RECT previewRect{556, 12, 776, 177};
+    RECT previewRect = ToRect(content::kPreviewPlace);
     OwnedBitmap preview;
 
     // preview = LoadPictureFile(folder, fileName): a BMP or a JPEG file.

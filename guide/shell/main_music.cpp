@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "content/content_manifest.h"
 #include "shell/media.h"
 #include "shell/screen_window.h"
 #include "shell/shell_globals.h"
@@ -22,7 +23,9 @@ DWORD WINAPI MusicThreadMain(LPVOID mainScreen) {
             NotifyChange();
             continue;
         }
-        mciSendStringA("open \"Music\\Ralv27m1.mid\" alias Music", nullptr, 0, nullptr);
+        char open[128];
+        if (FormatMciOpen(open, sizeof open, content::kMainMusic, "alias Music"))
+            mciSendStringA(open, nullptr, 0, nullptr);
         mciSendStringA("play Music", nullptr, 0, nullptr);
         // A missing file fails every query: the first one comes after a
         // pause, so that the retries do not occupy a processor.

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "catalogue/catalogue_window.h"
+#include "content/content_manifest.h"
 #include "glossary/glossary_window.h"
 #include "hypertext/hyper_text_view.h"
 #include "screens/main_screen.h"
@@ -29,7 +30,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // Each intro ends with a posted WM_PAINT; the second takes the window over
     // before the first one's paint is handled, so the main screen is first
     // painted, and its music started, after the second.
-    if (PlayIntro(frame.screen, "Main_Window\\Start.Avi")) PlayIntro(frame.screen, "Main_Window\\Intro.Avi");
+    if (PlayIntro(frame.screen, content::kStartMovie)) PlayIntro(frame.screen, content::kIntroMovie);
 
     ShowWindow(frame.backdrop, SW_SHOW);
     UpdateWindow(frame.backdrop);

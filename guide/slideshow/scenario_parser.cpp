@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "content/content_manifest.h"
 #include "hypertext/hyper_text_document.h"
 #include "shell/dib_image.h"
 
@@ -284,8 +285,7 @@ void BuildBackground(SlidePlayer *player, const char *fileName) {
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, buffer);
     CopyPicture(dc, picture.Bitmap(), 0, 0, kScreenWidth, kScreenHeight);
-    HBITMAP bar =
-        static_cast<HBITMAP>(LoadImageA(nullptr, "Main_Window\\Bottom_Bar.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    HBITMAP bar = static_cast<HBITMAP>(LoadImageA(nullptr, content::kBottomBar, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
     CopyPicture(dc, bar, 0, kBottomBarTop, kScreenWidth, kBottomBarHeight);
     if (bar) DeleteObject(bar);
     SelectObject(dc, old);

@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "host/audio_backends.h"
 #include "host/display_backends.h"
 #include "host/host_menu.h"
 #include "host/host_options.h"
@@ -151,7 +152,7 @@ int RunHost(int argc, char **argv, ProgramEntry entry) {
     ConnectHostMenu(backend.shows);
 
     AudioOptions audio;
-    audio.output = !backend.shows || !o.message.empty() ? AudioOutput::Headless : AudioOutput::Sdl;
+    audio.makeSink = FindAudioBackend(backend.shows && o.message.empty() ? "sdl" : "headless")->make;
     audio.soundFont = o.soundFont;
     if (!StartAudio(audio)) std::fprintf(stderr, "%s: no sound device could be opened; sound is off\n", prog.c_str());
 

@@ -1,5 +1,5 @@
-// The inside of the one audio mixer: voices pulled block by block by the audio
-// device or the headless sink, with a level meter per named voice.
+// The inside of the one audio mixer: voices pulled block by block by the
+// installed sink (internal/audio_sink.h), with a level meter per named voice.
 #pragma once
 #include <cstddef>
 #include <memory>
@@ -25,21 +25,21 @@ class MeterSink {
 class MixVoice {
   public:
     virtual ~MixVoice() = default;
-    // Thread: mixing thread (SDL audio callback or headless sink), mixer lock held.
+    // Thread: mixing thread (the sink's, or a RenderAudio caller), mixer lock held.
     virtual void Mix(float *out, size_t frames, double rate, MeterSink &meter) = 0;
     // Music (the MIDI synthesizer) follows the music volume; every other
     // voice (wave devices, PlaySound, the sound of movies) the speech volume.
     virtual bool IsMusic() const { return false; }
     // True while Mix would add nothing and move nothing on (stopped, paused,
-    // nothing queued). While every voice is silent the headless sink stops
+    // nothing queued). While every voice is silent the sink stops
     // pulling blocks; a voice that may sound again calls WakeMixer after the
     // change. The default is a voice that always wants its blocks.
     // Thread: mixing thread, mixer lock held.
     virtual bool Silent() { return false; }
 };
 
-// A voice has started (or has sound queued): the headless sink, when it
-// sleeps for want of sound, goes on pulling blocks.
+// A voice has started (or has sound queued): the sink, when it sleeps for
+// want of sound, goes on pulling blocks.
 // Thread: any thread.
 void WakeMixer();
 
@@ -63,7 +63,7 @@ float OutputLevel(int ms = 100);
 // Voices join and leave at any time. Once RemoveVoice returns, the voice is not
 // being mixed and never will be again. Adding the first voice starts the
 // headless sink when no output was started. The meters count the time the
-// headless sink sleeps as silence.
+// sink sleeps as silence.
 // Thread: any thread; not from a voice's Mix.
 void AddVoice(std::shared_ptr<MixVoice> voice);
 // Thread: any thread; not from a voice's Mix.
@@ -81,8 +81,10 @@ std::vector<std::string> MeteredVoices();
 // Taking the mixer off its sink, so that only RenderAudio advances it:
 // SetAudioManual in testing/hooks.h.
 // Mixes `frames` frames and returns them interleaved.
+// Thread: any thread, while the mixer has no sink (manual).
 std::vector<float> RenderAudio(size_t frames);
 // Frames mixed since the process started.
+// Thread: any thread.
 uint64_t MixedFrames();
 
 }  // namespace plat

@@ -202,9 +202,7 @@ Driver::Driver(ProgramEntry entry, DriverOptions options) {
     });
     CreateDisplay(options.width, options.height, options.bits);
     SetClockSpeed(options.speed);
-    AudioOptions audio;
-    audio.output = AudioOutput::Headless;
-    StartAudio(audio);
+    StartAudio(AudioOptions{});  // the headless sink
     thread_ = std::thread([this, entry] { RunEntry(entry); });
 }
 

@@ -8,7 +8,7 @@
 
 namespace plat {
 
-// Takes the mixer off its sink (SDL or the headless thread), so the stream
+// Takes the mixer off its sink (the SDL output or the headless one), so the stream
 // advances only by RenderAudio on the caller's thread (a waited play or a
 // SND_SYNC sound then waits for a RenderAudio from another thread).
 void SetAudioManual(bool manual);

@@ -1,25 +1,20 @@
-// The one mixer. The SDL audio callback, the headless sink's thread or a test
-// pulls blocks; each block mixes every voice under one mutex that only voice
-// changes compete for, so producers (decoders, MCI commands) never wait long.
+// The one mixer. The installed sink's thread (the SDL output's callback, the
+// headless sink's thread) or a test pulls blocks; each block mixes every voice
+// under one mutex that only voice changes compete for, so producers (decoders,
+// MCI commands) never wait long.
 #include "internal/mixer.h"
-
-#include <SDL.h>
-#ifdef ROVENGAL_HAVE_ALSA
-#include <alsa/asoundlib.h>
-#endif
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
-#include <thread>
 
 #include "internal/audio.h"
+#include "internal/audio_sink.h"
 #include "internal/clock.h"
 #include "internal/process_state.h"
 #include "testing/hooks.h"
@@ -28,8 +23,8 @@
 namespace plat {
 namespace {
 
-constexpr size_t kHeadlessBlock = kMixRate / 100;  // 10 ms
-constexpr size_t kMeterKeepFrames = kMixRate;      // one second of history
+constexpr size_t kRenderBlock = kMixRate / 100;  // 10 ms, as the sinks pull
+constexpr size_t kMeterKeepFrames = kMixRate;    // one second of history
 
 struct MeterHistory {
     std::deque<std::pair<size_t, double>> blocks;  // frames, sum of squares
@@ -47,11 +42,11 @@ class BlockMeter : public MeterSink {
     std::map<std::string, double> sums_;
 };
 
-enum class Sink { None, Sdl, Headless, Manual };
-
-struct MixerState;
 void SetQuiet(MixerState &s, bool quiet);
 
+}  // namespace
+
+// Named outside this file only as the handle a sink pulls with.
 struct MixerState {
     std::mutex mixMutex;  // one block at a time; guards voices and scratch
     std::vector<std::shared_ptr<MixVoice>> voices;
@@ -60,17 +55,11 @@ struct MixerState {
     std::mutex meterMutex;
     std::map<std::string, MeterHistory> meters;
 
-    std::mutex controlMutex;  // sink changes
-    Sink sink = Sink::None;
+    std::mutex controlMutex;  // sink changes; guards sink and manual
+    std::unique_ptr<AudioSink> sink;
     bool manual = false;
-    SDL_AudioDeviceID device = 0;
-    std::thread headless;
-    std::mutex headlessMutex;
-    std::condition_variable headlessWake;
-    bool headlessStop = false;
-    // The sink sleeps while every voice is silent (the headless thread waits,
-    // the SDL device is paused): `asleep` while it does (or is about to),
-    // `wake` set by a voice that may sound again.
+    // The sink sleeps while every voice is silent: `asleep` while it does (or
+    // is about to), `wake` set by a voice that may sound again.
     std::atomic<bool> asleep{false};
     std::atomic<bool> wake{false};
 
@@ -90,25 +79,17 @@ struct MixerState {
         voices.clear();
     }
 
+    // Thread: any, controlMutex held (or the state's last owner).
     void StopSinkLocked() {
-        if (sink == Sink::Sdl && device) {
-            SDL_CloseAudioDevice(device);
-            device = 0;
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            if (asleep.exchange(false)) SetQuiet(*this, false);
-        }
-        if (headless.joinable()) {
-            {
-                std::lock_guard lock(headlessMutex);
-                headlessStop = true;
-            }
-            headlessWake.notify_all();
-            headless.join();
-            headlessStop = false;
-        }
-        sink = Sink::None;
+        if (!sink) return;
+        sink->Stop();
+        sink.reset();
+        // Whoever takes `asleep` back ends the quiet.
+        if (asleep.exchange(false)) SetQuiet(*this, false);
     }
 };
+
+namespace {
 
 // In the process record: program threads may still open and play voices
 // while the process exits. StopAudio is the orderly end of the sink.
@@ -174,8 +155,7 @@ float LevelOf(const MeterHistory &h, int ms) {
 
 // Mixes one block into out; true when every voice is silent after it, so that
 // the blocks to come would be silence too.
-bool MixBlock(float *out, size_t frames) {
-    MixerState &s = State();
+bool MixBlock(MixerState &s, float *out, size_t frames) {
     BlockMeter meter;
     MixLevels levels;
     {
@@ -214,59 +194,6 @@ bool MixBlock(float *out, size_t frames) {
     return silent;
 }
 
-// The device's thread. With every voice silent it pauses the device, from
-// inside the callback (SDL's device lock is recursive), so nothing is mixed
-// until WakeMixer resumes it; SDL then plays its own silence.
-void SdlCallback(void *, Uint8 *stream, int len) {
-    MixerState &s = State();
-    // A wake from here on is seen below: either the block finds the voice
-    // sounding, or the flag is up again.
-    s.wake.store(false);
-    if (!MixBlock(reinterpret_cast<float *>(stream), size_t(len) / (sizeof(float) * kMixChannels))) return;
-    SetQuiet(s, true);
-    s.asleep.store(true);
-    if (s.wake.load()) {
-        // Whoever takes `asleep` back ends the quiet.
-        if (s.asleep.exchange(false)) SetQuiet(s, false);
-        return;
-    }
-    SDL_PauseAudioDevice(s.device, 1);
-}
-
-// A sound card's pace: a block every 10 ms of real time, as long as some voice
-// sounds; with every voice silent the sink sleeps until one wakes it.
-void HeadlessLoop(MixerState *s) {
-    using Steady = std::chrono::steady_clock;
-    std::vector<float> block(kHeadlessBlock * kMixChannels);
-    auto next = Steady::now();
-    std::unique_lock lock(s->headlessMutex);
-    while (!s->headlessStop) {
-        // A wake from here on is seen below: either the block finds the voice
-        // sounding, or the flag is up again.
-        s->wake.store(false);
-        lock.unlock();
-        const bool silent = MixBlock(block.data(), kHeadlessBlock);
-        lock.lock();
-        if (silent) {
-            s->asleep.store(true);
-            if (!s->wake.load() && !s->headlessStop) {
-                SetQuiet(*s, true);
-                s->headlessWake.wait(lock, [s] { return s->headlessStop || s->wake.load(); });
-                SetQuiet(*s, false);
-            }
-            s->asleep.store(false);
-            next = Steady::now();
-            continue;
-        }
-        next += std::chrono::milliseconds(10);
-        const auto now = Steady::now();
-        // After a stall (a suspended process, a loaded machine) keep real time
-        // instead of catching up in a burst.
-        if (now > next + std::chrono::milliseconds(200)) next = now;
-        s->headlessWake.wait_until(lock, next, [s] { return s->headlessStop; });
-    }
-}
-
 // The sink's thread must not run on into the teardown of statics it reads
 // (the clock, the voices' owners): stop it first, for good. Registered when a
 // sink starts, so it runs before whatever existed by then is destroyed.
@@ -282,47 +209,20 @@ void HookExit() {
     std::call_once(once, [] { std::atexit(StopSinkAtExit); });
 }
 
-void StartHeadlessLocked(MixerState &s) {
+// Thread: controlMutex held, no sink installed.
+bool InstallSinkLocked(MixerState &s, std::unique_ptr<AudioSink> sink) {
     HookExit();
-    s.sink = Sink::Headless;
-    s.headless = std::thread(HeadlessLoop, &s);
-}
-
-#ifdef ROVENGAL_HAVE_ALSA
-// ALSA's library reports every device it probes and cannot open on standard
-// error; a machine without a sound card would print a screenful. The host says
-// in one line that sound is off instead.
-void QuietAlsaErrors(const char *, int, const char *, int, const char *, ...) {}
-#endif
-
-bool StartSdlLocked(MixerState &s) {
-    HookExit();
-#ifdef ROVENGAL_HAVE_ALSA
-    snd_lib_error_set_handler(QuietAlsaErrors);
-#endif
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    SDL_AudioSpec want{};
-    want.freq = kMixRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = kMixChannels;
-    want.samples = 1024;
-    want.callback = SdlCallback;
-    SDL_AudioSpec have{};
-    // No changes allowed: SDL converts to whatever the device really takes.
-    s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!s.device) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    s.sink = Sink::Sdl;
-    SDL_PauseAudioDevice(s.device, 0);
+    if (!sink || !sink->Start(s)) return false;
+    s.sink = std::move(sink);
     return true;
 }
+
+void StartHeadlessLocked(MixerState &s) { InstallSinkLocked(s, MakeHeadlessAudioSink()); }
 
 void EnsureSink() {
     MixerState &s = State();
     std::lock_guard lock(s.controlMutex);
-    if (s.sink == Sink::None && !s.manual) StartHeadlessLocked(s);
+    if (!s.sink && !s.manual) StartHeadlessLocked(s);
 }
 
 }  // namespace
@@ -333,9 +233,13 @@ bool StartAudio(const AudioOptions &options) {
     std::lock_guard lock(s.controlMutex);
     if (s.manual) return true;
     s.StopSinkLocked();
-    if (options.output == AudioOutput::Sdl && StartSdlLocked(s)) return true;
+    if (!options.makeSink) {
+        StartHeadlessLocked(s);
+        return true;
+    }
+    if (InstallSinkLocked(s, options.makeSink())) return true;
     StartHeadlessLocked(s);
-    return options.output != AudioOutput::Sdl;
+    return false;
 }
 
 void StopAudio() {
@@ -357,23 +261,32 @@ void AddVoice(std::shared_ptr<MixVoice> voice) {
 
 void WakeMixer() {
     MixerState &s = State();
-    // Pairs with the sink's store of `asleep` before its look at `wake`: one
+    // Pairs with MixForSink's store of `asleep` before its look at `wake`: one
     // of the two sees the other's store.
     s.wake.store(true);
     if (!s.asleep.load()) return;
-    {
-        std::lock_guard control(s.controlMutex);
-        if (s.sink == Sink::Sdl) {
-            if (s.device && s.asleep.exchange(false)) {
-                SetQuiet(s, false);
-                // Waits for a callback under way, which then sees `wake`.
-                SDL_PauseAudioDevice(s.device, 0);
-            }
-            return;
-        }
+    std::lock_guard control(s.controlMutex);
+    if (s.sink && s.asleep.exchange(false)) {
+        SetQuiet(s, false);
+        s.sink->Wake();
     }
-    std::lock_guard lock(s.headlessMutex);
-    s.headlessWake.notify_all();
+}
+
+bool MixForSink(MixerState &s, float *out, size_t frames) {
+    // A wake from here on is seen below: either the block finds the voice
+    // sounding, or the flag is up again.
+    s.wake.store(false);
+    if (!MixBlock(s, out, frames)) return false;
+    // The quiet begins before `asleep` is up, so that a waker that takes
+    // `asleep` back ends it after it began.
+    SetQuiet(s, true);
+    s.asleep.store(true);
+    if (s.wake.load()) {
+        // Whoever takes `asleep` back ends the quiet.
+        if (s.asleep.exchange(false)) SetQuiet(s, false);
+        return false;
+    }
+    return true;
 }
 
 void RemoveVoice(const MixVoice *voice) {
@@ -430,7 +343,7 @@ void SetAudioManual(bool manual) {
     s.manual = manual;
     if (manual)
         s.StopSinkLocked();
-    else if (s.sink == Sink::None)
+    else if (!s.sink)
         StartHeadlessLocked(s);
 }
 
@@ -438,8 +351,8 @@ std::vector<float> RenderAudio(size_t frames) {
     std::vector<float> out(frames * kMixChannels);
     // Blocks like a sound card's, so meters and event timing see the same grain.
     for (size_t done = 0; done < frames;) {
-        const size_t n = std::min(kHeadlessBlock, frames - done);
-        MixBlock(out.data() + done * kMixChannels, n);
+        const size_t n = std::min(kRenderBlock, frames - done);
+        MixBlock(State(), out.data() + done * kMixChannels, n);
         done += n;
     }
     return out;

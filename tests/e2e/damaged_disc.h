@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "content/content_manifest.h"
+
 namespace damaged {
 
 enum class Damage {
@@ -128,10 +130,11 @@ inline bool Holds(Content content, const std::string &relative) {
         case Content::TextPages:
             return !root && !games && !scenario && EndsWith(path, ".txt") && path.find("_window/") != std::string::npos;
         case Content::Catalogue:
-            return root && (path == "firma.txt" || path == "service.txt" || path == "product.txt" ||
-                            path == "firmserv.txt" || path == "firmprod.txt");
+            return root &&
+                   (path == content::kFirmTable || path == content::kServiceTable || path == content::kProductTable ||
+                    path == content::kFirmServiceTable || path == content::kFirmProductTable);
         case Content::Glossary:
-            return path == "glossary.txt";
+            return path == content::kGlossaryTable;
     }
     return false;
 }

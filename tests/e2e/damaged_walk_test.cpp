@@ -88,18 +88,22 @@ constexpr POINT kShowStop = Centre(content::kShowControl[content::kShowStop].pla
                 kShowForward = Centre(content::kShowControl[content::kShowForward].place),
                 kShowEnd = Centre(content::kShowControl[content::kShowEnd].place),
                 kShowExit = Centre(content::kShowControl[content::kShowExit].place);
-constexpr POINT kGlossaryOk{748, 580}, kGlossaryNext{705, 544};
-constexpr POINT kCatalogueOk{770, 585}, kNextFirm{720, 495}, kPreviousFirm{678, 495}, kByProducts{430, 589},
-    kByServices{545, 589}, kShowAll{650, 589}, kSearchField{130, 583};
-constexpr POINT kSelectionMarkAll{460 + 80, 28 + 470}, kSelectionMarkNone{460 + 230, 28 + 470},
-    kSelectionOk{460 + 280, 28 + 497}, kSelectionRow{460 + 150, 28 + 60}, kSelectionDown{460 + 318, 28 + 457};
-constexpr POINT kOptionsProbe{496 + 150, 503 + 15}, kAboutProbe{642, 58}, kMenuProbe{402, 538}, kExitProbe{235, 185};
-constexpr POINT kPuzzleLine{492, 540}, kConstructorLine{492, 565};
-constexpr POINT kPuzzleNextToHole{232 + 3 * 125 + 62, 117 + 2 * 105 + 52}, kPuzzleShuffle{619, 589},
-    kPuzzleExit{750, 590};
-constexpr POINT kConstructorCategories[] = {{240, 115}, {334, 115}, {428, 115}, {522, 115}, {617, 115}};
-constexpr POINT kConstructorVariants[] = {{93, 100}, {93, 330}};
-constexpr POINT kBedroom{758, 50}, kKitchen{694, 52}, kCompany{260, 580}, kConstructorReturn{750, 590};
+using nav::kByProducts, nav::kByServices, nav::kCatalogueOk, nav::kNextFirm, nav::kPreviousFirm, nav::kSearchField,
+    nav::kShowAll;
+using nav::kConstructorLine, nav::kPuzzleExit, nav::kPuzzleLine, nav::kPuzzleShuffle;
+using nav::kGlossaryNext, nav::kGlossaryOk;
+using nav::kSelectionDown, nav::kSelectionMarkAll, nav::kSelectionMarkNone, nav::kSelectionOk;
+// Points inside the windows (a list row, their pictures' ground).
+constexpr POINT kSelectionRow{content::kSelectionPlace.left + 150, content::kSelectionPlace.top + 60};
+constexpr POINT kOptionsProbe{content::kOptionsPlace.left + 150, content::kOptionsPlace.top + 15}, kAboutProbe{642, 58},
+    kMenuProbe{content::kFunMenuPlace.left + 10, content::kFunMenuPlace.top + 10}, kExitProbe{235, 185};
+constexpr POINT kPuzzleNextToHole{PuzzleCellX(11) + kPuzzleCellWidth / 2, PuzzleCellY(11) + kPuzzleCellHeight / 2};
+constexpr POINT kConstructorCategories[] = {nav::ConstructorButtonAt(kFloor), nav::ConstructorButtonAt(kWalls),
+                                            nav::ConstructorButtonAt(kCeiling), nav::ConstructorButtonAt(kFurniture),
+                                            nav::ConstructorButtonAt(kTables)};
+constexpr POINT kConstructorVariants[] = {nav::ConstructorVariantAt(0), nav::ConstructorVariantAt(2)};
+constexpr POINT kBedroom = nav::kConstructorBedroom, kKitchen = nav::kConstructorKitchen,
+                kCompany = nav::kConstructorCompany, kConstructorReturn = nav::kConstructorReturn;
 constexpr POINT kExitYes = nav::OnExitWindow(content::kExitYesButton.place);
 
 constexpr double kSpeed = 40;
@@ -480,7 +484,8 @@ class WalkFixture : public ::testing::Test {
         // its own, polled): the puzzle's own steps below are bounded instead.
         App().Click(kPuzzleLine.x, kPuzzleLine.y);
         if (!Reach("the puzzle", [](const State &s) { return s.puzzle; })) return false;
-        for (int m = 0; m < 5; ++m) Click(POINT{91, 23 + 111 * m + 55});  // each picture with its tune
+        for (int m = 0; m < content::kPuzzlePictures; ++m)
+            Click(Centre(content::PuzzleThumbnail(m)));  // each picture with its tune
         Click(kPuzzleNextToHole);
         // The shuffle plays its moves with their sounds before it returns.
         App().Click(kPuzzleShuffle.x, kPuzzleShuffle.y);
@@ -534,7 +539,8 @@ class WalkFixture : public ::testing::Test {
                 "the main screen after the intros", [](const State &s) { return s.proc == Proc::Main && !s.intro; },
                 60000))
             return;
-        EXPECT_TRUE(App().WaitUntil([&] { return Sent("open \"Music\\Ralv27m1.mid\" alias Music", 0); }));
+        EXPECT_TRUE(
+            App().WaitUntil([&] { return Sent(std::string("open \"") + content::kMainMusic + "\" alias Music", 0); }));
         for (const SectionWalk &section : kSections)
             App().Move(section.mainButton.CentreX(), section.mainButton.CentreY());
         Settle();

@@ -16,14 +16,10 @@ using namespace nav;
 
 inline constexpr Box kFunButton = content::kBar[content::kBarFun].place;
 inline constexpr Box kAboutButton = content::kBar[content::kBarAbout].place;
-inline constexpr Box kMenu{392, 528, 200, 50};
-inline constexpr POINT kPuzzleLine{492, 540};
-inline constexpr POINT kConstructorLine{492, 565};
-inline constexpr POINT kPuzzleExit{750, 590};
-inline constexpr POINT kConstructorReturn{750, 590};
-inline constexpr POINT kCompanyButton{260, 580};
+inline constexpr Box kMenu = content::kFunMenuPlace;
+inline constexpr POINT kCompanyButton = kConstructorCompany;
 
-inline const char kMainMusic[] = "open \"Music\\Ralv27m1.mid\" alias Music";
+inline const std::string kMainMusic = std::string("open \"") + content::kMainMusic + "\" alias Music";
 
 // Pixels of a picture file as the display shows them at 32 bits.
 struct Picture {
@@ -53,12 +49,9 @@ inline Picture LoadJpeg(const char *file) {
 // Which of the pages (1-based) the display shows at (left, top); 0 for none.
 class PageReader {
   public:
-    PageReader(const char *format, const char *folder, int count, int left, int top) : left_(left), top_(top) {
-        for (int n = 1; n <= count; ++n) {
-            char name[128];
-            std::snprintf(name, sizeof name, format, folder, n);
-            pages_.push_back(LoadJpeg(name));
-        }
+    explicit PageReader(const content::Presentation &window) : left_(window.pages.left), top_(window.pages.top) {
+        for (int n = 1; n <= window.pageCount; ++n)
+            pages_.push_back(LoadJpeg(content::PresentationPage(window, n).c_str()));
     }
     bool Loaded() const {
         for (const Picture &p : pages_)

@@ -45,7 +45,7 @@ class AboutTest : public FunTest {
 };
 
 TEST_F(AboutTest, PagesComeInTheOrder23451EveryTenSeconds) {
-    PageReader pages("%sAbout-%d.jpg", "Main_Window\\About\\", 5, 150, 322);
+    PageReader pages(content::kAbout);
     ASSERT_TRUE(pages.Loaded());
     App().SetSpeed(10);  // a page stays long enough to be seen on a busy machine
     OpenAbout();
@@ -123,7 +123,7 @@ class CompanyTest : public FunTest {
 };
 
 TEST_F(CompanyTest, PagesComeInTheOrder2To6Then1EveryTenSeconds) {
-    PageReader pages("%sTorvi-%d.jpg", "Main_Window\\Torvi\\", 6, 194, 148);
+    PageReader pages(content::kCompany);
     ASSERT_TRUE(pages.Loaded());
     App().SetSpeed(10);  // a page stays long enough to be seen on a busy machine
     OpenCompany();

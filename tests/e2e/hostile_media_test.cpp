@@ -166,14 +166,14 @@ TEST_F(HostileMedia, FourGigabyteFilesNeitherFreezeNorFillMemory) {
     // Both intros play their three seconds and pause two: the tail of junk
     // after the first one's frames ends it there (reading it through took
     // minutes). The bound leaves room for a loaded machine.
-    Answers("open \"Main_Window\\Start.Avi\"");
-    Answers("open \"Main_Window\\Intro.Avi\"");
+    Answers(std::string("open \"") + content::kStartMovie + "\"");
+    Answers(std::string("open \"") + content::kIntroMovie + "\"");
     ASSERT_TRUE(e2e::WaitMainScreen(App()));
     EXPECT_LT(plat::ClockNowMs() - start, 90000u) << "the intros took too long";
 
     Click(kTraditions);
     ASSERT_TRUE(Reach(reinterpret_cast<LONG_PTR>(&SectionScreenProc))) << "no section screen";
-    Answers("open \"Traditions_Window\\Back_Movie.Avi\"");
+    Answers(std::string("open \"") + content::kSection[0].movie + "\"");
     Click(kCottedges);
     EXPECT_NE(Answers("open \"Traditions_Window\\Cottedges\\Speech1.wav\" alias speech").find(" -> 0"),
               std::string::npos);

@@ -15,7 +15,11 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/catalogue_window.h"
+#include "catalogue/selection_window.h"
 #include "content/content_manifest.h"
+#include "games/constructor_model.h"
+#include "glossary/glossary_window.h"
 #include "probe_points.h"
 #include "shell/image_button.h"
 #include "shell/screen_window.h"
@@ -48,8 +52,10 @@ inline DriverOptions DiscOptions(int width = 800, int height = 600) {
 // places of the buttons the tests click come from the content manifest.
 using Box = content::Rect;
 constexpr POINT Centre(const Box &b) { return {b.CentreX(), b.CentreY()}; }
-// The exit window's place on the display: centred, 350 x 250.
-constexpr POINT OnExitWindow(const Box &b) { return {225 + b.CentreX(), 175 + b.CentreY()}; }
+// The exit window's place on the 800 x 600 display: centred.
+constexpr POINT OnExitWindow(const Box &b) {
+    return {(800 - content::kExitWidth) / 2 + b.CentreX(), (600 - content::kExitHeight) / 2 + b.CentreY()};
+}
 
 // The state stripe of a disc button, read where the disc puts it.
 inline uint32_t Stripe(const Driver &app, const Box &b) { return app.Pixel(b.left + 2, b.top + b.height / 2); }
@@ -62,6 +68,54 @@ inline constexpr Box kModernButton = content::kSection[1].place;
 inline constexpr Box kEquipmentButton = content::kSection[2].place;
 inline constexpr Box kOptionsButton = content::kBar[content::kBarOptions].place;
 inline constexpr Box kExitButton = content::kBar[content::kBarExit].place;  // Return on the section screens
+
+// Where the tests click the small windows' and the games' items: the centres
+// of their places in the manifest. The catalogue, the glossary and the games
+// fill the screen area; the selection window and the pop-ups stand at their
+// places in it.
+constexpr POINT At(const content::Rect &window, const Box &b) {
+    return {window.left + b.CentreX(), window.top + b.CentreY()};
+}
+constexpr POINT CatalogueItemAt(int item) { return Centre(content::kCatalogueItem[item].place); }
+constexpr POINT SelectionItemAt(int item) { return At(content::kSelectionPlace, content::kSelectionItem[item].place); }
+// Ok, Next or Previous of the glossary (the manifest lists them after the letters).
+constexpr POINT GlossaryButtonAt(int item) {
+    return Centre(content::kGlossaryItem[content::kGlossaryLetters + item - kGlossaryOkItem].place);
+}
+constexpr POINT ConstructorButtonAt(int button) { return Centre(content::kConstructorButton[button].place); }
+// The middle of a variant in the constructor's strip.
+constexpr POINT ConstructorVariantAt(int v) {
+    const content::Rect &strip = content::kConstructorStrip;
+    return {strip.CentreX(),
+            strip.top + content::kConstructorVariantHeight * v + content::kConstructorVariantHeight / 2};
+}
+
+inline constexpr POINT kCatalogueOk = CatalogueItemAt(kCatalogueOkItem),
+                       kNextFirm = CatalogueItemAt(kCatalogueNextItem),
+                       kPreviousFirm = CatalogueItemAt(kCataloguePreviousItem),
+                       kByProducts = CatalogueItemAt(kCatalogueByProductsItem),
+                       kByServices = CatalogueItemAt(kCatalogueByServicesItem),
+                       kShowAll = CatalogueItemAt(kCatalogueShowAllItem),
+                       kSearchField = CatalogueItemAt(kCatalogueSearchItem);
+inline constexpr POINT kSelectionOk = SelectionItemAt(kSelectionOkItem),
+                       kSelectionMarkAll = SelectionItemAt(kSelectionMarkAllItem),
+                       kSelectionMarkNone = SelectionItemAt(kSelectionMarkNoneItem),
+                       kSelectionUp = SelectionItemAt(kSelectionUpItem),
+                       kSelectionDown = SelectionItemAt(kSelectionDownItem);
+inline constexpr POINT kGlossaryOk = GlossaryButtonAt(kGlossaryOkItem),
+                       kGlossaryNext = GlossaryButtonAt(kGlossaryNextItem),
+                       kGlossaryPrevious = GlossaryButtonAt(kGlossaryPrevItem);
+inline constexpr POINT kMusicRow = At(content::kOptionsPlace, content::kOptionsRows[0]),
+                       kSpeechRow = At(content::kOptionsPlace, content::kOptionsRows[1]),
+                       kVolumeRow = At(content::kOptionsPlace, content::kOptionsRows[2]);
+inline constexpr POINT kPuzzleLine = At(content::kFunMenuPlace, content::kFunMenuLines[0]),
+                       kConstructorLine = At(content::kFunMenuPlace, content::kFunMenuLines[1]);
+inline constexpr POINT kPuzzleExit = Centre(content::kPuzzleExit.place),
+                       kPuzzleShuffle = Centre(content::kPuzzleShuffle.place);
+inline constexpr POINT kConstructorKitchen = ConstructorButtonAt(kKitchenButton),
+                       kConstructorBedroom = ConstructorButtonAt(kBedroomButton),
+                       kConstructorReturn = ConstructorButtonAt(kReturnButton),
+                       kConstructorCompany = ConstructorButtonAt(kCompanyButton);
 
 inline bool ShowsBackground(const Driver &app, Colour c) {
     return Near(app.Pixel(disc::probe::kScreenPoint.x, disc::probe::kScreenPoint.y), c, disc::probe::kJpegTolerance);

@@ -18,16 +18,13 @@ namespace {
 using disc::probe::kMainScreen;
 using disc::probe::kSectionScreen;
 
-// The options window: 200 x 75 at (496, 503) of the screen area.
-constexpr int kOptionsLeft = 496, kOptionsTop = 503;
+// The options window at its place of the screen area.
+constexpr int kOptionsLeft = content::kOptionsPlace.left, kOptionsTop = content::kOptionsPlace.top;
 constexpr Colour kPopup{64, 52, 42};  // the window picture's ground
 constexpr POINT kPopupProbe{kOptionsLeft + 150, kOptionsTop + 15};
-constexpr POINT kMusicRow{kOptionsLeft + 100, kOptionsTop + 12};
-constexpr POINT kSpeechRow{kOptionsLeft + 100, kOptionsTop + 37};
-constexpr POINT kVolumeRow{kOptionsLeft + 100, kOptionsTop + 62};
 
-// The exit window: 350 x 250, centred on the display.
-constexpr int kExitLeft = 225, kExitTop = 175;
+// The exit window, centred on the 800 x 600 display.
+constexpr int kExitLeft = (800 - content::kExitWidth) / 2, kExitTop = (600 - content::kExitHeight) / 2;
 constexpr Box OnScreen(const content::Rect &r) { return {kExitLeft + r.left, kExitTop + r.top, r.width, r.height}; }
 constexpr Box kYes = OnScreen(content::kExitYesButton.place);
 constexpr Box kNo = OnScreen(content::kExitNoButton.place);
@@ -50,8 +47,12 @@ int CheckPixels(const Driver &app, int left, int top) {
         }
     return n;
 }
-bool MusicChecked(const Driver &app) { return CheckPixels(app, 166, 5) > 5; }
-bool SpeechChecked(const Driver &app) { return CheckPixels(app, 166, 29) > 5; }
+bool MusicChecked(const Driver &app) {
+    return CheckPixels(app, content::kOptionsPlaces[0].left, content::kOptionsPlaces[0].top) > 5;
+}
+bool SpeechChecked(const Driver &app) {
+    return CheckPixels(app, content::kOptionsPlaces[1].left, content::kOptionsPlaces[1].top) > 5;
+}
 
 class OptionsTest : public NavigationTest {
   protected:

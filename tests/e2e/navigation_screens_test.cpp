@@ -66,84 +66,33 @@ bool StillAt(Driver &app, const Box &box) {
 
 struct SectionCase {
     const char *label;
-    int index;  // probe colour order
+    int index;  // probe colour order, and the section's place in the manifest
     Box mainButton;
     const char *folder;
     const char *movie;
-    const char *movieRect;
     Box film;
     int buttonCount;
     Box firstTopic, lastTopic;
     const char *lastScenario;
 };
 
+constexpr SectionCase Case(const char *label, int index, int buttonCount) {
+    const content::Section &s = content::kSection[index];
+    return {label,
+            index,
+            s.place,
+            s.folder,
+            s.movie,
+            s.movieWindow,
+            buttonCount,
+            s.topics.front().place,
+            s.topics.back().place,
+            s.topics.back().scenario};
+}
+
 const SectionCase kSections[] = {
-    {"Traditions",
-     0,
-     content::kSection[0].place,
-     "Traditions_Window\\",
-     "Traditions_Window\\Back_Movie.Avi",
-     "561 41 220 165",
-     {561, 41, 220, 165},
-     12,
-     content::kSection[0].topics.front().place,
-     content::kSection[0].topics.back().place,
-     "Traditions_Window\\New.Slide.Show.Txt"},
-    {"Modern",
-     1,
-     content::kSection[1].place,
-     "Modern_Window\\",
-     "Modern_Window\\Back_Movie.Avi",
-     "559 37 220 165",
-     {559, 37, 220, 165},
-     11,
-     content::kSection[1].topics.front().place,
-     content::kSection[1].topics.back().place,
-     "Modern_Window\\Lawer.Slide.Show.Txt"},
-    {"Equipment",
-     2,
-     content::kSection[2].place,
-     "Equipment_Window\\",
-     "Equipment_Window\\Back_Movie.Avi",
-     "12 32 220 165",
-     {12, 32, 220, 165},
-     11,
-     content::kSection[2].topics.front().place,
-     content::kSection[2].topics.back().place,
-     "Equipment_Window\\Toilet.Slide.Show.Txt"},
-    {"Technology",
-     3,
-     content::kSection[3].place,
-     "Technology_Window\\",
-     "Technology_Window\\Back_Movie.Avi",
-     "12 33 220 165",
-     {12, 33, 220, 165},
-     12,
-     content::kSection[3].topics.front().place,
-     content::kSection[3].topics.back().place,
-     "Technology_Window\\Key.Slide.Show.Txt"},
-    {"Interior",
-     4,
-     content::kSection[4].place,
-     "Interior_Window\\",
-     "Interior_Window\\Back_Movie.Avi",
-     "561 41 220 165",
-     {561, 41, 220, 165},
-     13,
-     content::kSection[4].topics.front().place,
-     content::kSection[4].topics.back().place,
-     "Interior_Window\\Torvi.Slide.Show.Txt"},
-    {"Landscapes",
-     5,
-     content::kSection[5].place,
-     "Landscapes_Window\\",
-     "Landscapes_Window\\Back_Movie.Avi",
-     "5 28 220 165",
-     {5, 28, 220, 165},
-     10,
-     content::kSection[5].topics.front().place,
-     content::kSection[5].topics.back().place,
-     "Landscapes_Window\\Materials.slide.show.txt"},
+    Case("Traditions", 0, 12), Case("Modern", 1, 11),   Case("Equipment", 2, 11),
+    Case("Technology", 3, 12), Case("Interior", 4, 13), Case("Landscapes", 5, 10),
 };
 
 void PrintTo(const SectionCase &c, std::ostream *out) { *out << c.label; }
@@ -216,7 +165,9 @@ TEST_P(SectionScreenTest, OpensWithItsPictureFilmAndButtonsAndReturns) {
     EXPECT_EQ(CountMci(std::string("open \"") + c.movie + "\" alias Back_Movie style child parent " + Decimal(screen) +
                        " -> 0"),
               1);
-    EXPECT_EQ(CountMci(std::string("put Back_Movie window at ") + c.movieRect + " -> 0"), 1);
+    const std::string at = std::to_string(c.film.left) + " " + std::to_string(c.film.top) + " " +
+                           std::to_string(c.film.width) + " " + std::to_string(c.film.height);
+    EXPECT_EQ(CountMci("put Back_Movie window at " + at + " -> 0"), 1);
     EXPECT_EQ(CountMci("play Back_Movie repeat -> 0"), 1);
     EXPECT_TRUE(FilmPlaysAt(App(), c.film));
 
@@ -241,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Sections, SectionScreenTest, ::testing::ValuesIn(kSecti
 
 TEST_F(NavigationTest, LandscapesWaterPoolsPlaysTheWaterScenario) {
     StartGuide();
-    OpenSection({0, 357, 280, 42}, kSectionScreen[5]);
+    OpenSection(content::kSection[5].place, kSectionScreen[5]);
     ScreenWindow *record = SectionRecord();
     ASSERT_NE(record, nullptr);
     ASSERT_EQ(record->buttonCount, 10);
@@ -284,7 +235,7 @@ TEST_F(NavigationTest, ReturnShowsTheMainScreenAsLeftAndDeletesTheSection) {
     for (HGDIOBJ object : owned) EXPECT_EQ(GetObjectType(object), 0u);
     EXPECT_EQ(CountMci("stop Back_Movie -> 0"), 1);
     EXPECT_EQ(CountMci("close Back_Movie -> 0"), 1);
-    EXPECT_TRUE(StillAt(App(), {561, 41, 220, 165}));
+    EXPECT_TRUE(StillAt(App(), content::kSection[0].movieWindow));
 
     // The next movement brings the hover to where the pointer is.
     App().Move(kExitButton.CentreX() + 1, kExitButton.CentreY());
@@ -310,15 +261,15 @@ TEST_F(NavigationTest, ModernThenEquipmentLeavesOneSectionAndItsFilm) {
     EXPECT_EQ(CountMci("open \"Equipment_Window\\Back_Movie.Avi\" alias Back_Movie"), 1);
     EXPECT_EQ(CountMci("close Back_Movie"), 1);
     EXPECT_EQ(CountMci("put Back_Movie window at 12 32 220 165"), 1);
-    EXPECT_TRUE(FilmPlaysAt(App(), {12, 32, 220, 165}));
+    EXPECT_TRUE(FilmPlaysAt(App(), content::kSection[2].movieWindow));
     // Nothing of Modern's film is left in its place.
-    EXPECT_TRUE(StillAt(App(), {559, 37, 220, 165}));
+    EXPECT_TRUE(StillAt(App(), content::kSection[1].movieWindow));
 }
 
 TEST_F(NavigationTest, HidingAndShowingTheScreenKeepsTheFilmRunning) {
     StartGuide();
     OpenSection(kEquipmentButton, kSectionScreen[2]);
-    const Box film{12, 32, 220, 165};
+    const Box film = content::kSection[2].movieWindow;
     ASSERT_TRUE(FilmPlaysAt(App(), film));
     HWND screen = ScreenWindowHandle();
 
@@ -329,7 +280,7 @@ TEST_F(NavigationTest, HidingAndShowingTheScreenKeepsTheFilmRunning) {
     ASSERT_TRUE(App().WaitUntil([&] { return ShowsBackground(App(), kSectionScreen[2]); }));
     ASSERT_TRUE(App().WaitIdle());
 
-    EXPECT_EQ(CountMci("open \"Equipment_Window\\Back_Movie.Avi\""), 1);
+    EXPECT_EQ(CountMci(std::string("open \"") + content::kSection[2].movie + "\""), 1);
     EXPECT_EQ(CountMci("play Back_Movie"), 1);
     EXPECT_EQ(CountMci("stop Back_Movie"), 0);
     EXPECT_EQ(CountMci("close Back_Movie"), 0);

@@ -2,9 +2,10 @@
 # The program on a hostile copy of the sample disc, under strace: whatever the
 # disc's links point at, no file outside the disc is opened but the program's
 # own libraries, fonts, SoundFont and the files named on its command line.
-# Usage: opens_stay_on_disc_test.sh PROGRAM SAMPLE_DISC SCRATCH
+# The places it clicks come from the content manifest through PLACES.
+# Usage: opens_stay_on_disc_test.sh PROGRAM PLACES SAMPLE_DISC SCRATCH
 set -euo pipefail
-program=$1 disc=$2 scratch=$3
+program=$1 places=$2 disc=$3 scratch=$4
 command -v strace >/dev/null || { echo "strace is not installed (scripts/setup installs it)"; exit 1; }
 
 rm -rf "$scratch"
@@ -27,24 +28,24 @@ truncate -s 4G "$copy/Traditions_Window/Cottedges.Slide.Show.Txt"
 
 # Main screen, Traditions and its first topic (the scenario cannot be read),
 # back, the glossary and the catalogue, then the end.
-cat >"$scratch/walk.txt" <<'SCRIPT'
+"$places" >"$scratch/walk.txt" <<'SCRIPT'
 idle
 wait 40000
 idle
-click 155 168
+click @main.Traditions
 idle
-click 124 408
+click @topic.Traditions.Cottedges
 answer
 idle
-click 754 590
+click @bar.Return
 idle
-click 334 590
+click @bar.Vocabulary
 idle
-click 748 580
+click @glossary.Ok
 idle
-click 240 590
+click @bar.Catalogue
 idle
-click 770 585
+click @catalogue.Ok
 idle
 quit
 SCRIPT

@@ -148,16 +148,18 @@ TEST_F(ScreenIntegrityTest, WhatThePointerLitAndTurnedPagesSurviveARepaint) {
     ASSERT_TRUE(App().WaitUntil([&] { return Shows(kSectionScreen[5]); }));
     Return();
 
-    App().Click(334, 590);  // the glossary
+    const Box vocabulary = content::kBar[content::kBarVocabulary].place,
+              catalogue = content::kBar[content::kBarCatalogue].place;
+    App().Click(vocabulary.CentreX(), vocabulary.CentreY());
     ASSERT_TRUE(App().WaitUntil([&] { return Shows(disc::probe::kGlossary); }));
     hover({400, 300}, "the glossary's chosen letter");
-    App().Click(748, 580);
+    App().Click(nav::kGlossaryOk.x, nav::kGlossaryOk.y);
     ASSERT_TRUE(App().WaitUntil([&] { return Shows(kMainScreen); }));
 
-    App().Click(240, 590);  // the catalogue
+    App().Click(catalogue.CentreX(), catalogue.CentreY());
     ASSERT_TRUE(App().WaitUntil([&] { return Shows(disc::probe::kCatalogue); }));
-    hover({543, 589}, "the catalogue's lit button");
-    App().Click(770, 585);
+    hover(nav::kByServices, "the catalogue's lit button");
+    App().Click(nav::kCatalogueOk.x, nav::kCatalogueOk.y);
     ASSERT_TRUE(App().WaitUntil([&] { return Shows(kMainScreen); }));
 
     OpenMenu();

@@ -49,9 +49,10 @@ constexpr Box kStop = content::kShowControl[content::kShowStop].place,
               kEnd = content::kShowControl[content::kShowEnd].place,
               kExit = content::kShowControl[content::kShowExit].place, kOptions = content::kShowOptions.place;
 constexpr POINT kIndicator{21, 551};
-constexpr POINT kGlossaryOk{748, 580}, kCatalogueOk{770, 585};
-// The options window opens at (496, 503): rows of 25 pixels.
-constexpr POINT kMusicRow{496 + 30, 503 + 12}, kSpeechRow{496 + 30, 503 + 37};
+using nav::kCatalogueOk;
+using nav::kGlossaryOk;
+using nav::kMusicRow;
+using nav::kSpeechRow;
 
 std::string Cp(const char *utf8) { return plat::Utf8ToCp1251(utf8); }
 

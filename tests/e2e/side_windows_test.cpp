@@ -29,15 +29,9 @@ using disc::probe::kSectionScreen;
 
 constexpr Box kCatalogueButton = content::kBar[content::kBarCatalogue].place;
 constexpr Box kVocabularyButton = content::kBar[content::kBarVocabulary].place;
-// Catalogue items (window = display coordinates: the window is at the origin).
-constexpr POINT kCatalogueOk{770, 585}, kNextFirm{720, 495}, kPreviousFirm{678, 495};
-constexpr POINT kByProducts{430, 589}, kByServices{543, 589}, kShowAll{650, 589};
-// The selection window stands at (460, 28).
-constexpr int kSelLeft = 460, kSelTop = 28;
-constexpr POINT kSelOk{kSelLeft + 280, kSelTop + 497}, kMarkAll{kSelLeft + 80, kSelTop + 470},
-    kMarkNone{kSelLeft + 230, kSelTop + 470}, kDownArrow{kSelLeft + 318, kSelTop + 457},
-    kUpArrow{kSelLeft + 318, kSelTop + 40};
-constexpr POINT kGlossaryOk{748, 580}, kGlossaryNext{705, 544};
+// The catalogue's and the glossary's items are nav's; the selection window
+// stands at its place in the catalogue.
+constexpr int kSelLeft = content::kSelectionPlace.left, kSelTop = content::kSelectionPlace.top;
 constexpr Colour kThumb{80, 150, 110}, kLitLetter{250, 210, 90};
 
 std::string Cp(const char *utf8) { return plat::Utf8ToCp1251(utf8); }
@@ -307,7 +301,7 @@ TEST_F(SideWindowsTest, TypedLowerCaseFindsTheUpperCaseStart) {
 TEST_F(SideWindowsTest, EnterSearchesWhileTheBoxHasTheFocusAfterAClickOnTheCard) {
     StartOn();
     OpenCatalogueWindow();
-    ClickAt(POINT{100, 588});  // into the search box
+    ClickAt(kSearchField);
     App().Type("тепло");
     ASSERT_TRUE(App().WaitIdle());
     // A click on the card leaves the keyboard focus in the box.
@@ -346,7 +340,7 @@ TEST_F(SideWindowsTest, SelectionMarksFilterTheFirmsAndShowAllClearsThem) {
     ClickAt(kNextFirm);
     // Ok with nothing marked changes nothing.
     OpenProducts();
-    ClickAt(kSelOk);
+    ClickAt(kSelectionOk);
     ASSERT_TRUE(App().WaitUntil([&] { return !SelectionShown(); }));
     EXPECT_EQ(Count(), 27);
     EXPECT_EQ(Position(), 1);
@@ -358,16 +352,16 @@ TEST_F(SideWindowsTest, SelectionMarksFilterTheFirmsAndShowAllClearsThem) {
         ASSERT_TRUE(App().WaitIdle());
         ClickAt(POINT{kSelLeft + 80, y});
     }
-    ClickAt(kSelOk);
+    ClickAt(kSelectionOk);
     EXPECT_EQ(Count(), 2);  // МИРАДОКС and ТЕПЛОВЕД
     EXPECT_EQ(Position(), 0);
     EXPECT_EQ(Read<LONG>([] { return Catalogue().model.selection[1]; }), 4);
     // Mark all, then none: the marks come and go; all again, and Ok.
     OpenProducts();
-    ClickAt(kMarkNone);
+    ClickAt(kSelectionMarkNone);
     EXPECT_EQ(Read<LONG>([] { return Catalogue().model.data.products[2].marked; }), 0);
-    ClickAt(kMarkAll);
-    ClickAt(kSelOk);
+    ClickAt(kSelectionMarkAll);
+    ClickAt(kSelectionOk);
     EXPECT_EQ(Count(), 22);  // every firm with a product
     ClickAt(kShowAll);
     EXPECT_EQ(Count(), 27);
@@ -407,10 +401,10 @@ TEST_F(ThirtyProductsTest, EachVariantOpensWhereItsOwnListWasLeft) {
     OpenCatalogueWindow();
     OpenProducts();
     App().SetSpeed(1);
-    for (int i = 0; i < 12; ++i) ClickAt(kDownArrow);
+    for (int i = 0; i < 12; ++i) ClickAt(kSelectionDown);
     ASSERT_EQ(First(), 12);
     const LONG thumb = Thumb();
-    ClickAt(kSelOk);
+    ClickAt(kSelectionOk);
     ClickAt(kByServices);
     ASSERT_TRUE(App().WaitUntil([&] { return SelectionShown(); }));
     ASSERT_TRUE(App().WaitIdle());
@@ -418,11 +412,11 @@ TEST_F(ThirtyProductsTest, EachVariantOpensWhereItsOwnListWasLeft) {
     EXPECT_EQ(First(), 0);
     EXPECT_EQ(Thumb(), 46);
     EXPECT_TRUE(ThumbAt(46));
-    ClickAt(kSelOk);
+    ClickAt(kSelectionOk);
     OpenProducts();
     EXPECT_EQ(First(), 12);
     EXPECT_EQ(Thumb(), thumb);
-    ClickAt(kSelOk);
+    ClickAt(kSelectionOk);
 }
 
 TEST_F(ThirtyProductsTest, ScrollArithmeticOfThirtyRows) {
@@ -442,23 +436,23 @@ TEST_F(ThirtyProductsTest, ScrollArithmeticOfThirtyRows) {
     EXPECT_EQ(Thumb(), 300);
     EXPECT_EQ(First(), 9);
     EXPECT_TRUE(ThumbAt(300));
-    for (int i = 0; i < 9; ++i) ClickAt(kUpArrow);
+    for (int i = 0; i < 9; ++i) ClickAt(kSelectionUp);
     EXPECT_EQ(First(), 0);
     ClickAt(POINT{kSelLeft + 317, kSelTop + 46});
     ASSERT_EQ(Thumb(), 46);
-    for (int click = 1; click <= 12; ++click) ClickAt(kDownArrow);
+    for (int click = 1; click <= 12; ++click) ClickAt(kSelectionDown);
     EXPECT_EQ(First(), 12);
     EXPECT_EQ(Thumb(), 382);
     EXPECT_TRUE(ThumbAt(382));
     // The last product stands in the row at list y 360.
     EXPECT_GT(DarkIn(kSelLeft + 43, kSelTop + 37 + 362, kSelLeft + 200, kSelTop + 37 + 378), 0);
     EXPECT_EQ(DarkIn(kSelLeft + 43, kSelTop + 37 + 382, kSelLeft + 200, kSelTop + 37 + 400), 0);
-    ClickAt(kDownArrow);
+    ClickAt(kSelectionDown);
     EXPECT_EQ(First(), 12);
     EXPECT_EQ(Thumb(), 410);
-    ClickAt(kDownArrow);
+    ClickAt(kSelectionDown);
     EXPECT_EQ(Thumb(), 420);
-    ClickAt(kDownArrow);
+    ClickAt(kSelectionDown);
     EXPECT_EQ(Thumb(), 420);
     EXPECT_TRUE(ThumbAt(420));
 }
@@ -466,10 +460,10 @@ TEST_F(ThirtyProductsTest, ScrollArithmeticOfThirtyRows) {
 TEST_F(ThirtyProductsTest, HeldArrowRepeatsUntilReleased) {
     OpenCatalogueWindow();
     OpenProducts();
-    App().Move(kDownArrow.x, kDownArrow.y);
-    App().Down(kDownArrow.x, kDownArrow.y);
+    App().Move(kSelectionDown.x, kSelectionDown.y);
+    App().Down(kSelectionDown.x, kSelectionDown.y);
     ASSERT_TRUE(App().WaitUntil([&] { return First() >= 3; }));
-    App().Up(kDownArrow.x, kDownArrow.y);
+    App().Up(kSelectionDown.x, kSelectionDown.y);
     ASSERT_TRUE(App().WaitIdle());
     const LONG released = First();
     // Several timer periods later nothing has moved.
@@ -482,8 +476,8 @@ TEST_F(ThirtyProductsTest, AReleaseOffTheArrowEndsTheRepeat) {
     OpenCatalogueWindow();
     OpenProducts();
     // Pressed on the arrow, dragged into the list and released there.
-    App().Move(kDownArrow.x, kDownArrow.y);
-    App().Down(kDownArrow.x, kDownArrow.y);
+    App().Move(kSelectionDown.x, kSelectionDown.y);
+    App().Down(kSelectionDown.x, kSelectionDown.y);
     ASSERT_TRUE(App().WaitUntil([&] { return First() >= 1; }));
     App().Move(kSelLeft + 100, kSelTop + 200);
     App().Up(kSelLeft + 100, kSelTop + 200);
@@ -494,7 +488,7 @@ TEST_F(ThirtyProductsTest, AReleaseOffTheArrowEndsTheRepeat) {
     EXPECT_EQ(First(), released);
     EXPECT_LT(First(), 12) << "the list ran to its end";
     // The arrow works as before.
-    ClickAt(kDownArrow);
+    ClickAt(kSelectionDown);
     EXPECT_EQ(First(), released + 1);
 }
 
@@ -503,8 +497,8 @@ TEST_F(ThirtyProductsTest, AReleaseOffTheArrowEndsTheRepeat) {
 TEST_F(ThirtyProductsTest, AQuitWhileTheListRepeatsEndsTheProgramCleanly) {
     OpenCatalogueWindow();
     OpenProducts();
-    App().Move(kDownArrow.x, kDownArrow.y);
-    App().Down(kDownArrow.x, kDownArrow.y);
+    App().Move(kSelectionDown.x, kSelectionDown.y);
+    App().Down(kSelectionDown.x, kSelectionDown.y);
     ASSERT_TRUE(App().WaitUntil([&] { return First() >= 1; }));
     PostQuitMessage(0);
     // Timer periods after the side window's loop ended.
@@ -666,9 +660,9 @@ TEST_F(SideWindowsTest, WithEveryDataFileMissingBothWindowsOpenAndClose) {
     App().Type("а");
     Press("Enter");
     OpenProducts();
-    ClickAt(kMarkAll);
-    ClickAt(kDownArrow);
-    ClickAt(kSelOk);
+    ClickAt(kSelectionMarkAll);
+    ClickAt(kSelectionDown);
+    ClickAt(kSelectionOk);
     ClickAt(kShowAll);
     CloseBy(kCatalogueOk, kMainScreen);
     OpenGlossaryWindow();

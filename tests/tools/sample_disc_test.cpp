@@ -22,27 +22,27 @@ extern "C" {
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue_data.h"
 #include "content/content_manifest.h"
 #include "cp1251.h"
 #include "disc_layout.h"
-#include "glossary_terms.h"
-#include "probe_points.h"
-#include "sound_files.h"
-#include "spoken_commentary.h"
-#include "topic_texts.h"
-
-#include "catalogue/catalogue_data.h"
 #include "glossary/glossary_data.h"
+#include "glossary_terms.h"
 #include "hypertext/hyper_text_document.h"
 #include "internal/content_path.h"
 #include "internal/cp1251.h"
 #include "internal/input.h"
+#include "probe_points.h"
 #include "slideshow/scenario_parser.h"
+#include "sound_files.h"
+#include "spoken_commentary.h"
 #include "testing/hooks.h"
+#include "topic_texts.h"
 
 namespace fs = std::filesystem;
 namespace probe = disc::probe;
@@ -373,13 +373,44 @@ TEST(SampleDisc, EveryNamedFileIsThereAtItsSize) {
     }
 }
 
+// Whether a file's bytes are what the program reads it as.
+bool IsOfKind(const std::vector<uint8_t> &d, content::Kind kind) {
+    auto starts = [&](const char *magic, size_t at = 0) {
+        const size_t n = std::strlen(magic);
+        return d.size() >= at + n && std::memcmp(d.data() + at, magic, n) == 0;
+    };
+    switch (kind) {
+        case content::Kind::Picture:
+            return starts("BM") || starts("\xFF\xD8\xFF");
+        case content::Kind::Icon:
+            return d.size() > 6 && d[0] == 0 && d[1] == 0 && d[2] == 1 && d[3] == 0 && (d[4] | d[5]) != 0;
+        case content::Kind::Movie:
+            return starts("RIFF") && starts("AVI ", 8);
+        case content::Kind::Midi:
+            return starts("MThd");
+        case content::Kind::Wave:
+            return starts("RIFF") && starts("WAVE", 8);
+        case content::Kind::Text:
+        case content::Kind::Scenario:
+            return !d.empty() && std::find(d.begin(), d.end(), uint8_t(0)) == d.end();
+    }
+    return false;
+}
+
 // The generator is a writer of its own: its layout table and the disc it
 // writes agree with the program's content manifest, file by file and place
 // by place.
 TEST(SampleDisc, AgreesWithTheContentManifest) {
     for (const fs::path &root : {kDisc, kProbeDisc})
-        for (const content::File &file : content::FixedFiles())
-            EXPECT_TRUE(ResolveUnder(root, file.name).has_value()) << file.name << " missing on " << root.filename();
+        for (const content::File &file : content::FixedFiles()) {
+            SCOPED_TRACE(file.name + " on " + root.filename().string());
+            const std::optional<fs::path> p = ResolveUnder(root, file.name);
+            ASSERT_TRUE(p.has_value()) << "missing";
+            EXPECT_TRUE(IsOfKind(ReadAll(*p), file.kind)) << "not of its kind";
+            if (file.kind == content::Kind::Picture) {
+                EXPECT_TRUE(PictureSize(*p).has_value()) << "does not decode";
+            }
+        }
     ASSERT_EQ(disc::Sections().size(), size_t(content::kSections));
     for (int s = 0; s < content::kSections; ++s) {
         const disc::Section &written = disc::Sections()[size_t(s)];
@@ -396,6 +427,89 @@ TEST(SampleDisc, AgreesWithTheContentManifest) {
             EXPECT_EQ(w.name, r.name);
             EXPECT_EQ((content::Rect{w.x, w.y, w.w, w.h}), r.place) << w.name;
             EXPECT_EQ(written.folder + w.scenario, r.scenario);
+        }
+    }
+}
+
+// Every place of the manifest lies inside its window, the small windows lie
+// inside the screen area, and every picture drawn at a place has its size.
+TEST(SampleDisc, ManifestPlacesFitTheirWindowsAndPictures) {
+    using content::Rect;
+    constexpr Rect kScreen{0, 0, 800, 600};
+    struct Place {
+        std::string what;
+        Rect window;          // the window's client area, at its place on the screen
+        Rect place;           // in the window
+        std::string picture;  // drawn at the place at its own size; empty for a hot area
+    };
+    auto in = [](const char *folder, const char *name) { return std::string(folder) + name; };
+    std::vector<Place> places;
+    for (const content::Section &s : content::kSection) {
+        places.push_back({s.button, kScreen, s.place, ""});
+        places.push_back({s.preview, kScreen, content::kPreviewPlace, in(content::kMainFolder, s.preview)});
+        places.push_back({s.movie, kScreen, s.movieWindow, ""});
+        for (const content::Topic &t : s.topics) places.push_back({t.name, kScreen, t.place, ""});
+    }
+    for (const content::Button &b : content::kBar) places.push_back({b.name, kScreen, b.place, ""});
+    for (const content::Button &b : content::kShowControl) places.push_back({b.name, kScreen, b.place, ""});
+    places.push_back({"show options", kScreen, content::kShowOptions.place, ""});
+    const Rect exitWindow{(800 - content::kExitWidth) / 2, (600 - content::kExitHeight) / 2, content::kExitWidth,
+                          content::kExitHeight};
+    places.push_back({"exit window", kScreen, exitWindow, content::kExitBackground});
+    places.push_back({"exit yes", exitWindow, content::kExitYesButton.place, ""});
+    places.push_back({"exit no", exitWindow, content::kExitNoButton.place, ""});
+
+    const Rect options = content::kOptionsPlace;
+    places.push_back({"options", kScreen, options, in(content::kOptionsFolder, content::kOptionsPicture[0])});
+    for (size_t i = 0; i < std::size(content::kOptionsPlaces); ++i)
+        places.push_back({"options " + std::to_string(i), options, content::kOptionsPlaces[i],
+                          in(content::kOptionsFolder, content::kOptionsPicture[i == 0 ? 1 : i])});
+    for (const Rect &row : content::kOptionsRows) places.push_back({"options row", options, row, ""});
+    const Rect fun = content::kFunMenuPlace;
+    places.push_back({"fun menu", kScreen, fun, in(content::kFunFolder, content::kFunMenuPicture)});
+    places.push_back(
+        {"fun puzzle", fun, content::kFunMenuLines[0], in(content::kFunFolder, content::kFunPuzzlePicture)});
+    places.push_back(
+        {"fun constructor", fun, content::kFunMenuLines[1], in(content::kFunFolder, content::kFunConstructorPicture)});
+    for (const content::Presentation *p : {&content::kAbout, &content::kCompany})
+        for (int n = 1; n <= p->pageCount; ++n)
+            places.push_back({"page", kScreen, p->pages, content::PresentationPage(*p, n)});
+    places.push_back({"company movie", kScreen, content::kCompanyMovieWindow, ""});
+
+    auto items = [&](const Rect &window, std::span<const content::Item> list) {
+        for (const content::Item &item : list)
+            places.push_back(
+                {item.picture ? item.picture : "hot area", window, item.place, item.picture ? item.picture : ""});
+    };
+    items(kScreen, content::kCatalogueItem);
+    const Rect selection = content::kSelectionPlace;
+    places.push_back({"selection window", kScreen, selection, content::kSelectionBackground});
+    items(selection, content::kSelectionItem);
+    items(kScreen, content::kGlossaryItem);
+    const content::Item puzzleButtons[] = {content::kPuzzleExit, content::kPuzzleShuffle};
+    items(kScreen, puzzleButtons);
+    for (int n = 0; n < content::kPuzzlePictures; ++n)
+        places.push_back({"thumbnail", kScreen, content::PuzzleThumbnail(n), ""});
+    items(kScreen, content::kConstructorButton);
+    for (const Rect &square : content::kConstructorSquare) places.push_back({"square", kScreen, square, ""});
+    for (const content::RoomFiles &room : content::kConstructorRoom)
+        for (const char *strip : room.strips)
+            places.push_back({strip, kScreen, content::kConstructorStrip, in(content::kConstructorFolder, strip)});
+
+    for (const Place &p : places) {
+        SCOPED_TRACE(p.what);
+        EXPECT_TRUE(p.window.left >= 0 && p.window.top >= 0 && p.window.Right() <= 800 && p.window.Bottom() <= 600);
+        EXPECT_TRUE(p.place.width > 0 && p.place.height > 0 && p.place.left >= 0 && p.place.top >= 0 &&
+                    p.place.Right() <= p.window.width && p.place.Bottom() <= p.window.height)
+            << "outside its " << p.window.width << " x " << p.window.height << " window";
+        if (p.picture.empty()) continue;
+        for (const fs::path &root : {kDisc, kProbeDisc}) {
+            const std::optional<fs::path> file = ResolveUnder(root, p.picture);
+            ASSERT_TRUE(file.has_value()) << p.picture << " missing";
+            const std::optional<Size> size = PictureSize(*file);
+            ASSERT_TRUE(size.has_value()) << p.picture << " does not decode";
+            EXPECT_EQ(size->w, p.place.width) << p.picture;
+            EXPECT_EQ(size->h, p.place.height) << p.picture;
         }
     }
 }
@@ -1288,7 +1402,6 @@ TEST(SampleDisc, SameBytesEveryRunAndSmall) {
     fs::remove_all(second);
 }
 
-
 struct Player : SlidePlayer {
     HyperTextView view;
     Player() { textView = &view; }
@@ -1422,6 +1535,5 @@ TEST(SampleDiscWithLoaders, CatalogueAndGlossary) {
     EXPECT_GE(eight, 1);
     EXPECT_GE(none, 1);
 }
-
 
 }  // namespace

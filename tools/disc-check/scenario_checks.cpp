@@ -15,7 +15,6 @@ namespace check {
 
 namespace {
 
-constexpr const char *kControls[] = {"Stop", "Play", "Back", "Forward", "Rewind", "End", "Exit"};
 constexpr char kGlossaryLink[] = "vocabulary:";
 constexpr char kCatalogueLink[] = "base:";
 
@@ -153,10 +152,11 @@ void CheckScenario(Report &report, FileChecker &files, const LinkTargets &target
     if (player.musicFile[0])
         files.Check(player.musicFile, FileKind::Midi, scenario, LineInBlocks(blocks, player.musicFile));
     long buttonsLine = player.buttonsPath[0] ? LineInBlocks(blocks, player.buttonsPath) : 0;
-    for (const char *control : kControls)
-        for (int state = 1; state <= 3; ++state)
-            files.Check(std::string(player.buttonsPath) + control + "." + std::to_string(state) + ".bmp",
-                        FileKind::Picture, scenario, buttonsLine);
+    // The control bar has no inactive pictures.
+    for (const content::Button &control : content::kShowControl)
+        for (int state = 1; state < content::kButtonStates; ++state)
+            files.Check(content::ButtonPicture(player.buttonsPath, control.name, state), FileKind::Picture, scenario,
+                        buttonsLine);
 
     std::set<std::string> anchors;
     for (LONG i = 0; i < player.view.ParagraphCount(); ++i) {
@@ -167,11 +167,14 @@ void CheckScenario(Report &report, FileChecker &files, const LinkTargets &target
             } else if (value.rfind(kGlossaryLink, 0) == 0) {
                 std::string term = value.substr(sizeof kGlossaryLink - 1);
                 if (!targets.terms.count(term))
-                    report.Add(textFile, i + 1, "vocabulary link \"" + term + "\" is not a term of glossary.txt");
+                    report.Add(
+                        textFile, i + 1,
+                        "vocabulary link \"" + term + "\" is not a term of " + std::string(content::kGlossaryTable));
             } else if (value.rfind(kCatalogueLink, 0) == 0) {
                 std::string firm = value.substr(sizeof kCatalogueLink - 1);
                 if (!targets.firms.count(firm))
-                    report.Add(textFile, i + 1, "base link \"" + firm + "\" is not a firm of firma.txt");
+                    report.Add(textFile, i + 1,
+                               "base link \"" + firm + "\" is not a firm of " + std::string(content::kFirmTable));
             }
         }
     }

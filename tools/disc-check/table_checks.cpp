@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "catalogue/catalogue_data.h"
+#include "content/content_manifest.h"
 #include "disc_check.h"
 #include "glossary/glossary_data.h"
 #include "internal/content_files.h"
@@ -24,7 +25,7 @@ struct Table {
 };
 
 const Table kTables[] = {
-    {"firma.txt",
+    {content::kFirmTable,
      {{"number", 0},
       {"name", sizeof FirmRecord::name},
       {"address", sizeof FirmRecord::address},
@@ -32,12 +33,12 @@ const Table kTables[] = {
       {"fax", sizeof FirmRecord::fax},
       {"e-mail", sizeof FirmRecord::email},
       {"information", sizeof FirmRecord::info}}},
-    {"service.txt", {{"number", 0}, {"name", sizeof ServiceRecord::name}}},
-    {"product.txt", {{"number", 0}, {"name", sizeof ProductRecord::name}}},
-    {"firmserv.txt", {{"number", 0}, {"service", 0}, {"firm", 0}}},
-    {"firmprod.txt", {{"number", 0}, {"product", 0}, {"firm", 0}}},
+    {content::kServiceTable, {{"number", 0}, {"name", sizeof ServiceRecord::name}}},
+    {content::kProductTable, {{"number", 0}, {"name", sizeof ProductRecord::name}}},
+    {content::kFirmServiceTable, {{"number", 0}, {"service", 0}, {"firm", 0}}},
+    {content::kFirmProductTable, {{"number", 0}, {"product", 0}, {"firm", 0}}},
     // Only the first byte of the letter column is read: any width fits.
-    {"glossary.txt",
+    {content::kGlossaryTable,
      {{"number", 0},
       {"letter", size_t(-1)},
       {"term", sizeof GlossaryEntry::term},
@@ -110,7 +111,7 @@ LinkTargets CheckTables(Report &report, FileChecker &files) {
     LoadGlossary(&glossary);
     for (const GlossaryEntry &entry : glossary.entries) targets.terms.insert(entry.term);
     CatalogueData data;
-    LoadCatalogueTable(&data, "firma.txt", FirmTable);
+    LoadCatalogueTable(&data, content::kFirmTable, FirmTable);
     for (LONG i = 0; i < data.FirmCount(); ++i) targets.firms.insert(data.firms[i].name);
     FreeCatalogueData(&data);
     return targets;

@@ -68,10 +68,15 @@ class ConstructorTest : public GamesTest {
         SendMessageA(screen, WM_LBUTTONDOWN, 0, MAKELPARAM(x, y));
         Pump();
     }
-    void ClickVariant(int v) { Click(90, 26 + 110 * v + 50); }
-    void ClickCategory(int c) { Click(210 + 94 * c, 70); }
-    void ClickKitchen() { Click(690, 50); }
-    void ClickBedroom() { Click(750, 50); }
+    void ClickAt(const content::Rect &r) { Click(r.CentreX(), r.CentreY()); }
+    void ClickVariant(int v) {
+        const content::Rect &strip = content::kConstructorStrip;
+        Click(strip.CentreX(),
+              strip.top + content::kConstructorVariantHeight * v + content::kConstructorVariantHeight / 2);
+    }
+    void ClickCategory(int c) { ClickAt(content::kConstructorSquare[c]); }
+    void ClickKitchen() { ClickAt(content::kConstructorButton[kKitchenButton].place); }
+    void ClickBedroom() { ClickAt(content::kConstructorButton[kBedroomButton].place); }
     static uint32_t At(POINT p) { return Screen(p.x, p.y); }
 };
 
@@ -149,7 +154,7 @@ TEST_F(ConstructorTest, ReopeningShowsTheLastRoomWithTheFloorStrip) {
 }
 
 TEST_F(ConstructorTest, TheReturnButtonGivesTheWindowBack) {
-    Click(750, 590);
+    ClickAt(content::kConstructorButton[kReturnButton].place);
     EXPECT_TRUE(quitPosted);
     EXPECT_EQ(GetWindowLongA(screen, GWL_WNDPROC), reinterpret_cast<LONG_PTR>(&DefWindowProcA));
 }

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include "audio/sdl/sdl_sink.h"
 #include "internal/audio.h"
+#include "internal/audio_sink.h"
 #include "internal/clock.h"
 #include "mci_test_util.h"
 #include "media_files.h"
@@ -85,19 +87,46 @@ TEST(Mixer, SumsVoicesClampsAndMetersEachApart) {
     EXPECT_EQ(plat::VoiceLevel("nobody"), 0.0f);
 }
 
-TEST(Mixer, RunsWithWhateverOutputOpensAndWithoutAnyStart) {
-    // With no sound card SDL fails and the headless sink takes over; either way
-    // the stream advances and a waited play returns.
-    plat::StartAudio({plat::AudioOutput::Sdl, ""});
+// A sound device that cannot be opened.
+class UnopenedSink : public plat::AudioSink {
+  public:
+    bool Start(plat::MixerState &) override { return false; }
+    void Stop() override {}
+    void Wake() override {}
+};
+
+struct OutputCase {
+    const char *name;
+    std::unique_ptr<plat::AudioSink> (*makeSink)();
+    int started;  // what StartAudio says: 1 true, 0 false, -1 either
+};
+
+TEST(Mixer, RunsWithWhateverOutputOpensAndReportsOneThatDoesNot) {
+    // Where the sink cannot start (SDL without a sound card) the headless sink
+    // takes over; either way the stream advances and a waited play returns.
+    const OutputCase cases[] = {
+        {"sdl", plat::MakeSdlAudioSink, -1},
+        {"no device", []() -> std::unique_ptr<plat::AudioSink> { return std::make_unique<UnopenedSink>(); }, 0},
+        {"headless", nullptr, 1},
+    };
     plat::SetClockSpeed(10);
     TempDir dir;
-    const std::string file = dir.Write("t.wav", ToneWav(1000));
-    ASSERT_EQ(Mci("open " + file + " alias t"), 0u);
-    const uint64_t before = plat::MixedFrames();
-    ASSERT_EQ(Mci("play t wait"), 0u);
-    EXPECT_GT(plat::MixedFrames(), before);
-    Mci("close t");
-    plat::StopAudio();
+    const std::string file = dir.Write("t.wav", ToneWav(300));
+    for (const OutputCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::SetAudioManual(false);  // a test before may have taken the sink away
+        const bool started = plat::StartAudio({c.makeSink, ""});
+        if (c.started >= 0) {
+            EXPECT_EQ(started, c.started == 1);
+        }
+        ASSERT_EQ(Mci("open " + file + " alias t"), 0u);
+        const uint64_t before = plat::MixedFrames();
+        ASSERT_EQ(Mci("play t wait"), 0u);
+        EXPECT_GT(plat::MixedFrames(), before);
+        Mci("close t");
+        plat::StopAudio();
+    }
+    plat::SetClockSpeed(1);
 }
 
 TEST(Mixer, FirstVoiceStartsTheHeadlessSink) {
@@ -152,7 +181,7 @@ bool StartSdlWithoutCard(const char *driver) {
     plat::SetAudioManual(false);  // a test before may have taken the sink away
     setenv("SDL_AUDIODRIVER", driver, 1);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-    const bool ok = plat::StartAudio({plat::AudioOutput::Sdl, ""});
+    const bool ok = plat::StartAudio({plat::MakeSdlAudioSink, ""});
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
     return ok;
