@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "games/constructor_model.h"
+#include "features/games/constructor_model.h"
 
 namespace {
 

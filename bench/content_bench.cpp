@@ -22,11 +22,11 @@
 #include <filesystem>
 #include <string>
 
-#include "hypertext/hyper_text_document.h"
+#include "features/hypertext/hyper_text_document.h"
+#include "features/slideshow/scenario_parser.h"
+#include "features/slideshow/slide_frame.h"
 #include "internal/cp1251.h"
 #include "internal/input.h"
-#include "slideshow/scenario_parser.h"
-#include "slideshow/slide_frame.h"
 #include "testing/hooks.h"
 
 namespace {

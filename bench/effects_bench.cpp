@@ -9,8 +9,8 @@
 #include <atomic>
 #include <chrono>
 
+#include "features/slideshow/transition_effects.h"
 #include "internal/display.h"
-#include "slideshow/transition_effects.h"
 
 namespace {
 

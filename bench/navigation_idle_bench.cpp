@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "../tests/platform/sdl/xvfb_server.h"
-#include "content/content_manifest.h"
+#include "base/content_manifest.h"
 #include "guide_bench.h"
 #include "testing/driver.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "content/content_manifest.h"
+#include "base/content_manifest.h"
 #include "guide_bench.h"
 
 namespace {

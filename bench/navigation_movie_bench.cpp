@@ -19,7 +19,7 @@
 #include <string>
 #include <thread>
 
-#include "content/content_manifest.h"
+#include "base/content_manifest.h"
 #include "ffmpeg_decoder.h"
 #include "guide_bench.h"
 #include "testing/driver.h"

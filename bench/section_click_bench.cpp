@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "content/content_manifest.h"
+#include "base/content_manifest.h"
 #include "guide_bench.h"
 #include "testing/driver.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "content/content_manifest.h"
+#include "base/content_manifest.h"
 #include "guide_bench.h"
 #include "testing/driver.h"
 

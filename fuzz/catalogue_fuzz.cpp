@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "catalogue/catalogue_data.h"
+#include "features/catalogue/catalogue_data.h"
 #include "loader_fuzz_folder.h"
 
 using loader_fuzz::Terminated;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "glossary/glossary_data.h"
+#include "features/glossary/glossary_data.h"
 #include "loader_fuzz_folder.h"
 
 using loader_fuzz::Terminated;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hypertext/hyper_text_document.h"
+#include "features/hypertext/hyper_text_document.h"
 #include "loader_fuzz_folder.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "features/slideshow/scenario_parser.h"
+#include "features/slideshow/slide_frame.h"
 #include "loader_fuzz_folder.h"
-#include "slideshow/scenario_parser.h"
-#include "slideshow/slide_frame.h"
 
 namespace {
 

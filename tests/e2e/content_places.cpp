@@ -16,7 +16,7 @@
 #include <sstream>
 #include <string>
 
-#include "content/content_manifest.h"
+#include "base/content_manifest.h"
 
 namespace {
 

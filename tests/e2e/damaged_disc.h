@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "content/content_manifest.h"
+#include "base/content_manifest.h"
 
 namespace damaged {
 

@@ -20,23 +20,25 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/catalogue_window.h"
-#include "catalogue/selection_window.h"
+#include "app/intro_movie.h"
+#include "app/screen_switching.h"
+#include "app/section_screen.h"
+#include "base/program_state.h"
 #include "damaged_disc.h"
 #include "disc_images.h"
-#include "games/puzzle.h"
-#include "glossary/glossary_window.h"
-#include "hypertext/hyper_text_document.h"
-#include "hypertext/hyper_text_view.h"
+#include "features/catalogue/catalogue_window.h"
+#include "features/catalogue/selection_window.h"
+#include "features/games/puzzle.h"
+#include "features/glossary/glossary_window.h"
+#include "features/hypertext/hyper_text_document.h"
+#include "features/hypertext/hyper_text_view.h"
+#include "features/slideshow/slide_player.h"
+#include "features/slideshow/slide_show.h"
 #include "internal/clock.h"
 #include "internal/content_files.h"
 #include "internal/disc_image.h"
 #include "navigation_app.h"
-#include "screens/section_screen.h"
-#include "shell/media.h"
-#include "shell/screen_window.h"
-#include "slideshow/slide_player.h"
-#include "slideshow/slide_show.h"
+#include "toolkit/screen_window.h"
 
 namespace damaged {
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "app/screen_switching.h"
 #include "fun_app.h"
 
 namespace fun {

@@ -14,13 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "app/screen_switching.h"
+#include "app/section_screen.h"
 #include "disc_copy.h"
+#include "features/slideshow/slide_show.h"
 #include "guide_session.h"
 #include "internal/clock.h"
 #include "navigation_app.h"
-#include "screens/section_screen.h"
-#include "shell/screen_window.h"
-#include "slideshow/slide_show.h"
+#include "toolkit/screen_window.h"
 
 namespace {
 

@@ -15,16 +15,17 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/catalogue_window.h"
-#include "catalogue/selection_window.h"
-#include "content/content_manifest.h"
-#include "games/constructor_model.h"
-#include "glossary/glossary_window.h"
+#include "base/content_manifest.h"
+#include "base/program_state.h"
+#include "features/catalogue/catalogue_window.h"
+#include "features/catalogue/selection_window.h"
+#include "features/games/constructor_model.h"
+#include "features/glossary/glossary_window.h"
+#include "features/slideshow/slide_show.h"
 #include "probe_points.h"
-#include "shell/image_button.h"
-#include "shell/screen_window.h"
-#include "slideshow/slide_show.h"
 #include "testing/driver.h"
+#include "toolkit/image_button.h"
+#include "toolkit/screen_window.h"
 
 namespace nav {
 

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/program_state.h"
 #include "host/host_menu.h"
 #include "internal/clock.h"
 #include "navigation_app.h"
-#include "shell/shell_globals.h"
 
 namespace nav {
 namespace {

@@ -8,11 +8,11 @@
 #include <iterator>
 #include <string>
 
+#include "app/button_actions.h"
+#include "app/section_screen.h"
 #include "disc_copy.h"
 #include "navigation_app.h"
-#include "screens/section_screen.h"
-#include "shell/media.h"
-#include "shell/pending_buttons.h"
+#include "toolkit/media.h"
 
 namespace nav {
 namespace {

@@ -15,17 +15,18 @@
 #include <thread>
 #include <vector>
 
+#include "app/screen_switching.h"
+#include "app/section_screen.h"
+#include "base/program_state.h"
 #include "disc_copy.h"
-#include "glossary/glossary_window.h"
+#include "features/glossary/glossary_window.h"
+#include "features/slideshow/change_slide.h"
+#include "features/slideshow/slide_show.h"
 #include "host/host_menu.h"
 #include "internal/clock.h"
 #include "internal/cp1251.h"
 #include "navigation_app.h"
-#include "screens/section_screen.h"
-#include "shell/screen_window.h"
-#include "shell/shell_globals.h"
-#include "slideshow/change_slide.h"
-#include "slideshow/slide_show.h"
+#include "toolkit/screen_window.h"
 
 namespace show {
 namespace {

@@ -10,14 +10,14 @@
 #include <set>
 #include <string>
 
-#include "catalogue/catalogue_window.h"
-#include "catalogue/selection_window.h"
+#include "base/pictures.h"
 #include "disc_copy.h"
-#include "glossary/glossary_data.h"
-#include "glossary/glossary_window.h"
+#include "features/catalogue/catalogue_window.h"
+#include "features/catalogue/selection_window.h"
+#include "features/glossary/glossary_data.h"
+#include "features/glossary/glossary_window.h"
 #include "internal/cp1251.h"
 #include "navigation_app.h"
-#include "shell/pictures.h"
 
 namespace nav {
 namespace {

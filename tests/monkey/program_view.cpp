@@ -2,15 +2,17 @@
 
 #include <algorithm>
 
-#include "games/constructor.h"
+#include "app/intro_movie.h"
+#include "app/screen_switching.h"
+#include "base/program_state.h"
+#include "features/games/constructor.h"
+#include "features/slideshow/slide_buttons.h"
+#include "features/slideshow/slide_show.h"
 #include "internal/display.h"
 #include "internal/input.h"
 #include "internal/world_lock.h"
-#include "shell/image_button.h"
-#include "shell/media.h"
-#include "shell/screen_window.h"
-#include "slideshow/slide_buttons.h"
-#include "slideshow/slide_show.h"
+#include "toolkit/image_button.h"
+#include "toolkit/screen_window.h"
 #include "user/user_state.h"
 
 namespace monkey {

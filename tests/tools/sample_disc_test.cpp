@@ -27,18 +27,18 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "catalogue/catalogue_data.h"
-#include "content/content_manifest.h"
+#include "base/content_manifest.h"
 #include "cp1251.h"
 #include "disc_layout.h"
-#include "glossary/glossary_data.h"
+#include "features/catalogue/catalogue_data.h"
+#include "features/glossary/glossary_data.h"
+#include "features/hypertext/hyper_text_document.h"
+#include "features/slideshow/scenario_parser.h"
 #include "glossary_terms.h"
-#include "hypertext/hyper_text_document.h"
 #include "internal/content_path.h"
 #include "internal/cp1251.h"
 #include "internal/input.h"
 #include "probe_points.h"
-#include "slideshow/scenario_parser.h"
 #include "sound_files.h"
 #include "spoken_commentary.h"
 #include "testing/hooks.h"

@@ -7,11 +7,11 @@
 #include <thread>
 
 #include "disc_check.h"
+#include "features/slideshow/scenario_parser.h"
 #include "internal/content_files.h"
 #include "internal/content_path.h"
 #include "internal/image_decode.h"
 #include "jpeg/jpeg_decoder.h"
-#include "slideshow/scenario_parser.h"
 #include "winmm/audio_decode.h"
 #include "winmm/content_media.h"
 #include "winmm/midi_file.h"

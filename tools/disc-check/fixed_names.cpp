@@ -1,6 +1,6 @@
 // Every file the program opens by a name of its own (not one a scenario gives),
 // as the guide's content manifest lists them.
-#include "content/content_manifest.h"
+#include "base/content_manifest.h"
 #include "disc_check.h"
 
 namespace check {

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <regex>
 
-#include "content/content_manifest.h"
+#include "base/content_manifest.h"
 #include "disc_check.h"
+#include "features/slideshow/scenario_parser.h"
 #include "internal/content_files.h"
 #include "internal/content_path.h"
-#include "slideshow/scenario_parser.h"
 
 namespace check {
 

@@ -3,10 +3,10 @@
 // record after it and an over-long field is cut.
 #include <cctype>
 
-#include "catalogue/catalogue_data.h"
-#include "content/content_manifest.h"
+#include "base/content_manifest.h"
 #include "disc_check.h"
-#include "glossary/glossary_data.h"
+#include "features/catalogue/catalogue_data.h"
+#include "features/glossary/glossary_data.h"
 #include "internal/content_files.h"
 #include "internal/content_path.h"
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <functional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "internal/clock.h"
 #include "internal/display.h"
@@ -261,13 +263,21 @@ const struct {
                            {"rawvideo", AV_CODEC_ID_RAWVIDEO},
                            {"mjpeg", AV_CODEC_ID_MJPEG}};
 
-TEST_F(VideoDevice, EveryCodecOfOldDiscsThatHasAnEncoder) {
+// Films in the codecs of old discs play to their last frame: those FFmpeg
+// here can write, written now, and those only other programs write
+// (tests/data/old-codecs, red then blue as well).
+TEST_F(VideoDevice, EveryCodecOfOldDiscsPlays) {
     plat::SetClockSpeed(20);
+    std::vector<std::pair<std::string, std::string>> films;  // codec, file
     for (const auto &c : kCodecsWithEncoders) {
-        SCOPED_TRACE(c.name);
         TestMovie movie = RedThenBlueMovie();
         movie.codec = c.codec;
-        const std::string file = Movie((std::string(c.name) + ".avi").c_str(), movie);
+        films.emplace_back(c.name, Movie((std::string(c.name) + ".avi").c_str(), movie));
+    }
+    for (const char *name : {"msmpeg4v2", "msmpeg4v3", "wmv1", "wmv2", "mpeg4", "h263", "mpeg1video", "cljr"})
+        films.emplace_back(name, std::string(TEST_DATA_DIR) + "/old-codecs/" + name + ".avi");
+    for (const auto &[name, file] : films) {
+        SCOPED_TRACE(name);
         FillBlack();
         ASSERT_EQ(Mci(OpenCommand(file, "m")), 0u);
         ASSERT_EQ(Mci("put m window at 100 50 64 48"), 0u);
@@ -275,6 +285,41 @@ TEST_F(VideoDevice, EveryCodecOfOldDiscsThatHasAnEncoder) {
         EXPECT_TRUE(IsBlue(Inside())) << std::hex << Inside();
         ASSERT_EQ(Mci("close m"), 0u);
     }
+}
+
+// Codecs of old discs that nothing here can write: the FFmpeg the guide links
+// still decodes them (a codec whose name is wrong or whose dependency is
+// missing drops out of its build without a word).
+TEST(OldDiscCodecs, EachHasADecoder) {
+    const struct {
+        const char *name;
+        AVCodecID codec;
+    } codecs[] = {{"msrle", AV_CODEC_ID_MSRLE},
+                  {"indeo2", AV_CODEC_ID_INDEO2},
+                  {"indeo3", AV_CODEC_ID_INDEO3},
+                  {"indeo4", AV_CODEC_ID_INDEO4},
+                  {"indeo5", AV_CODEC_ID_INDEO5},
+                  {"truemotion1", AV_CODEC_ID_TRUEMOTION1},
+                  {"truemotion2", AV_CODEC_ID_TRUEMOTION2},
+                  {"msmpeg4v1", AV_CODEC_ID_MSMPEG4V1},
+                  {"h263i", AV_CODEC_ID_H263I},
+                  {"8bps", AV_CODEC_ID_8BPS},
+                  {"aura", AV_CODEC_ID_AURA},
+                  {"vcr1", AV_CODEC_ID_VCR1},
+                  {"bmp", AV_CODEC_ID_BMP},
+                  {"mp1", AV_CODEC_ID_MP1},
+                  {"truespeech", AV_CODEC_ID_TRUESPEECH},
+                  {"gsm", AV_CODEC_ID_GSM},
+                  {"imc", AV_CODEC_ID_IMC},
+                  {"wmav1", AV_CODEC_ID_WMAV1},
+                  {"adpcm_ms", AV_CODEC_ID_ADPCM_MS},
+                  {"adpcm_ima_dk3", AV_CODEC_ID_ADPCM_IMA_DK3},
+                  {"adpcm_ima_dk4", AV_CODEC_ID_ADPCM_IMA_DK4},
+                  {"adpcm_g726", AV_CODEC_ID_ADPCM_G726},
+                  {"adpcm_ct", AV_CODEC_ID_ADPCM_CT},
+                  {"pcm_s24le", AV_CODEC_ID_PCM_S24LE},
+                  {"pcm_f32le", AV_CODEC_ID_PCM_F32LE}};
+    for (const auto &c : codecs) EXPECT_NE(avcodec_find_decoder(c.codec), nullptr) << c.name;
 }
 
 // Frames in packed RGB at their own size go straight into the display; scaled

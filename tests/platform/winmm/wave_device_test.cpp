@@ -104,6 +104,23 @@ TEST_F(WaveDevice, DecodesEveryPcmLayoutAndAdpcm) {
     EXPECT_GT(plat::VoiceLevel("a"), 0.2f);
 }
 
+// Sound files in the codecs of old discs (tests/data/old-codecs, a quarter
+// second of a tone at half the full level each) open with their length and
+// give sound.
+TEST_F(WaveDevice, PlaysTheSoundCodecsOfOldDiscs) {
+    for (const char *name : {"pcm_u8", "pcm_alaw", "pcm_mulaw", "adpcm_ima_wav", "adpcm_yamaha", "mp2", "mp3", "gsm_ms",
+                             "g723_1", "wmav2"}) {
+        SCOPED_TRACE(name);
+        const std::string file = std::string(TEST_DATA_DIR) + "/old-codecs/" + name + ".wav";
+        ASSERT_EQ(Mci("open " + file + " alias w"), 0u);
+        EXPECT_NEAR(std::stoi(Status("w", "length")), 250, 80);  // MP3 pads to whole frames of 52 ms
+        ASSERT_EQ(Mci("play w"), 0u);
+        RenderMs(150);
+        EXPECT_GT(plat::VoiceLevel("w"), 0.2f);
+        ASSERT_EQ(Mci("close w"), 0u);
+    }
+}
+
 TEST_F(WaveDevice, BadFilesFailCleanly) {
     std::vector<uint8_t> wav = ToneWav(300);
     std::vector<uint8_t> truncated(wav.begin(), wav.begin() + 30);
