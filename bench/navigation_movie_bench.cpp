@@ -5,7 +5,10 @@
 // a thread of its own: FFmpeg decoding the same frames paced at the film's
 // rate, one a wake-up, waiting as the movie thread does; the floor of paced
 // playback before any conversion or drawing (colder decodes, a timed wake-up
-// a frame).
+// a frame). A third, the floor of a player that decodes ahead: FFmpeg
+// decoding the same frames in bursts of eight into a queue that holds them,
+// one frame given back a wake-up at the film's rate, as the movie thread
+// decodes a film of stand-alone pictures.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <windows.h>
@@ -14,10 +17,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/content_manifest.h"
 #include "ffmpeg_decoder.h"
@@ -28,6 +33,7 @@ namespace {
 
 constexpr int kSeconds = 30;
 constexpr const char *kMovie = "Traditions_Window/Back_Movie.Avi";
+constexpr int kBurst = 8;  // the movie device's queue of stand-alone pictures
 
 // CPU seconds of this process's threads of that name (their run time in the
 // scheduler's own nanoseconds), and how many there are.
@@ -93,10 +99,12 @@ double FfmpegDecodeCpu(const std::string &path, double seconds, double *fps) {
 
 // FFmpeg decoding the file's frames at the film's rate, one frame a wake-up
 // (a condition variable's timed wait on the steady clock, the movie thread's
-// wait), from its start again at its end, until Stop; its thread's CPU.
+// wait), from its start again at its end, until Stop; its thread's CPU. With
+// a burst above one, a wake-up that finds the queue of decoded frames empty
+// fills it with that many in a row, and each wake-up gives one back.
 class PacedDecode {
   public:
-    explicit PacedDecode(const std::string &path) : thread_([this, path] { cpu_ = Run(path); }) {}
+    PacedDecode(const std::string &path, int burst) : burst_(burst), thread_([this, path] { cpu_ = Run(path); }) {}
     ~PacedDecode() { Stop(); }
     // The thread's CPU seconds; negative when the file did not decode.
     double Stop() {
@@ -121,33 +129,53 @@ class PacedDecode {
         const auto frameTime = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(rate.num ? av_q2d(av_inv_q(rate)) : 0.1));
         AVPacket *pkt = av_packet_alloc();
-        AVFrame *frame = av_frame_alloc();
+        std::deque<AVFrame *> queue;  // decoded, not yet given back
+        std::vector<AVFrame *> spare;
         auto due = std::chrono::steady_clock::now();
+        // The next frame into `frame`; false when the file cannot go on.
+        auto decodeOne = [&](AVFrame *frame) {
+            for (;;) {
+                if (av_read_frame(fmt, pkt) < 0) {
+                    avcodec_flush_buffers(decoder.ctx);
+                    if (av_seek_frame(fmt, idx, 0, AVSEEK_FLAG_BACKWARD) < 0) return false;
+                    continue;
+                }
+                bool got = false;
+                if (pkt->stream_index == idx && avcodec_send_packet(decoder.ctx, pkt) >= 0)
+                    got = avcodec_receive_frame(decoder.ctx, frame) == 0;
+                av_packet_unref(pkt);
+                if (got) return true;
+            }
+        };
         bool failed = false;
         std::unique_lock lock(mutex_);
         while (!stop_ && !failed) {
             lock.unlock();
-            bool got = false;
-            while (!got) {
-                if (av_read_frame(fmt, pkt) < 0) {
-                    avcodec_flush_buffers(decoder.ctx);
-                    if (av_seek_frame(fmt, idx, 0, AVSEEK_FLAG_BACKWARD) < 0) {
+            // An empty queue fills with a burst of frames decoded in a row.
+            if (queue.empty()) {
+                while (queue.size() < size_t(burst_)) {
+                    AVFrame *frame = spare.empty() ? av_frame_alloc() : spare.back();
+                    if (!spare.empty()) spare.pop_back();
+                    if (!decodeOne(frame)) {
                         failed = true;
+                        spare.push_back(frame);
                         break;
                     }
-                    continue;
+                    queue.push_back(frame);
                 }
-                if (pkt->stream_index == idx && avcodec_send_packet(decoder.ctx, pkt) >= 0)
-                    got = avcodec_receive_frame(decoder.ctx, frame) == 0;
-                av_packet_unref(pkt);
             }
-            av_frame_unref(frame);
+            if (!queue.empty()) {
+                av_frame_unref(queue.front());
+                spare.push_back(queue.front());
+                queue.pop_front();
+            }
             lock.lock();
             due += frameTime;
             wake_.wait_until(lock, due, [this] { return stop_; });
         }
         lock.unlock();
-        av_frame_free(&frame);
+        for (AVFrame *f : queue) av_frame_free(&f);
+        for (AVFrame *f : spare) av_frame_free(&f);
         av_packet_free(&pkt);
         return failed ? -1 : ThreadCpuSeconds() - start;
     }
@@ -156,6 +184,7 @@ class PacedDecode {
     std::condition_variable wake_;
     bool stop_ = false;
     double cpu_ = -1;
+    const int burst_;
     std::thread thread_;  // last: starts once the rest is made
 };
 
@@ -165,7 +194,7 @@ void BM_BackMovieThreadVsFfmpegDecode(benchmark::State &state) {
         state.SkipWithError("the sample disc could not be generated");
         return;
     }
-    double movie = 0, alone = 0, paced = 0, fps = 0;
+    double movie = 0, alone = 0, paced = 0, burst = 0, fps = 0;
     for (auto _ : state) {
         plat::testing::DriverOptions options;
         options.disc = disc;
@@ -184,10 +213,12 @@ void BM_BackMovieThreadVsFfmpegDecode(benchmark::State &state) {
         }
         int threads = 0;
         const double before = ThreadsCpuSeconds("movie", &threads);
-        PacedDecode pacedDecode(disc + "/" + kMovie);
+        PacedDecode pacedDecode(disc + "/" + kMovie, 1);
+        PacedDecode burstDecode(disc + "/" + kMovie, kBurst);
         std::this_thread::sleep_for(std::chrono::seconds(kSeconds));
         const double after = ThreadsCpuSeconds("movie", &threads);
         const double pacedCpu = pacedDecode.Stop();
+        const double burstCpu = burstDecode.Stop();
         if (threads != 1) {
             state.SkipWithError("not one film playing");
             return;
@@ -204,6 +235,11 @@ void BM_BackMovieThreadVsFfmpegDecode(benchmark::State &state) {
             return;
         }
         paced += pacedCpu;
+        if (burstCpu <= 0) {
+            state.SkipWithError("FFmpeg could not decode the film in bursts at its pace");
+            return;
+        }
+        burst += burstCpu;
     }
     const double n = double(state.iterations());
     state.counters["movie_thread_cpu_s"] = movie / n;
@@ -212,6 +248,9 @@ void BM_BackMovieThreadVsFfmpegDecode(benchmark::State &state) {
     state.counters["movie_vs_ffmpeg"] = alone > 0 ? movie / alone : 0;
     state.counters["paced_ffmpeg_cpu_s"] = paced / n;
     state.counters["movie_vs_paced_ffmpeg"] = paced > 0 ? movie / paced : 0;
+    state.counters["burst_ffmpeg_cpu_s"] = burst / n;
+    state.counters["movie_vs_burst_ffmpeg"] = burst > 0 ? movie / burst : 0;
+    state.counters["burst_ffmpeg_vs_ffmpeg"] = alone > 0 ? burst / alone : 0;
 }
 BENCHMARK(BM_BackMovieThreadVsFfmpegDecode)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -32,7 +32,8 @@ void BuildSectionScreen(Section section, ScreenWindow *screen, HWND window) {
     ShownSectionScreen = screen;
     screen->window = window;
     SetScreenFolder(screen, data.folder);
-    BuildBackBuffer(screen, data.background);
+    // The background decodes while the buttons load and the film opens.
+    StartBackBuffer(screen, data.background);
     screen->buttonCount = 0;
     InstallSectionScreen(screen);
 
@@ -69,6 +70,7 @@ void BuildSectionScreen(Section section, ScreenWindow *screen, HWND window) {
     std::snprintf(movieWindow, sizeof movieWindow, "%d %d %d %d", film.left, film.top, film.width, film.height);
     SetBackMovie(data.movie, movieWindow);
     StartBackMovie(window);
+    WaitForBackBuffer(screen);
 }
 
 void MainReturnButton::ButtonAction() { ShowMainScreen(window); }

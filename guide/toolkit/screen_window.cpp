@@ -13,6 +13,7 @@
 namespace {
 
 void FreeScreen(ScreenWindow *screen) {
+    WaitForBackBuffer(screen);
     DeleteScreenButtons(screen);
     if (screen->backBuffer) DeleteObject(screen->backBuffer);
     screen->backBuffer = nullptr;
@@ -92,7 +93,8 @@ bool DecodeBackground(HBITMAP backBuffer, const char *path) {
         const int direct = Load_JPEG_Picture_Into(path, backBuffer);
         if (direct >= 0) return direct == 1;
     } else {
-        // Only the window thread switches screens.
+        // One back buffer fills at a time: each screen waits for its own
+        // before the next one starts.
         static DibImage kept(24, kScreenWidth, kScreenHeight);
         const int into = kept.bits ? Load_JPEG_Picture_Into(path, kept.Bitmap()) : -1;
         if (into == 0) return false;
@@ -108,16 +110,10 @@ bool DecodeBackground(HBITMAP backBuffer, const char *path) {
     return true;
 }
 
-}  // namespace
-
-void BuildBackBuffer(ScreenWindow *screen, const char *pictureName) {
-    char path[512];
-    const int length = std::snprintf(path, sizeof path, "%s%s", screen->folder, pictureName ? pictureName : "");
-    HDC display = GetDC(nullptr);
-    screen->backBuffer = CreateCompatibleBitmap(display, kScreenWidth, kScreenHeight);
-    ReleaseDC(nullptr, display);
-    if (!screen->backBuffer) return;
-    if (length >= 0 && length < static_cast<int>(sizeof path) && DecodeBackground(screen->backBuffer, path)) return;
+// Fills the back buffer with the picture named by backBufferPath (empty when
+// the name did not fit).
+void FillBackBuffer(ScreenWindow *screen) {
+    if (screen->backBufferPath[0] && DecodeBackground(screen->backBuffer, screen->backBufferPath)) return;
     // Without a picture the screen is black, and the buttons and the preview
     // box still have a buffer to keep what they draw.
     HDC target = CreateCompatibleDC(nullptr);
@@ -126,6 +122,44 @@ void BuildBackBuffer(ScreenWindow *screen, const char *pictureName) {
     FillRect(target, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     SelectObject(target, oldTarget);
     DeleteDC(target);
+}
+
+DWORD WINAPI BackBufferThread(LPVOID parameter) {
+    FillBackBuffer(static_cast<ScreenWindow *>(parameter));
+    return 0;
+}
+
+// A new back buffer, its contents still undefined, and the path of its picture;
+// false when the bitmap could not be made.
+bool CreateBackBuffer(ScreenWindow *screen, const char *pictureName) {
+    WaitForBackBuffer(screen);
+    const int length = std::snprintf(screen->backBufferPath, sizeof screen->backBufferPath, "%s%s", screen->folder,
+                                     pictureName ? pictureName : "");
+    // A cut name could name another file: one that does not fit loads nothing.
+    if (length < 0 || length >= static_cast<int>(sizeof screen->backBufferPath)) screen->backBufferPath[0] = '\0';
+    HDC display = GetDC(nullptr);
+    screen->backBuffer = CreateCompatibleBitmap(display, kScreenWidth, kScreenHeight);
+    ReleaseDC(nullptr, display);
+    return screen->backBuffer != nullptr;
+}
+
+}  // namespace
+
+void BuildBackBuffer(ScreenWindow *screen, const char *pictureName) {
+    if (CreateBackBuffer(screen, pictureName)) FillBackBuffer(screen);
+}
+
+void StartBackBuffer(ScreenWindow *screen, const char *pictureName) {
+    if (!CreateBackBuffer(screen, pictureName)) return;
+    screen->backBufferFill = CreateThread(nullptr, 0, &BackBufferThread, screen, 0, nullptr);
+    if (!screen->backBufferFill) FillBackBuffer(screen);
+}
+
+void WaitForBackBuffer(ScreenWindow *screen) {
+    if (!screen->backBufferFill) return;
+    WaitForSingleObject(screen->backBufferFill, INFINITE);
+    CloseHandle(screen->backBufferFill);
+    screen->backBufferFill = nullptr;
 }
 
 bool AddScreenButton(ScreenWindow *screen, ImageButton *button) {

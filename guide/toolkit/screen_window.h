@@ -14,8 +14,10 @@ struct ScreenWindow {
     HWND window = nullptr;                      // borrowed: the screen window
     ImageButton *buttons[kMaxScreenButtons]{};  // owned, in creation order
     LONG buttonCount = 0;
-    char folder[256]{};            // content folder ending with a backslash
-    HBITMAP backBuffer = nullptr;  // owned
+    char folder[256]{};               // content folder ending with a backslash
+    HBITMAP backBuffer = nullptr;     // owned
+    HANDLE backBufferFill = nullptr;  // owned: the thread decoding into the back buffer, if any
+    char backBufferPath[512]{};       // what it decodes
 
     // Dispatch bookkeeping: a screen deleted by one of its own buttons goes
     // away only when its procedure has returned.
@@ -43,6 +45,12 @@ void SetScreenFolder(ScreenWindow *screen, const char *folder);
 // display-compatible backBuffer. When the picture cannot be decoded the back
 // buffer is black; painting and the buttons also accept a null one.
 void BuildBackBuffer(ScreenWindow *screen, const char *pictureName);
+// The same in two steps, so that the picture decodes on a thread of its own
+// while the caller loads the rest of the screen: StartBackBuffer creates the
+// back buffer at once and starts filling it, WaitForBackBuffer waits until it
+// is filled. Nothing may draw into the buffer or from it in between.
+void StartBackBuffer(ScreenWindow *screen, const char *pictureName);
+void WaitForBackBuffer(ScreenWindow *screen);
 
 // Stores a new button at the next index of buttons (and counts it); false,
 // with the button deleted, when the record is full.

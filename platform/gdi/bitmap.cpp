@@ -163,11 +163,20 @@ HBITMAP NewCompatibleBitmap(int w, int h, PixelFill fill) {
     if (stride * uint64_t(h) > kMaxBytes) return nullptr;
     // Bytes past the last pixel of a row are written by nobody.
     if (stride * 8 != uint64_t(w) * PIXMAN_FORMAT_BPP(fmt)) fill = PixelFill::Zero;
-    b->memory = AllocatePixels(size_t(stride) * size_t(h), fill);
+    // A screen-sized buffer taken again is cleared only if something reads or
+    // draws it before a decoder fills it whole.
+    if (fill == PixelFill::Zero) fill = PixelFill::ZeroOnFirstUse;
+    b->memory = AllocatePixels(size_t(stride) * size_t(h), fill, &b->stale);
     if (!b->memory) return nullptr;
     b->image.reset(pixman_image_create_bits(fmt, w, h, reinterpret_cast<uint32_t *>(b->memory.get()), int(stride)));
     if (!b->image) return nullptr;
     return ToHandle<HBITMAP>(AddObject(std::move(b)));
+}
+
+void ClearIfStale(Bitmap &b) {
+    if (!b.stale) return;
+    std::memset(b.memory.get(), 0, b.memory.get_deleter().bytes);
+    b.stale = false;
 }
 
 HBITMAP NewDibSection(const BITMAPINFO *bmi, void **bitsOut) {
@@ -214,16 +223,27 @@ HBITMAP NewDibSection(const BITMAPINFO *bmi, void **bitsOut) {
 
 namespace plat {
 
-bool BitmapMemory(HBITMAP bitmap, BitmapPixels *out) {
+bool BitmapMemory(HBITMAP bitmap, BitmapPixels *out, bool fillsWhole) {
     WorldGuard lock(WorldLock());
     gdi::Bitmap *b = gdi::LookupBitmap(bitmap);
     if (!b || !b->image || !out) return false;
+    if (!fillsWhole) gdi::ClearIfStale(*b);
     out->top = reinterpret_cast<uint8_t *>(pixman_image_get_data(b->image.get()));
     out->stride = pixman_image_get_stride(b->image.get());
     out->width = pixman_image_get_width(b->image.get());
     out->height = pixman_image_get_height(b->image.get());
     out->format = pixman_image_get_format(b->image.get());
     return out->top != nullptr;
+}
+
+void BitmapFilled(HBITMAP bitmap, bool whole) {
+    WorldGuard lock(WorldLock());
+    gdi::Bitmap *b = gdi::LookupBitmap(bitmap);
+    if (!b) return;
+    if (whole)
+        b->stale = false;
+    else
+        gdi::ClearIfStale(*b);  // a part written over stale pixels is no picture either
 }
 
 }  // namespace plat
@@ -369,6 +389,7 @@ int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBi
     WorldGuard lock(WorldLock());
     Bitmap *b = LookupBitmap(hbm);
     if (!b || !lpbmi || (hdc && !LookupDc(hdc))) return 0;
+    ClearIfStale(*b);
     BITMAPINFOHEADER &h = lpbmi->bmiHeader;
     if (h.biSize < sizeof(BITMAPINFOHEADER)) return 0;
     if (!lpvBits) {
@@ -407,6 +428,7 @@ int WINAPI SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void *
     WorldGuard lock(WorldLock());
     Bitmap *b = LookupBitmap(hbm);
     if (!b || !lpBits || !HeaderOk(lpbmi) || (hdc && !LookupDc(hdc))) return 0;
+    ClearIfStale(*b);
     if (start >= UINT(b->height)) return 0;
     int lines = int(std::min<UINT>(cLines, UINT(b->height) - start));
     DibView view;

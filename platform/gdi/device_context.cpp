@@ -43,6 +43,7 @@ bool ResolveTarget(Dc &dc, Target *out) {
         case Dc::Type::Memory: {
             Bitmap *b = LookupBitmap(dc.st.bitmap);
             if (!b) b = DefaultBitmap();
+            ClearIfStale(*b);
             out->image = b->image.get();
             out->bitmap = b;
             out->display = false;

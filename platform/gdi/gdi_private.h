@@ -41,8 +41,11 @@ struct PixelRelease {
     void operator()(uint8_t *p) const;
 };
 using PixelMemory = std::unique_ptr<uint8_t[], PixelRelease>;
-enum class PixelFill { Zero, WrittenWhole };
-PixelMemory AllocatePixels(size_t bytes, PixelFill fill = PixelFill::Zero);  // null when out of memory
+// ZeroOnFirstUse: a reused block is handed over as it is, with *stale set;
+// its user clears it before the first use (fresh memory comes zeroed).
+enum class PixelFill { Zero, WrittenWhole, ZeroOnFirstUse };
+PixelMemory AllocatePixels(size_t bytes, PixelFill fill = PixelFill::Zero,
+                           bool *stale = nullptr);  // null when out of memory
 
 struct Bitmap : Object {
     Bitmap() : Object(Kind::Bitmap) {}
@@ -55,6 +58,10 @@ struct Bitmap : Object {
     bool dib = false;
     bool mono = false;
     int rowBytes = 0;
+    // Pixels of a reused block that still hold what its last bitmap drew:
+    // cleared before anything reads or draws them (ClearIfStale), unless a
+    // writer of the whole bitmap comes first.
+    bool stale = false;
     BITMAPINFOHEADER header{};
     DWORD masks[3]{};
     std::unique_ptr<pixman_indexed_t> palette;
@@ -178,6 +185,8 @@ bool WrapDib(const BITMAPINFO *bmi, const void *bits, int rows, DibView *out);
 // A bitmap of the display's format; with PixelFill::WrittenWhole the caller
 // writes every pixel before anything reads them.
 HBITMAP NewCompatibleBitmap(int w, int h, PixelFill fill = PixelFill::Zero);
+// Zeroes a stale bitmap's pixels (see Bitmap::stale).
+void ClearIfStale(Bitmap &b);
 HBITMAP NewDibSection(const BITMAPINFO *bmi, void **bitsOut);
 
 // --- stock objects and DC defaults

@@ -204,10 +204,13 @@ class BitmapFileCache {
     }
 
   private:
-    // The button pictures of the main screen and of the screen a click on it
-    // opens (some 3 MB of pixels on the sample disc): the screens of a switch
-    // and its way back come from memory, older screens are read again.
-    static constexpr size_t kLimit = size_t(3) << 20;
+    // The button pictures and previews of the main screen and of all six
+    // sections (some 5.3 MB of pixels on the sample disc): every section
+    // shown again, and the way back, come from memory. A smaller limit made
+    // the usual round (main screen, a section, back, the next section) read
+    // and decode every section's buttons each time: the least recently used
+    // section was always the next one.
+    static constexpr size_t kLimit = size_t(6) << 20;
     struct Entry {
         FileStamp stamp;
         std::shared_ptr<const DecodedImage> image;

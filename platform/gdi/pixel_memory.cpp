@@ -40,7 +40,8 @@ Pool &ThePool() { return Process().pixelPool.Get<Pool>(); }
 
 }  // namespace
 
-PixelMemory AllocatePixels(size_t bytes, PixelFill fill) {
+PixelMemory AllocatePixels(size_t bytes, PixelFill fill, bool *stale) {
+    if (stale) *stale = false;
     if (bytes >= kPooledFrom) {
         Pool &pool = ThePool();
         uint8_t *reused = nullptr;
@@ -56,11 +57,12 @@ PixelMemory AllocatePixels(size_t bytes, PixelFill fill) {
         }
         if (reused) {
             if (fill == PixelFill::Zero) std::memset(reused, 0, bytes);
+            if (fill == PixelFill::ZeroOnFirstUse && stale) *stale = true;
             return PixelMemory(reused, PixelRelease{bytes});
         }
     }
-    auto *p = static_cast<uint8_t *>(fill == PixelFill::Zero ? std::calloc(bytes ? bytes : 1, 1)
-                                                             : std::malloc(bytes ? bytes : 1));
+    auto *p = static_cast<uint8_t *>(fill == PixelFill::WrittenWhole ? std::malloc(bytes ? bytes : 1)
+                                                                     : std::calloc(bytes ? bytes : 1, 1));
     return PixelMemory(p, PixelRelease{bytes});
 }
 

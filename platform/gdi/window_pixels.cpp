@@ -34,9 +34,11 @@ bool WriteWindowPixels(HDC hdc, int x, int y, int w, int h, int overrun,
     px.width = w;
     px.height = h;
     px.format = format;
-    // What lies right of the rectangle, to put back after the writer.
+    // What lies right of the rectangle, to put back after the writer. A film
+    // writes every frame: its thread keeps the buffer from one to the next.
     const size_t tail = size_t(overrun) * size_t(bytes);
-    std::vector<uint8_t> beside(tail * size_t(h));
+    thread_local std::vector<uint8_t> beside;
+    if (beside.size() < tail * size_t(h)) beside.resize(tail * size_t(h));
     for (int row = 0; row < h && tail; ++row)
         std::memcpy(beside.data() + tail * size_t(row), px.top + ptrdiff_t(row) * px.stride + w * bytes, tail);
     write(px);

@@ -34,7 +34,11 @@ struct BitmapPixels {
     int width = 0, height = 0;
     pixman_format_code_t format = pixman_format_code_t(0);
 };
-bool BitmapMemory(HBITMAP bitmap, BitmapPixels *out);
+// A writer that fills the whole bitmap passes fillsWhole and then calls
+// BitmapFilled: true when it wrote every pixel, false when it stopped part
+// way (the bitmap may then read as black rather than as that part).
+bool BitmapMemory(HBITMAP bitmap, BitmapPixels *out, bool fillsWhole = false);
+void BitmapFilled(HBITMAP bitmap, bool whole);
 
 // For writers that fill a window's rectangle at once (movie frames): when all
 // of the DC's logical rectangle x, y, w, h lies in the window's visible part

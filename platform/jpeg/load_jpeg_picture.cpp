@@ -49,7 +49,7 @@ extern "C" HBITMAP WINAPI Load_JPEG_Picture(LPCSTR fileName, int *size, void **b
 
 extern "C" int WINAPI Load_JPEG_Picture_Into(LPCSTR fileName, HBITMAP target) {
     plat::BitmapPixels memory;
-    if (!plat::BitmapMemory(target, &memory)) return -1;
+    if (!plat::BitmapMemory(target, &memory, true)) return -1;
     plat::JpegPixels layout;
     switch (memory.format) {
         case PIXMAN_x8r8g8b8:
@@ -73,6 +73,8 @@ extern "C" int WINAPI Load_JPEG_Picture_Into(LPCSTR fileName, HBITMAP target) {
     const bool bottomUp = memory.stride < 0;
     uint8_t *first = bottomUp ? memory.top + ptrdiff_t(memory.height - 1) * memory.stride : memory.top;
     const int pitch = bottomUp ? -memory.stride : memory.stride;
-    return plat::DecodeJpegInto(data.data(), data.size(), first, dim->width, dim->height, pitch, layout, bottomUp) ? 1
-                                                                                                                   : 0;
+    const bool decoded =
+        plat::DecodeJpegInto(data.data(), data.size(), first, dim->width, dim->height, pitch, layout, bottomUp);
+    plat::BitmapFilled(target, decoded);
+    return decoded ? 1 : 0;
 }

@@ -1,10 +1,17 @@
 // Threads: std::thread underneath, a kernel handle on top. A thread runs on
 // after its handle is closed; the object lives until both are done with it.
+// A system thread whose routine has returned waits a while for the next
+// CreateThread: on a busy machine a new system thread may first run
+// milliseconds after it is made, a waiting one wakes within microseconds.
+#include <pthread.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -32,22 +39,80 @@ struct ThreadObject : KernelObject {
     LPVOID param = nullptr;
 };
 
-void RunThread(std::shared_ptr<ThreadObject> t) {
-    currentThreadId = t->id;
-    {
-        std::unique_lock lock(t->mutex);
-        t->changed.wait(lock, [&] { return t->suspendCount == 0; });
+// System threads waiting for a routine to run. Never freed: waiting threads
+// may outlive everything else at exit. A child process of fork() has none of
+// its parent's threads and starts a list of its own.
+struct IdleThreads {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::deque<std::shared_ptr<ThreadObject>> handed;  // taken by waiting threads
+    int waiting = 0;                                   // counted before their last routine is seen to end
+};
+constexpr int kMostWaiting = 4;
+constexpr auto kWaitFor = std::chrono::seconds(60);
+
+std::atomic<IdleThreads *> idleThreads{nullptr};
+
+IdleThreads &Idle() {
+    static const bool registered = [] {
+        idleThreads.store(new IdleThreads);
+        pthread_atfork(nullptr, nullptr, [] { idleThreads.store(new IdleThreads); });
+        return true;
+    }();
+    (void)registered;
+    return *idleThreads.load();
+}
+
+// Runs routines one after another: the first, then each handed over while
+// the thread waits between them.
+void SystemThread(std::shared_ptr<ThreadObject> t) {
+    IdleThreads &idle = Idle();
+    for (;;) {
+        currentThreadId = t->id;
+        SetLastError(0);  // as in a new thread, also on a system thread used before
+        {
+            std::unique_lock lock(t->mutex);
+            t->changed.wait(lock, [&] { return t->suspendCount == 0; });
+        }
+        const DWORD code = t->start(t->param);
+        // Counted as waiting before the end can be seen: a CreateThread right
+        // after a join of this thread finds it.
+        bool waits;
+        {
+            std::lock_guard lock(idle.mutex);
+            waits = idle.waiting < kMostWaiting;
+            if (waits) ++idle.waiting;
+        }
+        {
+            std::lock_guard lock(t->mutex);
+            t->exitCode = code;
+            t->finished = true;
+            // Counted out before a wait can see it end; what is left touches
+            // only its own object.
+            Process().programThreads.fetch_sub(1);
+        }
+        t->changed.notify_all();
+        t.reset();
+        if (!waits) return;
+        std::unique_lock lock(idle.mutex);
+        const bool more = idle.arrived.wait_for(lock, kWaitFor, [&] { return !idle.handed.empty(); });
+        --idle.waiting;
+        if (!more) return;
+        t = std::move(idle.handed.front());
+        idle.handed.pop_front();
     }
-    const DWORD code = t->start(t->param);
+}
+
+// Hands the thread to a waiting system thread; false when none is left over.
+bool HandToWaiting(const std::shared_ptr<ThreadObject> &t) {
+    IdleThreads &idle = Idle();
     {
-        std::lock_guard lock(t->mutex);
-        t->exitCode = code;
-        t->finished = true;
-        // Counted out before a wait can see it end; what is left touches
-        // only its own object.
-        Process().programThreads.fetch_sub(1);
+        std::lock_guard lock(idle.mutex);
+        if (idle.waiting <= int(idle.handed.size())) return false;
+        idle.handed.push_back(t);
     }
-    t->changed.notify_all();
+    idle.arrived.notify_one();
+    return true;
 }
 
 }  // namespace
@@ -70,7 +135,7 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE
     if (lpThreadId) *lpThreadId = t->id;
     Process().programThreads.fetch_add(1);
     try {
-        std::thread(RunThread, t).detach();
+        if (!HandToWaiting(t)) std::thread(SystemThread, t).detach();
     } catch (const std::system_error &) {
         Process().programThreads.fetch_sub(1);
         RemoveKernelObject(h);

@@ -513,12 +513,13 @@ class VideoDevice : public Device {
         std::lock_guard lock(shownMutex_);
         if (shownFrame_ && shownFrame_->data[0]) painter_.Paint(shownFrame_.get(), window_);
     }
-    // Device thread: the frame goes to the window and is kept for repaints.
+    // Device thread: the frame goes to the window and is kept for repaints;
+    // frame_ is empty afterwards.
     void PaintFrame() {
         std::lock_guard lock(shownMutex_);
         painter_.Paint(frame_.get(), window_);
         av_frame_unref(shownFrame_.get());
-        if (av_frame_ref(shownFrame_.get(), frame_.get()) < 0) av_frame_unref(shownFrame_.get());
+        av_frame_move_ref(shownFrame_.get(), frame_.get());
     }
 
     // The movie's window in the parent; null without a parent.
@@ -680,7 +681,6 @@ class VideoDevice : public Device {
             haveFrame_ = false;
             lock.unlock();
             PaintFrame();
-            av_frame_unref(frame_.get());
             lock.lock();
             DecodeAhead(lock, epoch);
         }

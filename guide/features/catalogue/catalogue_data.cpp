@@ -2,6 +2,8 @@
 
 #include <io.h>
 
+#include "base/text_field.h"
+
 namespace {
 
 // "%d\t": a signed decimal after any white space, then every white space
@@ -63,15 +65,7 @@ void ClearTable(CatalogueData *data, int kind) {
 
 }  // namespace
 
-void ReadTextField(FILE *file, char *field, size_t width) {
-    size_t n = 0;
-    int c;
-    while ((c = fgetc(file)) != EOF && c != '\t' && c != '\n') {
-        if (c == '\r') continue;
-        if (n + 1 < width) field[n++] = static_cast<char>(c);
-    }
-    if (width > 0) field[n] = 0;
-}
+void ReadTextField(FILE *file, char *field, size_t width) { ReadTabSeparatedField(file, field, width); }
 
 int LoadCatalogueTable(CatalogueData *data, const char *fileName, int kind) {
     if (!data || !fileName || kind < FirmTable || kind > FirmServiceTable) return 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/cp1251_literal.h"
+#include "base/text_field.h"
 
 namespace {
 
@@ -27,15 +28,7 @@ void ReadEntry(FILE *file, GlossaryEntry *entry) {
 
 const char *GlossaryAlphabet() { return kAlphabet; }
 
-void ReadGlossaryField(FILE *file, char *field, size_t width) {
-    size_t n = 0;
-    int c;
-    while ((c = fgetc(file)) != EOF && c != '\t' && c != '\n') {
-        if (c == '\r') continue;
-        if (n + 1 < width) field[n++] = static_cast<char>(c);
-    }
-    if (width > 0) field[n] = 0;
-}
+void ReadGlossaryField(FILE *file, char *field, size_t width) { ReadTabSeparatedField(file, field, width); }
 
 void TrimTrailingBlanks(char *text) {
     if (!text) return;

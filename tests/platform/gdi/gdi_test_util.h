@@ -23,6 +23,23 @@ inline HBITMAP MakeDib(int w, int h, int bits = 24, void **mem = nullptr, bool t
     return bm;
 }
 
+// A screen-sized compatible bitmap made just after another one was filled
+// white and deleted: it takes that one's pixel memory again.
+inline HBITMAP BitmapAfterAWhiteOne(int w = 800, int h = 600) {
+    HDC screen = GetDC(nullptr);
+    HBITMAP before = CreateCompatibleBitmap(screen, w, h);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ was = SelectObject(dc, before);
+    const RECT all{0, 0, w, h};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SelectObject(dc, was);
+    DeleteDC(dc);
+    DeleteObject(before);
+    HBITMAP after = CreateCompatibleBitmap(screen, w, h);
+    ReleaseDC(nullptr, screen);
+    return after;
+}
+
 inline int RowBytes(int w, int bits) { return ((w * bits + 31) / 32) * 4; }
 
 // Expands a channel truncated to n bits back to 8, replicating the high bits.

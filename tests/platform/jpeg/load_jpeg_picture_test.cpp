@@ -1,8 +1,10 @@
 #include <Jpeg.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
+#include "../gdi/gdi_test_util.h"
 #include "../kernel/temp_disc.h"
 #include "internal/trace.h"
 #include "jpeg_fixture.h"
@@ -178,6 +180,36 @@ TEST(LoadJpegPictureInto, LeavesOtherSizesAndFormatsToTheCallerAndFailsOnBadFile
     EXPECT_EQ(Load_JPEG_Picture_Into("a.jpg", nullptr), -1);
     plat::SetTraceListener(nullptr);
     EXPECT_EQ(traced, std::vector<std::string>{"missing: None.jpg"});
+}
+
+// A back buffer taken again holds its new picture, or is black: nothing of
+// the last screen shows where the decoder wrote nothing.
+TEST(LoadJpegPictureInto, ABitmapMadeAgainShowsNothingOfTheLastOne) {
+    TempDisc disc;
+    disc.Write("whole.jpg", AsString(QuadrantJpeg(800, 600, 80, TJSAMP_420)));
+    const std::vector<uint8_t> jpeg = QuadrantJpeg(800, 600, 80, TJSAMP_420);
+    disc.Write("cut.jpg", AsString(std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + long(jpeg.size() / 2))));
+    disc.Write("small.jpg", AsString(QuadrantJpeg(32, 16)));
+    struct Case {
+        const char *file;
+        int want;
+    };
+    for (const Case &c : {Case{"whole.jpg", 1}, Case{"cut.jpg", 0}, Case{"None.jpg", 0}, Case{"small.jpg", -1}}) {
+        HBITMAP target = gditest::BitmapAfterAWhiteOne();
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(Load_JPEG_Picture_Into(c.file, target), c.want) << c.file;
+        const std::vector<uint32_t> pixels = PixelsOf(target, 800, 600);
+        if (c.want == 1) {
+            const Rgb want = QuadrantColour(700, 500, 800, 600);
+            const uint32_t p = pixels[500 * 800 + 700];
+            EXPECT_NEAR(int(p >> 16), want.r, 12) << c.file;
+            EXPECT_NEAR(int(p >> 8 & 0xFF), want.g, 12) << c.file;
+            EXPECT_NEAR(int(p & 0xFF), want.b, 12) << c.file;
+        } else {
+            EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFFFFFFu), 0) << c.file;
+        }
+        DeleteObject(target);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <thread>
+#include <vector>
 
 #include "internal/clock.h"
 
@@ -100,6 +105,99 @@ TEST(Thread, RunsOnAfterItsHandleIsClosedAndStaleHandlesFail) {
     EXPECT_NE(h2, h);
     WaitForSingleObject(h2, INFINITE);
     CloseHandle(h2);
+}
+
+struct Seen {
+    std::thread::id system;
+    DWORD id = 0;
+    DWORD errorAtStart = 0;
+};
+
+DWORD WINAPI Look(LPVOID p) {
+    auto *seen = static_cast<Seen *>(p);
+    seen->system = std::this_thread::get_id();
+    seen->id = GetCurrentThreadId();
+    seen->errorAtStart = GetLastError();
+    SetLastError(99);
+    return 5;
+}
+
+// Threads made one after another, each joined before the next, run on the
+// few system threads that wait between routines, and each starts as a new
+// thread does: its own id, no last error.
+TEST(Thread, NextThreadsStartAfreshOnFinishedOnesSystemThreads) {
+    std::vector<Seen> seen(8);
+    std::vector<DWORD> ids;
+    for (Seen &s : seen) {
+        DWORD id = 0;
+        HANDLE h = CreateThread(nullptr, 0, Look, &s, 0, &id);
+        ASSERT_NE(h, nullptr);
+        ASSERT_EQ(WaitForSingleObject(h, INFINITE), DWORD(WAIT_OBJECT_0));
+        DWORD code = 0;
+        EXPECT_TRUE(GetExitCodeThread(h, &code));
+        EXPECT_EQ(code, 5u);
+        CloseHandle(h);
+        EXPECT_EQ(s.id, id);
+        EXPECT_EQ(s.errorAtStart, 0u);
+        ids.push_back(id);
+    }
+    std::vector<std::thread::id> systems;
+    for (const Seen &s : seen)
+        if (std::find(systems.begin(), systems.end(), s.system) == systems.end()) systems.push_back(s.system);
+    EXPECT_LE(systems.size(), 5u);  // at most four were waiting before, and the first
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
+// More threads at once than wait between routines: each runs, each ends.
+TEST(Thread, ManyAtOnceAllRun) {
+    std::vector<Shared> shared(12);
+    std::vector<HANDLE> handles;
+    for (int round = 0; round < 2; ++round) {
+        for (Shared &s : shared) {
+            s.release = false;
+            s.ran = false;
+            handles.push_back(CreateThread(nullptr, 0, Worker, &s, 0, nullptr));
+            ASSERT_NE(handles.back(), nullptr);
+        }
+        for (Shared &s : shared) s.release = true;
+        for (HANDLE h : handles) {
+            EXPECT_EQ(WaitForSingleObject(h, 10000), DWORD(WAIT_OBJECT_0));
+            DWORD code = 0;
+            EXPECT_TRUE(GetExitCodeThread(h, &code));
+            EXPECT_EQ(code, 42u);
+            CloseHandle(h);
+        }
+        handles.clear();
+        for (const Shared &s : shared) EXPECT_TRUE(s.ran);
+    }
+}
+
+// A child process has none of the threads its parent left waiting, and still
+// starts threads.
+TEST(Thread, StartsInAChildOfFork) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer starts no threads in a child of a process with threads";
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "ThreadSanitizer starts no threads in a child of a process with threads";
+#endif
+#endif
+    Seen before;
+    HANDLE h = CreateThread(nullptr, 0, Look, &before, 0, nullptr);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(WaitForSingleObject(h, INFINITE), DWORD(WAIT_OBJECT_0));
+    CloseHandle(h);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Seen inChild;
+        HANDLE t = CreateThread(nullptr, 0, Look, &inChild, 0, nullptr);
+        _exit(t && WaitForSingleObject(t, 5000) == WAIT_OBJECT_0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(Thread, CurrentThreadPseudoHandle) {

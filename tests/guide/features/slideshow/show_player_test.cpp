@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -242,7 +243,12 @@ TEST_F(PlayerTest, AShowWithoutFramesStaysPlayingAndPausesAtOnce) {
     Play(&player);
     // The play indicator goes up while it plays and is erased once paused,
     // as in a show with frames.
-    auto indicator = [&] { return BitmapPixel(player.backBuffer, 21, 551); };
+    // Read under the buffer's lock: a bitmap is selected into one DC at a
+    // time, and the playback thread draws into this one meanwhile.
+    auto indicator = [&] {
+        std::lock_guard<std::mutex> lock(BackBufferLock);
+        return BitmapPixel(player.backBuffer, 21, 551);
+    };
     ASSERT_TRUE(Eventually([&] { return indicator() != 0; }));
     Sleep(50);
     EXPECT_EQ(player.requests.playing.load(), 1);
