@@ -4,7 +4,12 @@
 // settings), one topic's worth repeated to size. Text pages load through the
 // real file loader. The scenario file reader refuses files over 1 MiB (a real
 // scenario is a few KiB), so the scenarios are parsed from memory by the
-// parser that reader hands its text to. Each iteration handles both sizes, so
+// parser that reader hands its text to, each from a buffer of its own that
+// is allocated and filled before the parse and freed after it, as the reader
+// does: the parse then meets the heap the reader leaves it (a large
+// allocation gathers up the small blocks the last release freed; parsed
+// without one, the parse picked thousands of them up one by one, scattered
+// over what the other size had used). Each iteration handles both sizes, so
 // both share the machine's state at the time; the counter "ratio" is the 2 MB
 // time over the 1 MB time (linear: about 2).
 #include <benchmark/benchmark.h>
@@ -13,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -126,9 +132,10 @@ Fixture &TheFixture() {
 using Clock = std::chrono::steady_clock;
 
 // Runs load(0) for the 1 MB content and load(1) for the 2 MB content, each
-// followed by its (untimed) release; reports both mean times and their ratio.
-template <typename Load, typename Release>
-void Growth(benchmark::State &state, Load load, Release release) {
+// after its (untimed) prepare and followed by its (untimed) release; reports
+// both mean times and their ratio.
+template <typename Prepare, typename Load, typename Release>
+void Growth(benchmark::State &state, Prepare prepare, Load load, Release release) {
     TheFixture();
     double seconds[2] = {0, 0};
     int64_t n = 0;
@@ -138,8 +145,10 @@ void Growth(benchmark::State &state, Load load, Release release) {
         // memory, caches) from favouring one size.
         for (int step = 0; step < 2; ++step) {
             const int k = (n % 2 == 0) ? step : 1 - step;
+            prepare(k);
             const auto start = Clock::now();
             if (!load(k)) {
+                release();
                 state.SkipWithError("the loader read nothing");
                 return;
             }
@@ -165,20 +174,32 @@ void Growth(benchmark::State &state, Load load, Release release) {
 void BM_ScenarioParse1And2MB(benchmark::State &state) {
     SlidePlayer player;
     bool failed = false;
+    char *text = nullptr;
     Growth(
         state,
         [&](int k) {
+            // The reader's buffer: the file's size and a terminator, read whole.
+            const std::string &scenario = TheFixture().scenarios[k];
+            text = static_cast<char *>(std::malloc(scenario.size() + 1));
+            if (!text) std::abort();
+            std::memcpy(text, scenario.c_str(), scenario.size() + 1);
+        },
+        [&](int) {
             // As the file reader does: line numbers from 1, an error ends the parse.
             scenarioLine = 1;
             try {
-                ParseScenario(&player, TheFixture().scenarios[k].c_str());
+                ParseScenario(&player, text);
             } catch (const ScenarioError &) {
                 failed = true;
             }
             benchmark::DoNotOptimize(player.firstFrame);
             return player.frameCount > 0;
         },
-        [&] { FreeSlideFrames(&player); });
+        [&] {
+            std::free(text);
+            text = nullptr;
+            FreeSlideFrames(&player);
+        });
     if (failed) state.SkipWithError("a scenario did not parse to its end");
 }
 BENCHMARK(BM_ScenarioParse1And2MB)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -186,7 +207,7 @@ BENCHMARK(BM_ScenarioParse1And2MB)->UseManualTime()->Unit(benchmark::kMillisecon
 void BM_TextPageLoad1And2MB(benchmark::State &state) {
     HyperTextView view;
     Growth(
-        state,
+        state, [](int) {},
         [&](int k) {
             LoadHyperText(&view, k == 0 ? "One.Txt" : "Two.Txt");
             benchmark::DoNotOptimize(view.paragraphs.data());

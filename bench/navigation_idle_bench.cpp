@@ -3,7 +3,8 @@
 // the same in both, while nothing on the screen changes: a presenter that
 // wakes only when something changes costs nothing more than no presenter).
 // The baseline is the same program headless, reached the same way and read
-// over the same 6 s; both read the threads' CPU time in nanoseconds. And
+// over the same 6 s; both read the threads' CPU time in nanoseconds, and
+// the figures are the medians of five runs of each. And
 // headless on a screen with no media at all (a paused show, its music and
 // speech switched off, its last speech over), where nothing is left to do.
 #include <benchmark/benchmark.h>
@@ -115,8 +116,14 @@ void BM_IdleMainScreenWindowVsHeadless(benchmark::State &state) {
     }
     std::vector<double> windowed, headless;
     for (auto _ : state) {
-        const double w = IdleShare(disc, true, std::chrono::seconds(6));
-        const double h = IdleShare(disc, false, std::chrono::seconds(6));
+        // Each run goes first in every other iteration: neither takes what
+        // the one before it leaves behind (a cold cache, the X server's
+        // clean-up of a window that just went) every time.
+        const bool windowFirst = windowed.size() % 2 == 0;
+        double w = -1, h = -1;
+        if (!windowFirst) h = IdleShare(disc, false, std::chrono::seconds(6));
+        w = IdleShare(disc, true, std::chrono::seconds(6));
+        if (windowFirst) h = IdleShare(disc, false, std::chrono::seconds(6));
         if (w < 0 || h < 0) {
             state.SkipWithError("the guide did not reach its main screen");
             return;
@@ -131,7 +138,7 @@ void BM_IdleMainScreenWindowVsHeadless(benchmark::State &state) {
     state.counters["headless_core_pct"] = 100 * h;
     state.counters["window_vs_headless"] = h > 0 ? w / h : 0;
 }
-BENCHMARK(BM_IdleMainScreenWindowVsHeadless)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IdleMainScreenWindowVsHeadless)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The paused show's screen, the process's share of a core: the guide's
 // threads, the layer's and the headless sound output's.
