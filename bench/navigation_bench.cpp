@@ -19,6 +19,7 @@
 #include "internal/clock.h"
 #include "internal/mixer.h"
 #include "testing/driver.h"
+#include "winmm/synth_hub.h"
 
 namespace {
 
@@ -109,7 +110,9 @@ BENCHMARK(BM_MainScreenMusicCpuVsMidiVoice)->Iterations(1)->Unit(benchmark::kMil
 // A minute of the main screen with its music, the whole process's CPU (the
 // guide's threads, the mixer, the synthesizer), against FluidSynth alone
 // rendering a minute of the same tune with the same settings offline (the
-// goal's baseline) and, beside it, playing that minute paced to real time.
+// goal's baseline) and, beside it, playing that minute paced to real time:
+// in the blocks the program's sink mixes, and as the program plays it, woken
+// for every such block but rendering a stretch ahead at a time.
 void BM_MainScreenMusicMinuteVsFluidSynth(benchmark::State &state) {
     const std::string disc = BenchDisc();
     const std::string font = bench::SystemSoundFont();
@@ -118,7 +121,7 @@ void BM_MainScreenMusicMinuteVsFluidSynth(benchmark::State &state) {
         return;
     }
     constexpr int kSeconds = 60;
-    double program = 0, alone = 0, paced = 0;
+    double program = 0, alone = 0, paced = 0, ahead = 0;
     for (auto _ : state) {
         plat::testing::DriverOptions options;
         options.disc = disc;
@@ -143,6 +146,15 @@ void BM_MainScreenMusicMinuteVsFluidSynth(benchmark::State &state) {
             return;
         }
         paced += std::atof(player.output.c_str());
+        const bench::ChildRun aheadPlayer =
+            bench::RunChild({FLUIDSYNTH_RENDER_EXE, font, disc + "/Music/Ralv27m1.mid", std::to_string(kSeconds),
+                             std::to_string(plat::kMixRate / 100), std::to_string(plat::synth::kAheadFrames)},
+                            disc);
+        if (!aheadPlayer.ran || aheadPlayer.exitCode != 0) {
+            state.SkipWithError("FluidSynth alone did not play the tune ahead");
+            return;
+        }
+        ahead += std::atof(aheadPlayer.output.c_str());
     }
     const double n = double(state.iterations());
     state.counters["program_cpu_s"] = program / n;
@@ -150,6 +162,8 @@ void BM_MainScreenMusicMinuteVsFluidSynth(benchmark::State &state) {
     state.counters["program_vs_fluidsynth"] = alone > 0 ? program / alone : 0;
     state.counters["fluidsynth_paced_cpu_s"] = paced / n;
     state.counters["program_vs_paced_fluidsynth"] = paced > 0 ? program / paced : 0;
+    state.counters["fluidsynth_paced_ahead_cpu_s"] = ahead / n;
+    state.counters["program_vs_paced_ahead_fluidsynth"] = ahead > 0 ? program / ahead : 0;
 }
 BENCHMARK(BM_MainScreenMusicMinuteVsFluidSynth)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -4,12 +4,14 @@
 // the selected presets in memory). It prints the CPU seconds the rendering
 // took; its parent reads the peak resident size from its exit.
 //
-//   fluidsynth-render SOUNDFONT MIDI SECONDS [BLOCK]
+//   fluidsynth-render SOUNDFONT MIDI SECONDS [BLOCK [AHEAD]]
 //
 // Without BLOCK it renders offline, as fast as it can, in 512-frame blocks.
 // With BLOCK it plays: blocks of that many frames, each one when a sound card
 // would take it (a block's worth of real time after the one before), as a
-// player does.
+// player does. With AHEAD as well it renders AHEAD frames at a time, whenever
+// what it rendered before has been played, and still wakes for every block,
+// as a player that renders ahead of its sound card does.
 #include <fluidsynth.h>
 
 #include <cerrno>
@@ -30,16 +32,17 @@ double CpuSeconds() {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: %s SOUNDFONT MIDI SECONDS [BLOCK]\n", argv[0]);
+    if (argc < 4 || argc > 6) {
+        std::fprintf(stderr, "usage: %s SOUNDFONT MIDI SECONDS [BLOCK [AHEAD]]\n", argv[0]);
         return 2;
     }
     const double seconds = std::atof(argv[3]);
     constexpr int kRate = 44100;
-    const bool paced = argc == 5;
+    const bool paced = argc >= 5;
     const int block = paced ? std::atoi(argv[4]) : 512;
-    if (block <= 0 || block > kRate) {
-        std::fprintf(stderr, "%s: a block of %s frames cannot be played\n", argv[0], argv[4]);
+    const int ahead = argc == 6 ? std::atoi(argv[5]) : block;
+    if (block <= 0 || block > kRate || ahead < block || ahead > kRate) {
+        std::fprintf(stderr, "%s: blocks of %d frames rendered %d at a time cannot be played\n", argv[0], block, ahead);
         return 2;
     }
     fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
@@ -61,14 +64,19 @@ int main(int argc, char **argv) {
         return 1;
     }
     fluid_player_set_loop(player, -1);
-    std::vector<float> left(static_cast<size_t>(block)), right(static_cast<size_t>(block));
+    std::vector<float> left(static_cast<size_t>(ahead)), right(static_cast<size_t>(ahead));
     const double start = CpuSeconds();
     timespec due{};
     clock_gettime(CLOCK_MONOTONIC, &due);
     const long blockNs = long(int64_t(block) * 1000000000 / kRate);
     fluid_player_play(player);
+    long unplayed = 0;  // frames rendered and not yet taken
     for (long frames = 0; frames < long(seconds * kRate); frames += block) {
-        fluid_synth_write_float(synth, block, left.data(), 0, 1, right.data(), 0, 1);
+        if (unplayed < block) {
+            fluid_synth_write_float(synth, ahead, left.data(), 0, 1, right.data(), 0, 1);
+            unplayed += ahead;
+        }
+        unplayed -= block;
         if (!paced) continue;
         due.tv_nsec += blockNs;
         while (due.tv_nsec >= 1000000000) {

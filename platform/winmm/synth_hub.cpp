@@ -4,10 +4,12 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <iterator>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "internal/mixer.h"
@@ -26,6 +28,10 @@ constexpr int kHoldersPerSong = 16;
 constexpr int kSongChannels = kChannels * synth::kMaxSongs;
 constexpr int kBlock = 64;                            // the synth's own block: events land between blocks
 constexpr size_t kTailFrames = size_t(kMixRate) * 3;  // released notes ring this long after a stop
+using synth::kAheadFrames;
+constexpr size_t kAheadBlocks = kAheadFrames / kBlock;
+static_assert(kAheadFrames % kBlock == 0, "a stretch is whole synth blocks");
+constexpr size_t kBatchFrames = 16 * kBlock;  // rendered in one call at most
 
 std::mutex gFontMutex;
 std::string gFontPath;
@@ -83,6 +89,15 @@ void LogToTrace(int level, const char *message, void *) {
 
 uint64_t gNextSongId = 1;  // under the hub's mutex
 
+// One synth block of the stretch rendered ahead, as one song plays it.
+struct Step {
+    double us = 0;           // the song's position at the block's start
+    bool advancing = false;  // the song plays on through the block
+    bool ends = false;       // the song's end: its mode changes when this block is heard
+};
+
+// A song has two timelines. What the listener hears (mode, posUs) is what MCI
+// reports; the synth (rendering, renderUs, next) runs up to a stretch ahead.
 struct Slot {
     bool open = false;
     uint64_t id = 0;  // tells a reused slot from the song a waiter waits for
@@ -90,13 +105,16 @@ struct Slot {
     std::shared_ptr<const MidiSong> song;
     mci::Mode mode = mci::Mode::Stopped;
     double posUs = 0;
-    size_t next = 0;  // the first event not yet sent
     double endUs = 0;
     double loopUs = 0;
     bool repeat = false;
+    bool rendering = false;  // the synth plays the song
+    double renderUs = 0;
+    size_t next = 0;                   // the first event not yet sent
     uint16_t defaultChannels = 0;      // channels that start on the reset preset
-    size_t quietFrames = kTailFrames;  // frames since it last played
-    std::vector<float> out;            // this block, interleaved
+    size_t quietFrames = kTailFrames;  // rendered frames since it last played
+    std::vector<float> ahead;          // the stretch, interleaved
+    std::vector<Step> steps;           // one for each synth block of the stretch
 };
 
 class Hub : public MixVoice {
@@ -236,6 +254,7 @@ class Hub : public MixVoice {
 
     // Resets the channels, then replays the song's settings (programs,
     // controllers, bends) up to `us`, so playing from the middle sounds right.
+    // The listener's position moves there too.
     void StartAt(int slot, double us) {
         Slot &s = slots_[slot];
         ResetChannels(slot);
@@ -246,87 +265,206 @@ class Hub : public MixVoice {
             if (kind != 0x80 && kind != 0x90 && kind != 0xA0) Send(slot, ev[i]);
         }
         s.next = i;
-        s.posUs = us;
+        s.renderUs = s.posUs = us;
     }
 
-    // Something to render: a song playing, or the tail of one that stopped.
-    // Caller holds mutex_.
+    // Something to render or to hear: a song playing, or the tail of one that
+    // stopped. Caller holds mutex_.
     bool SoundingLocked() const {
         for (const Slot &s : slots_)
-            if (s.open && (s.mode == mci::Mode::Playing || s.quietFrames < kTailFrames)) return true;
+            if (s.open && (s.mode == mci::Mode::Playing || s.rendering || s.quietFrames < kTailFrames)) return true;
         return false;
     }
 
     bool Silent() override {
         std::lock_guard lock(mutex_);
-        return !SoundingLocked();
+        return !SoundingLocked() && heard_ >= rendered_;
+    }
+
+    // Commands take the lock through Hold, so that a stretch being rendered
+    // lets them in between two calls to the synth instead of after the whole
+    // of it.
+    std::unique_lock<std::mutex> Hold() {
+        waiting_.fetch_add(1);
+        std::unique_lock lock(mutex_);
+        waiting_.fetch_sub(1);
+        return lock;
+    }
+
+    // A command changed what the slot plays (or closed it): what was rendered
+    // ahead for it is never heard. With nothing else to hear in the rest of
+    // the stretch, the stretch goes and the next block renders anew; otherwise
+    // the slot's part of it falls silent and its position stays where the
+    // command put it until the next stretch. Caller holds mutex_.
+    void DropAhead(int slot) {
+        if (heard_ >= rendered_) return;
+        bool othersQuiet = true;
+        for (int k = 0; k < synth::kMaxSongs && othersQuiet; ++k) {
+            const Slot &o = slots_[k];
+            if (k == slot || !o.open) continue;
+            othersQuiet =
+                !o.rendering && o.mode != mci::Mode::Playing &&
+                std::all_of(o.ahead.begin() + ptrdiff_t(heard_ * kMixChannels),
+                            o.ahead.begin() + ptrdiff_t(rendered_ * kMixChannels), [](float v) { return v == 0.0f; });
+        }
+        if (othersQuiet) {
+            heard_ = rendered_ = 0;
+            return;
+        }
+        Slot &s = slots_[slot];
+        if (!s.open) return;
+        std::fill(s.ahead.begin() + ptrdiff_t(heard_ * kMixChannels),
+                  s.ahead.begin() + ptrdiff_t(rendered_ * kMixChannels), 0.0f);
+        for (size_t k = heard_ / kBlock; k * kBlock < rendered_; ++k) s.steps[k] = Step{s.posUs, false, false};
+    }
+
+    // The song's position when `frame` frames of the stretch have been heard.
+    // Caller holds mutex_.
+    double HeardUs(const Slot &s, size_t frame) const {
+        if (rendered_ == 0) return s.posUs;
+        const size_t k = std::min(frame / kBlock, (rendered_ - 1) / kBlock);
+        const Step &step = s.steps[k];
+        return step.us + (step.advancing ? double(frame - k * kBlock) * usPerFrame_ : 0.0);
+    }
+
+    // The synth block at frame `at` of the stretch: what is due goes to the
+    // synth, and each song notes where it is. Caller holds mutex_.
+    void StartBlock(size_t at, size_t n) {
+        for (int k = 0; k < synth::kMaxSongs; ++k) {
+            Slot &s = slots_[k];
+            if (!s.open) continue;
+            bool ends = false;
+            if (s.rendering) {
+                const auto &ev = s.song->events;
+                while (s.next < ev.size() && double(ev[s.next].us) <= s.renderUs && double(ev[s.next].us) < s.endUs)
+                    Send(k, ev[s.next++]);
+                if (s.renderUs >= s.endUs) {
+                    if (s.repeat && s.endUs > s.loopUs) {
+                        NotesOff(k);
+                        const double over = std::min(s.renderUs - s.endUs, s.endUs - s.loopUs);
+                        s.renderUs = s.loopUs + over;
+                        s.next =
+                            size_t(std::lower_bound(ev.begin(), ev.end(), s.loopUs,
+                                                    [](const MidiEvent &e, double us) { return double(e.us) < us; }) -
+                                   ev.begin());
+                    } else {
+                        s.renderUs = s.endUs;
+                        s.rendering = false;
+                        NotesOff(k);  // the file's own note-offs came already; this catches hung ones
+                        ends = true;
+                    }
+                }
+            }
+            s.steps[at / kBlock] = Step{s.renderUs, s.rendering, ends};
+            if (s.rendering) {
+                s.renderUs += double(n) * usPerFrame_;
+                s.quietFrames = 0;
+            } else {
+                s.quietFrames = std::min(s.quietFrames + n, kTailFrames);
+            }
+        }
+    }
+
+    // True when some song has an event or its end due at the next block.
+    // Caller holds mutex_.
+    bool Due() const {
+        for (const Slot &s : slots_) {
+            if (!s.open || !s.rendering) continue;
+            if (s.renderUs >= s.endUs) return true;
+            const auto &ev = s.song->events;
+            if (s.next < ev.size() && double(ev[s.next].us) <= s.renderUs && double(ev[s.next].us) < s.endUs)
+                return true;
+        }
+        return false;
+    }
+
+    // Renders `n` frames (at most kBatchFrames) at frame `at` of the stretch
+    // in one call: the synth renders each voice through all of its blocks at
+    // once. Caller holds mutex_.
+    void Synthesize(size_t at, size_t n) {
+        if (synth_) {
+            for (auto &b : groups_) std::fill(b, b + n, 0.0f);
+            float *ptrs[2 * synth::kMaxSongs];
+            for (int g = 0; g < 2 * synth::kMaxSongs; ++g) ptrs[g] = groups_[g];
+            fluid_synth_process(synth_, int(n), 0, nullptr, 2 * synth::kMaxSongs, ptrs);
+        }
+        // Once no note sounds any more, a stopped song's tail is over.
+        const bool ringing = synth_ && fluid_synth_get_active_voice_count(synth_) > 0;
+        for (int k = 0; k < synth::kMaxSongs; ++k) {
+            Slot &s = slots_[k];
+            if (!s.open) continue;
+            float *dst = s.ahead.data() + at * kMixChannels;
+            for (size_t i = 0; i < n; ++i) {
+                dst[2 * i] = synth_ ? groups_[2 * k][i] : 0.0f;
+                dst[2 * i + 1] = synth_ ? groups_[2 * k + 1][i] : 0.0f;
+            }
+            if (!ringing && !s.rendering) s.quietFrames = kTailFrames;
+        }
+    }
+
+    // Renders the next stretch. At the user's clock speed with one song
+    // sounding it is a long one; under a faster or stopped clock (tests) or
+    // with several songs at once, only what the mixer asks for, so that a
+    // change of speed or another song's start is heard at once. Always whole
+    // synth blocks: the synth keeps nothing rendered that a stop could not
+    // drop.
+    void RenderStretch(std::unique_lock<std::mutex> &lock, size_t want, double rate) {
+        heard_ = rendered_ = 0;
+        usPerFrame_ = rate * 1e6 / kMixRate;
+        int sounding = 0;
+        for (const Slot &s : slots_)
+            if (s.open && (s.rendering || s.quietFrames < kTailFrames)) ++sounding;
+        const size_t frames =
+            rate == 1.0 && sounding <= 1 ? kAheadFrames : std::min((want + kBlock - 1) / kBlock * kBlock, kAheadFrames);
+        while (rendered_ < frames) {
+            // Blocks with nothing due in between render in one go.
+            const size_t at = rendered_;
+            size_t batch = 0;
+            do {
+                const size_t n = std::min<size_t>(kBlock, frames - at - batch);
+                StartBlock(at + batch, n);
+                batch += n;
+            } while (at + batch < frames && batch < kBatchFrames && !Due());
+            Synthesize(at, batch);
+            rendered_ = at + batch;
+            if (waiting_.load() > 0 && rendered_ < frames) {
+                lock.unlock();
+                while (waiting_.load() > 0) std::this_thread::yield();
+                lock.lock();
+            }
+        }
     }
 
     void Mix(float *out, size_t frames, double rate, MeterSink &meter) override {
         bool ended = false;
         {
-            std::lock_guard lock(mutex_);
-            if (!SoundingLocked()) return;
-            for (Slot &s : slots_) s.out.assign(s.open ? frames * kMixChannels : 0, 0.0f);
-            const double usPerFrame = rate * 1e6 / kMixRate;
-            for (size_t off = 0; off < frames;) {
-                const size_t n = std::min<size_t>(kBlock, frames - off);
-                for (int k = 0; k < synth::kMaxSongs; ++k) {
-                    Slot &s = slots_[k];
-                    if (!s.open || s.mode != mci::Mode::Playing) continue;
-                    const auto &ev = s.song->events;
-                    while (s.next < ev.size() && double(ev[s.next].us) <= s.posUs && double(ev[s.next].us) < s.endUs)
-                        Send(k, ev[s.next++]);
-                    if (s.posUs >= s.endUs) {
-                        if (s.repeat && s.endUs > s.loopUs) {
-                            NotesOff(k);
-                            const double over = std::min(s.posUs - s.endUs, s.endUs - s.loopUs);
-                            s.posUs = s.loopUs + over;
-                            s.next = size_t(
-                                std::lower_bound(ev.begin(), ev.end(), s.loopUs,
-                                                 [](const MidiEvent &e, double us) { return double(e.us) < us; }) -
-                                ev.begin());
-                        } else {
-                            s.posUs = s.endUs;
-                            s.mode = mci::Mode::Stopped;
-                            NotesOff(k);  // the file's own note-offs came already; this catches hung ones
-                            ended = true;
-                        }
-                    }
+            std::unique_lock lock(mutex_);
+            for (size_t done = 0; done < frames;) {
+                if (heard_ >= rendered_) {
+                    if (!SoundingLocked()) break;
+                    RenderStretch(lock, frames - done, rate);
                 }
-                if (synth_) {
-                    for (auto &b : groups_) std::fill(b, b + n, 0.0f);
-                    float *ptrs[2 * synth::kMaxSongs];
-                    for (int g = 0; g < 2 * synth::kMaxSongs; ++g) ptrs[g] = groups_[g];
-                    fluid_synth_process(synth_, int(n), 0, nullptr, 2 * synth::kMaxSongs, ptrs);
-                    for (int k = 0; k < synth::kMaxSongs; ++k) {
-                        Slot &s = slots_[k];
-                        if (!s.open) continue;
-                        float *dst = s.out.data() + off * kMixChannels;
-                        for (size_t i = 0; i < n; ++i) {
-                            dst[2 * i] = groups_[2 * k][i];
-                            dst[2 * i + 1] = groups_[2 * k + 1][i];
-                        }
-                    }
-                }
-                // Once no note sounds any more, a stopped song's tail is over.
-                const bool ringing = synth_ && fluid_synth_get_active_voice_count(synth_) > 0;
+                const size_t n = std::min(frames - done, rendered_ - heard_);
                 for (Slot &s : slots_) {
                     if (!s.open) continue;
-                    if (s.mode == mci::Mode::Playing) {
-                        s.posUs += double(n) * usPerFrame;
-                        s.quietFrames = 0;
-                    } else {
-                        s.quietFrames = ringing ? s.quietFrames + n : kTailFrames;
+                    const float *src = s.ahead.data() + heard_ * kMixChannels;
+                    float *dst = out + done * kMixChannels;
+                    for (size_t i = 0; i < n * kMixChannels; ++i) dst[i] += src[i];
+                    meter.Measure(s.name, src, n);
+                    // A song's end is heard with the block that found it.
+                    for (size_t k = (heard_ + kBlock - 1) / kBlock; k * kBlock < heard_ + n; ++k) {
+                        if (!s.steps[k].ends) continue;
+                        s.steps[k].ends = false;
+                        s.mode = mci::Mode::Stopped;
+                        s.posUs = s.steps[k].us;
+                        ended = true;
                     }
                 }
-                off += n;
+                heard_ += n;
+                done += n;
             }
-            for (Slot &s : slots_) {
-                if (!s.open) continue;
-                for (size_t i = 0; i < frames * kMixChannels; ++i) out[i] += s.out[i];
-                meter.Measure(s.name, s.out.data(), frames);
-            }
+            for (Slot &s : slots_)
+                if (s.open && s.mode == mci::Mode::Playing) s.posUs = HeardUs(s, heard_);
         }
         if (ended) {
             changed_.notify_all();
@@ -335,12 +473,16 @@ class Hub : public MixVoice {
     }
 
     std::mutex mutex_;
+    std::atomic<int> waiting_{0};  // commands waiting for mutex_
     std::condition_variable changed_;
     Slot slots_[synth::kMaxSongs];
+    // The stretch: frames rendered, and of them heard (handed to the mixer).
+    size_t rendered_ = 0, heard_ = 0;
+    double usPerFrame_ = 0;  // song time a frame of the stretch plays
     fluid_settings_t *settings_ = nullptr;
     fluid_synth_t *synth_ = nullptr;
     bool hasFont_ = false;
-    float groups_[2 * synth::kMaxSongs][kBlock] = {};
+    float groups_[2 * synth::kMaxSongs][kBatchFrames] = {};
 };
 
 struct HubPart {
@@ -380,7 +522,10 @@ Slot *Find(Hub &hub, Song song) {
 
 Song Open(std::shared_ptr<const MidiSong> song, const std::string &name) {
     auto hub = TheHub();
-    std::lock_guard lock(hub->mutex_);
+    // Allocated before the lock: the mixer may be rendering.
+    std::vector<float> ahead(kAheadFrames * kMixChannels, 0.0f);
+    std::vector<Step> steps(kAheadBlocks);
+    auto lock = hub->Hold();
     for (int k = 0; k < kMaxSongs; ++k) {
         Slot &s = hub->slots_[k];
         if (s.open) continue;
@@ -390,6 +535,8 @@ Song Open(std::shared_ptr<const MidiSong> song, const std::string &name) {
         s.name = name;
         s.song = std::move(song);
         s.endUs = double(s.song->lengthUs);
+        s.ahead = std::move(ahead);
+        s.steps = std::move(steps);
         const SongPresets presets = PresetsOf(*s.song);
         s.defaultChannels = presets.defaultChannels;
         hub->ResetChannels(k);
@@ -402,9 +549,11 @@ Song Open(std::shared_ptr<const MidiSong> song, const std::string &name) {
 void Close(Song song) {
     auto hub = TheHub();
     {
-        std::lock_guard lock(hub->mutex_);
+        auto lock = hub->Hold();
         Slot *s = Find(*hub, song);
         if (!s) return;
+        s->rendering = false;
+        hub->DropAhead(song.slot);
         *s = Slot();
         hub->ResetChannels(song.slot);
         hub->ReleaseHolders(song.slot);
@@ -419,7 +568,7 @@ void Close(Song song) {
 bool Play(Song song, int64_t fromUs, int64_t toUs, bool repeat) {
     auto hub = TheHub();
     {
-        std::lock_guard lock(hub->mutex_);
+        auto lock = hub->Hold();
         Slot *s = Find(*hub, song);
         if (!s) return false;
         const double length = double(s->song->lengthUs);
@@ -429,7 +578,9 @@ bool Play(Song song, int64_t fromUs, int64_t toUs, bool repeat) {
         s->repeat = repeat;
         hub->StartAt(song.slot, start);
         // At the end nothing is left to play: the device stays stopped.
-        s->mode = start < s->endUs ? mci::Mode::Playing : mci::Mode::Stopped;
+        s->rendering = start < s->endUs;
+        s->mode = s->rendering ? mci::Mode::Playing : mci::Mode::Stopped;
+        hub->DropAhead(song.slot);
     }
     hub->changed_.notify_all();
     WakeMixer();
@@ -439,11 +590,15 @@ bool Play(Song song, int64_t fromUs, int64_t toUs, bool repeat) {
 void Stop(Song song, mci::Mode mode) {
     auto hub = TheHub();
     {
-        std::lock_guard lock(hub->mutex_);
+        auto lock = hub->Hold();
         Slot *s = Find(*hub, song);
         if (!s) return;
         if (s->mode == mci::Mode::Playing || mode == mci::Mode::Stopped) s->mode = mode;
         hub->ResetChannels(song.slot);
+        // It stops where the listener is, not where the synth got to.
+        s->rendering = false;
+        s->renderUs = s->posUs;
+        hub->DropAhead(song.slot);
     }
     hub->changed_.notify_all();
 }
@@ -451,33 +606,35 @@ void Stop(Song song, mci::Mode mode) {
 void Seek(Song song, int64_t us) {
     auto hub = TheHub();
     {
-        std::lock_guard lock(hub->mutex_);
+        auto lock = hub->Hold();
         Slot *s = Find(*hub, song);
         if (!s) return;
         hub->ResetChannels(song.slot);
         s->mode = mci::Mode::Stopped;
-        s->posUs = std::clamp(double(us), 0.0, double(s->song->lengthUs));
+        s->rendering = false;
+        s->renderUs = s->posUs = std::clamp(double(us), 0.0, double(s->song->lengthUs));
+        hub->DropAhead(song.slot);
     }
     hub->changed_.notify_all();
 }
 
 mci::Mode GetMode(Song song) {
     auto hub = TheHub();
-    std::lock_guard lock(hub->mutex_);
+    auto lock = hub->Hold();
     Slot *s = Find(*hub, song);
     return s ? s->mode : mci::Mode::NotReady;
 }
 
 int64_t PositionUs(Song song) {
     auto hub = TheHub();
-    std::lock_guard lock(hub->mutex_);
+    auto lock = hub->Hold();
     Slot *s = Find(*hub, song);
     return s ? int64_t(s->posUs) : 0;
 }
 
 void WaitWhilePlaying(Song song) {
     auto hub = TheHub();
-    std::unique_lock lock(hub->mutex_);
+    auto lock = hub->Hold();
     hub->changed_.wait(lock, [&] {
         Slot *s = Find(*hub, song);
         return !s || s->mode != mci::Mode::Playing;

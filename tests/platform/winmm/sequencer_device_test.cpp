@@ -2,7 +2,9 @@
 #include <malloc.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <thread>
 
@@ -23,10 +25,26 @@ constexpr float kSilent = 1e-5f;
 
 class Sequencer : public ::testing::Test {
   protected:
-    void SetUp() override { plat::SetAudioManual(true); }
-    void TearDown() override { Mci("close all"); }
+    void SetUp() override {
+        plat::SetAudioManual(true);
+        plat::SetClockSpeed(1);
+    }
+    void TearDown() override {
+        Mci("close all");
+        mciSetModeChangeProc(nullptr);
+    }
     TempDir dir;
 };
+
+// The loudest sample of the next `ms` of mixed output.
+float PeakOfNextMs(int ms) {
+    float peak = 0;
+    for (float v : plat::RenderAudio(size_t(ms) * plat::kMixRate / 1000)) peak = std::max(peak, std::abs(v));
+    return peak;
+}
+
+std::atomic<int> modeChanges{0};
+void CALLBACK CountModeChange() { ++modeChanges; }
 
 TEST_F(Sequencer, StatesMeterAndRestart) {
     const std::string file = dir.Write("song.mid", MelodyMidi(4, 250));  // one second
@@ -64,6 +82,138 @@ TEST_F(Sequencer, StatesMeterAndRestart) {
     EXPECT_EQ(plat::VoiceLevel("Music"), 0.0f);
     // The alias is free again at once.
     EXPECT_EQ(Mci("open " + file + " alias Music"), 0u);
+}
+
+// Opens a melody of `notes` quarter seconds as A and two seconds of drums as B.
+void OpenMelodyAndDrums(TempDir &dir, int notes) {
+    ASSERT_EQ(Mci("open " + dir.Write("a.mid", MelodyMidi(notes, 250)) + " alias A"), 0u);
+    ASSERT_EQ(Mci("open " + dir.Write("b.mid", MelodyMidi(8, 250, 9)) + " alias B"), 0u);
+}
+
+// The synthesizer renders ahead of what the mixer has taken; a command given
+// between two blocks answers for what was heard up to then, and after a stop,
+// a pause or a seek not one sample of what was rendered ahead is heard.
+TEST_F(Sequencer, CommandsAnswerForWhatWasHeard) {
+    const std::string file = dir.Write("song.mid", MelodyMidi(8, 250));  // two seconds
+    const struct {
+        const char *name;
+        std::vector<std::string> commands;  // at 490 ms, 10 ms before a note
+        const char *mode;
+        int position;
+        bool silent;
+        const char *modeLater;  // 100 ms later
+        int positionLater;
+    } cases[] = {
+        {"stop", {"stop Music"}, "stopped", 490, true, "stopped", 490},
+        {"pause", {"pause Music"}, "paused", 490, true, "paused", 490},
+        {"pause and resume", {"pause Music", "resume Music"}, "playing", 490, false, "playing", 590},
+        {"seek", {"seek Music to 700"}, "stopped", 700, true, "stopped", 700},
+        {"play from elsewhere", {"play Music from 1250"}, "playing", 1250, false, "playing", 1350},
+        {"play to just ahead", {"play Music to 550"}, "playing", 490, false, "stopped", 550},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Mci("open " + file + " alias Music"), 0u);
+        ASSERT_EQ(Mci("play Music"), 0u);
+        RenderMs(490);
+        EXPECT_NEAR(std::stoi(Status("Music", "position")), 490, 5);
+        for (const std::string &command : c.commands) ASSERT_EQ(Mci(command), 0u);
+        EXPECT_EQ(Status("Music"), c.mode);
+        EXPECT_NEAR(std::stoi(Status("Music", "position")), c.position, 5);
+        if (c.silent) {
+            EXPECT_EQ(PeakOfNextMs(20), 0.0f);
+        } else if (plat::synth::HasSoundFont()) {
+            EXPECT_GT(PeakOfNextMs(20), kAudible);
+        } else {
+            RenderMs(20);
+        }
+        RenderMs(80);
+        EXPECT_EQ(Status("Music"), c.modeLater);
+        EXPECT_NEAR(std::stoi(Status("Music", "position")), c.positionLater, 5);
+        ASSERT_EQ(Mci("close Music"), 0u);
+    }
+}
+
+// A song's end comes to the listener, and with it the mode change, in the
+// block that plays it, though the synthesizer has rendered it well before.
+TEST_F(Sequencer, TheEndIsReportedWhenItIsHeard) {
+    const std::string file = dir.Write("song.mid", MelodyMidi(4, 250));  // one second
+    mciSetModeChangeProc(&CountModeChange);
+    ASSERT_EQ(Mci("open " + file + " alias Music"), 0u);
+    ASSERT_EQ(Mci("play Music"), 0u);
+    modeChanges = 0;
+    RenderMs(980);
+    EXPECT_EQ(Status("Music"), "playing");
+    EXPECT_NEAR(std::stoi(Status("Music", "position")), 980, 5);
+    EXPECT_EQ(modeChanges, 0);
+    RenderMs(30);
+    EXPECT_EQ(Status("Music"), "stopped");
+    EXPECT_EQ(Status("Music", "position"), "1000");
+    EXPECT_EQ(modeChanges, 1);
+
+    // The main screen's restart: closed and opened again, the tune is heard at once.
+    ASSERT_EQ(Mci("close Music"), 0u);
+    ASSERT_EQ(Mci("open " + file + " alias Music"), 0u);
+    ASSERT_EQ(Mci("play Music"), 0u);
+    if (plat::synth::HasSoundFont()) {
+        EXPECT_GT(PeakOfNextMs(10), kAudible);
+    }
+    RenderMs(890);
+    // Played again from the start before the end that was rendered ahead is
+    // heard: that end never comes.
+    ASSERT_EQ(Mci("play Music from 0"), 0u);
+    EXPECT_EQ(Status("Music", "position"), "0");
+    modeChanges = 0;
+    RenderMs(300);
+    EXPECT_EQ(Status("Music"), "playing");
+    EXPECT_NEAR(std::stoi(Status("Music", "position")), 300, 5);
+    EXPECT_EQ(modeChanges, 0);
+}
+
+// Two songs at once: one that starts while the other's sound is rendered
+// ahead is not heard before its position moves, and stopping one silences
+// it at once while the other plays on without a gap.
+TEST_F(Sequencer, ASecondSongKeepsItsOwnTimeline) {
+    OpenMelodyAndDrums(dir, 8);
+    ASSERT_EQ(Mci("play A"), 0u);
+    RenderMs(100);
+    ASSERT_EQ(Mci("play B"), 0u);
+    EXPECT_EQ(Status("B"), "playing");
+    EXPECT_EQ(Status("B", "position"), "0");
+    // Until B is heard its position stays at 0; from then on it moves with
+    // each block.
+    bool heard = false;
+    int last = 0;
+    for (int ms = 10; ms <= 400; ms += 10) {
+        RenderMs(10);
+        const int position = std::stoi(Status("B", "position"));
+        EXPECT_LE(position, ms + 5) << "at " << ms << " ms";
+        if (plat::synth::HasSoundFont()) {
+            if (heard) {
+                EXPECT_NEAR(position - last, 10, 1) << "at " << ms << " ms";
+            } else {
+                heard = plat::VoiceLevel("B", 10) > 0;
+                if (!heard) {
+                    EXPECT_EQ(position, 0) << "at " << ms << " ms";
+                }
+            }
+        }
+        last = position;
+    }
+    EXPECT_NEAR(std::stoi(Status("A", "position")), 500, 5);
+    if (plat::synth::HasSoundFont()) {
+        EXPECT_TRUE(heard);
+    }
+
+    ASSERT_EQ(Mci("stop A"), 0u);
+    RenderMs(10);
+    EXPECT_EQ(plat::VoiceLevel("A", 10), 0.0f);
+    RenderMs(90);
+    EXPECT_NEAR(std::stoi(Status("B", "position")), last + 100, 5);
+    if (plat::synth::HasSoundFont()) {
+        EXPECT_GT(plat::VoiceLevel("B", 100), kAudible);
+    }
+    EXPECT_EQ(Status("A", "position"), "500");
 }
 
 // A one-track song from (delta ticks, message) pairs, 500 ms a beat.
@@ -201,10 +351,7 @@ TEST_F(Sequencer, RepeatedStatusQueriesAnswerForTheirOwnDevice) {
 }
 
 TEST_F(Sequencer, RepeatLoopsAndTwoSongsMeterApart) {
-    const std::string a = dir.Write("a.mid", MelodyMidi(2, 250));
-    const std::string b = dir.Write("b.mid", MelodyMidi(8, 250, 9));  // drums
-    ASSERT_EQ(Mci("open " + a + " alias A"), 0u);
-    ASSERT_EQ(Mci("open " + b + " alias B"), 0u);
+    OpenMelodyAndDrums(dir, 2);
     ASSERT_EQ(Mci("play A repeat"), 0u);
     RenderMs(1200);
     EXPECT_EQ(Status("A"), "playing");
