@@ -67,7 +67,7 @@ TextParagraph BuildTextParagraph(const char *line, size_t length) {
     TextParagraph paragraph;
     paragraph.capacity = static_cast<DWORD>(length);
     // A cell takes eight bytes: room for the tags' bytes as well would be a
-    // fifth of a page's cells reserved and never used.
+    // quarter of a page's cells reserved and never used.
     paragraph.cells.reserve(VisibleLength(line, line + length));
     char value[kMaxTagValue + 1];
     int state = 0;  // 0 plain, 1 inside a name anchor, 2 inside a link
