@@ -47,12 +47,28 @@ const char *ReadTagValue(const char *p, const char *end, bool isName, char *valu
     return p;
 }
 
+// The number of characters outside tags, the cells of the paragraph but for
+// a name anchor's value that ends at a blank: the rest of its tag is then
+// text, and the cells grow for it.
+size_t VisibleLength(const char *p, const char *end) {
+    size_t n = 0;
+    while (p < end) {
+        const char *tag = static_cast<const char *>(memchr(p, '<', static_cast<size_t>(end - p)));
+        if (!tag) return n + static_cast<size_t>(end - p);
+        n += static_cast<size_t>(tag - p);
+        p = SkipPastTagEnd(tag + 1, end);
+    }
+    return n;
+}
+
 }  // namespace
 
 TextParagraph BuildTextParagraph(const char *line, size_t length) {
     TextParagraph paragraph;
     paragraph.capacity = static_cast<DWORD>(length);
-    paragraph.cells.reserve(length);
+    // A cell takes eight bytes: room for the tags' bytes as well would be a
+    // quarter of a page's cells reserved and never used.
+    paragraph.cells.reserve(VisibleLength(line, line + length));
     char value[kMaxTagValue + 1];
     int state = 0;  // 0 plain, 1 inside a name anchor, 2 inside a link
     int tagCount = 0;

@@ -92,6 +92,9 @@ TEST(HyperTextMarkup, LinesToCellsAndTags) {
         EXPECT_EQ(TagDigits(para.p), c.tagDigits);
         EXPECT_EQ(Tags(para.p), c.tags);
         for (LONG i = 0; i < para.p->CellCount(); ++i) EXPECT_EQ(para.p->cells[i].rowEnd, 0u);
+        // Room for the visible characters, not for the tags' bytes: a cell
+        // takes eight bytes, and a page's cells are most of its memory.
+        EXPECT_LE(para.p->cells.capacity(), 2 * para.p->cells.size());
     }
 }
 
