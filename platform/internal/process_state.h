@@ -122,6 +122,7 @@ struct ProcessState {
 };
 
 // The record, made on first use and never destroyed.
+// Thread: any thread; each part is guarded as the table above says.
 ProcessState &Process();
 
 }  // namespace plat
